@@ -13,7 +13,8 @@ TestSandbox::TestSandbox()
 {
     Paths::setRoot(m_dir->path());
     InstallationSettings::instance().clear();
-    UserDefaults::standard().setFilePath(QDir(m_dir->path()).filePath(QStringLiteral("defaults.ini")));
+    UserDefaults::standard().setFilePath(
+        QDir(m_dir->path()).filePath(QStringLiteral("defaults.ini")));
     Localization::setPreferredLanguages({QStringLiteral("en")});
     Clock::useSystemTime();
     Clock::useSystemTimeZone();

@@ -4,8 +4,8 @@
 
 namespace {
 QMutex g_mutex;
-QDateTime g_fixed;       // invalid: the system clock
-QTimeZone g_zone;        // invalid: the system zone
+QDateTime g_fixed; // invalid: the system clock
+QTimeZone g_zone;  // invalid: the system zone
 } // namespace
 
 QDateTime Clock::now()

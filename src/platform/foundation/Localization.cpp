@@ -26,7 +26,8 @@ QStringList Localization::preferredLanguages()
         if (!self.m_languages.isEmpty())
             return self.m_languages;
     }
-    const QString configured = InstallationSettings::instance().text(QStringLiteral("ui/languages"));
+    const QString configured =
+        InstallationSettings::instance().text(QStringLiteral("ui/languages"));
     if (!configured.isEmpty())
         return configured.split(QLatin1Char(','), Qt::SkipEmptyParts);
     QStringList languages = QLocale::system().uiLanguages();

@@ -12,8 +12,7 @@ public:
     // Runs fn on the main thread and returns when it has run; a direct call on the main thread.
     static void syncOnMain(const std::function<void()>& fn);
 
-    template<typename Result>
-    static Result syncOnMainResult(const std::function<Result()>& fn)
+    template<typename Result> static Result syncOnMainResult(const std::function<Result()>& fn)
     {
         Result result{};
         syncOnMain([&] { result = fn(); });

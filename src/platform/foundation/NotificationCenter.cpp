@@ -49,8 +49,8 @@ void NotificationCenter::post(const QString& name, const void* object, const QVa
         {
             QMutexLocker lock(&m_mutex);
             for (const Entry& current : std::as_const(m_entries))
-                stillRegistered = stillRegistered || (current.identity == entry.identity &&
-                                                      current.name == name);
+                stillRegistered =
+                    stillRegistered || (current.identity == entry.identity && current.name == name);
         }
         if (stillRegistered)
             entry.handler(notification);

@@ -20,9 +20,10 @@ QString rootOrEnvironment()
 QString folder(const QString& sub, QStandardPaths::StandardLocation location)
 {
     const QString root = rootOrEnvironment();
-    QString base = root.isEmpty()
-                       ? QDir(QStandardPaths::writableLocation(location)).filePath(QStringLiteral("kestrova"))
-                       : root;
+    QString base =
+        root.isEmpty()
+            ? QDir(QStandardPaths::writableLocation(location)).filePath(QStringLiteral("kestrova"))
+            : root;
     const QString path = sub.isEmpty() ? base : QDir(base).filePath(sub);
     Paths::ensurePrivateDirectory(path);
     return path;

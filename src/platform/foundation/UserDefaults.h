@@ -22,7 +22,7 @@ public:
     QString filePath() const;
 
     bool contains(const QString& key) const;
-    QVariant object(const QString& key) const;              // invalid when absent
+    QVariant object(const QString& key) const;               // invalid when absent
     std::optional<QString> string(const QString& key) const; // absent when missing
     QString stringOrEmpty(const QString& key) const;
     std::optional<QDateTime> date(const QString& key) const;

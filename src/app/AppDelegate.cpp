@@ -1,0 +1,170 @@
+#include "app/AppDelegate.h"
+
+#include "app/IdleExpiry.h"
+#include "app/PendingOrderSource.h"
+#include "app/TabBarController.h"
+#include "app/UserDefaultKeys.h"
+#include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/ImageLibrary.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarControllerBase.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/Window.h"
+
+#include <QLabel>
+
+namespace {
+AppDelegate* g_shared = nullptr;
+}
+
+AppDelegate::AppDelegate()
+{
+    g_shared = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+AppDelegate* AppDelegate::shared()
+{
+    return g_shared;
+}
+
+QColor AppDelegate::productionBarColour()
+{
+    return Theme::rgb(0, 0.25, 0.31);
+}
+
+QColor AppDelegate::qaBarColour()
+{
+    return Theme::rgb(0.15, 0.45, 0.13);
+}
+
+QColor AppDelegate::barColourForEnvironment(const QString& environment)
+{
+    return environment.toLower() == QLatin1String("qa") ? qaBarColour() : productionBarColour();
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    const QString environment = BundleInfo::environment();
+    Theme::appearance().navigationBarTint = barColourForEnvironment(environment);
+    setupTabbarAppearance();
+    workingInOfflineMode = false;
+    offlineModeAllowed = QStringLiteral("NO");
+    return true;
+}
+
+void AppDelegate::setupTabbarAppearance()
+{
+    Theme::Appearance& theme = Theme::appearance();
+    theme.tabBarTint = Qt::white;
+    theme.navigationBarTint = barColourForEnvironment(BundleInfo::environment());
+    // The tab bar takes the QA colour in every environment.
+    theme.tabBarBackground = qaBarColour();
+    theme.navigationTitle = Qt::white;
+}
+
+void AppDelegate::applicationWillResignActive()
+{
+    if (window == nullptr)
+        return;
+    const bool landscape = window->width() >= window->height();
+    auto* cover = new QLabel(window);
+    cover->setObjectName(QStringLiteral("privacyCover"));
+    cover->setAccessibleName(QStringLiteral("Privacy cover"));
+    cover->setAlignment(Qt::AlignCenter);
+    cover->setScaledContents(true);
+    cover->setPixmap(ImageLibrary::image(landscape ? QStringLiteral("Landscape1024.png")
+                                                   : QStringLiteral("Portrait768.png")));
+    cover->setStyleSheet(QStringLiteral("background: #1f3b44;"));
+    window->addOverlayWidget(cover);
+    if (backgroundImage)
+        backgroundImage->deleteLater();
+    backgroundImage = cover;
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject(QLatin1String(UserDefaultKeys::lastUsed), Clock::now());
+    if (!globalClientTimeOut)
+        globalClientTimeOut = QStringLiteral("0");
+    defaults.setString(QLatin1String(UserDefaultKeys::globalTimeout), *globalClientTimeOut);
+    defaults.synchronize();
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    const std::optional<QDateTime> lastUsed =
+        defaults.date(QLatin1String(UserDefaultKeys::lastUsed));
+    // Without a stamp there is nothing to measure: the sign-in stays.
+    if (!lastUsed)
+        return;
+    const double idle = static_cast<double>(lastUsed->msecsTo(Clock::now())) / 1000.0;
+    const OptionalText stored = defaults.string(QLatin1String(UserDefaultKeys::globalTimeout));
+    globalClientTimeOut = stored && !stored->isEmpty() ? *stored : QStringLiteral("0");
+    if (IdleExpiry::isExpired(idle, *globalClientTimeOut))
+        befresh();
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    if (backgroundImage) {
+        backgroundImage->hide();
+        backgroundImage->deleteLater();
+        backgroundImage = nullptr;
+    }
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    const QStringList removed = UserDefaultKeys::removedAtTermination(defaults.allKeys());
+    for (const QString& key : removed)
+        defaults.removeObject(key);
+    defaults.synchronize();
+}
+
+bool AppDelegate::shouldAllowExtensionPointIdentifier(const QString& identifier)
+{
+    // Custom keyboards have no counterpart here; the refusal is kept for callers that ask.
+    return identifier != QLatin1String(customKeyboardExtensionPoint);
+}
+
+void AppDelegate::befresh()
+{
+    const Storyboard* board = m_storyboard;
+    if (window && window->rootViewController() && window->rootViewController()->storyboard())
+        board = window->rootViewController()->storyboard();
+    if (board == nullptr)
+        return;
+    QPointer<ViewController> fresh =
+        board->instantiateViewControllerWithIdentifier(QStringLiteral("tabCon"));
+    if (auto* tabs = qobject_cast<TabBarControllerBase*>(fresh.data()))
+        tabs->setSelectedIndex(0);
+
+    auto alert =
+        AlertController::create(localized(QStringLiteral("Idle Session")),
+                                localized(QStringLiteral("Session has expired due to inactivity")));
+    QPointer<Window> target = window;
+    alert->addAction(localized(QStringLiteral("Login")),
+                     AlertController::Action::Style::Destructive, [target, fresh] {
+                         if (target && fresh)
+                             target->setRootViewController(fresh);
+                     });
+    AlertPresenter::instance().present(alert);
+}
+
+int AppDelegate::pendingOrderCount()
+{
+    return m_pendingSource != nullptr ? m_pendingSource->pendingOrderCount() : 0;
+}

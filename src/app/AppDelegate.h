@@ -1,0 +1,139 @@
+#pragma once
+
+#include "platform/foundation/OptionalText.h"
+#include "platform/ui/ApplicationDelegate.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <cstdint>
+
+class PendingOrderSource;
+class QLabel;
+class Storyboard;
+class Window;
+
+// The application delegate: the life cycle of the process and the one holder of process-wide
+// state (environment and connectivity, the client's identity and options, the request being
+// entered, synchronisation bookkeeping, the window). Main thread only.
+class AppDelegate : public QObject, public ApplicationDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr const char* reachabilityChangedNotification =
+        "kNetworkReachabilityChangedNotification";
+    static constexpr const char* customKeyboardExtensionPoint = "com.apple.keyboard-service";
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // The application's delegate (the one made by main, or by a test).
+    static AppDelegate* shared();
+
+    // Life cycle.
+    bool applicationDidFinishLaunching() override;
+    void setupTabbarAppearance();
+    void applicationWillResignActive() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void applicationDidBecomeActive() override;
+    void applicationWillTerminate() override;
+    bool shouldAllowExtensionPointIdentifier(const QString& identifier) override;
+    void befresh();
+
+    // The bar colours of an environment value (compared lower-cased).
+    static QColor barColourForEnvironment(const QString& environment);
+    static QColor productionBarColour();
+    static QColor qaBarColour();
+
+    // Orders waiting for upload, from the store.
+    int pendingOrderCount();
+    void setPendingOrderSource(PendingOrderSource* source) { m_pendingSource = source; }
+    QObject* mainReachabilityObject() const { return m_reachability; }
+    void setMainReachabilityObject(QObject* monitor) { m_reachability = monitor; }
+
+    const Storyboard* storyboard() const { return m_storyboard; }
+    void setStoryboard(const Storyboard* storyboard) { m_storyboard = storyboard; }
+
+    // Environment and connectivity.
+    OptionalText storagePivot;
+    bool workingInOfflineMode = false;
+    OptionalText offlineModeAllowed;
+    std::int32_t networkStatus = 0;
+    bool isInternetReachable = false;
+
+    // Client identity (built-in client table).
+    OptionalText globalClientId;
+    OptionalText globalClientName;
+    OptionalText globalClientHomePage;
+    OptionalText globalClientOptionDspMultCarrier;
+    OptionalText globalClientOptionMaskShipIns;
+    OptionalText globalClientOptionAllocationByHcp;
+    OptionalText globalLocationTrack;
+
+    // Client configuration (from the server).
+    OptionalText globalClientOptionBO;
+    OptionalText globalClientOptionBO_Alloc;
+    OptionalText globalLoginMsgDisplay;
+    OptionalText globalLoginMsgEn;
+    OptionalText globalLoginMsgFr;
+    OptionalText globalDisclaimerDisplay;
+    OptionalText globalLegalDisclaimerEng;
+    OptionalText globalLegalDisclaimerFre;
+    OptionalText globalLegalDisclaimerEng2;
+    OptionalText globalLegalDisclaimerFre2;
+    OptionalText globalLowLevelAllocPercent;
+    OptionalText globalClientTimeOut;
+    OptionalText EstimatedDeliveryHour;
+    OptionalText EstimatedDeliveryDaysToAddAfter;
+    OptionalText EstimatedDeliveryDaysToAddBefore;
+    OptionalText globalClientOptionDontRememberPwd;
+    OptionalText globalClientOptionRememberUsername;
+    OptionalText globalClientOptionCanDisburse;
+    OptionalText clientOptionShowDisbProdctsOnDashboard;
+    OptionalText clientOptionShowPolOrders;
+    OptionalText clientOptionShowFullSignatureOptionsOnOrders;
+    OptionalText clientOptionShowFullSignatureOptionsOnDisbursements;
+    OptionalText clientOptionShipAcknowlegement;
+    OptionalText clientOptionShowPhoneToSendSMS;
+    OptionalText clientOptionCanScheduleOrders;
+    OptionalText globalClientAutoSync;
+
+    // The request being entered, passed between the order, HCP, product and template screens.
+    OptionalText globalMode;
+    OptionalText globalHcpChosen;
+    OptionalText globalProductChosen;
+    QMap<QString, QString> globalHcpDictionary;
+    OptionalText globalShipInfo;
+    OptionalText globalShipType;
+    OptionalText globalShipTypeSelected;
+    OptionalText globalShipDays;
+    OptionalText globalSuppressTemplateMenu;
+    std::optional<QStringList> globalProductsRmv;
+    std::optional<QStringList> globalProductsScrn;
+    OptionalText globalSelectedAddressId;
+    OptionalText globalAllocationId;
+
+    // Synchronisation bookkeeping.
+    unsigned numberOfflineRecords = 0;
+    OptionalText isInSyncingProcess;
+    unsigned showingInventoryIndex = 0;
+
+    // Values nothing ever sets; their readers find them empty.
+    OptionalText globalSupport;
+    OptionalText globalClearOrders;
+    OptionalText globalUserID;
+    OptionalText globalContactUsEmail;
+    std::int32_t globalTimeOut = 0;
+
+    // The window and the privacy cover.
+    QPointer<Window> window;
+    QPointer<QLabel> backgroundImage;
+
+private:
+    PendingOrderSource* m_pendingSource = nullptr;
+    QObject* m_reachability = nullptr;
+    const Storyboard* m_storyboard = nullptr;
+};

@@ -1,0 +1,30 @@
+#include "platform/ui/AlertController.h"
+
+std::shared_ptr<AlertController> AlertController::create(const QString& title,
+                                                         const QString& message, Style style)
+{
+    auto alert = std::make_shared<AlertController>();
+    alert->m_title = title;
+    alert->m_message = message;
+    alert->m_style = style;
+    return alert;
+}
+
+void AlertController::addAction(const QString& title, Action::Style style,
+                                std::function<void()> handler)
+{
+    m_actions.append(Action{title, style, std::move(handler)});
+}
+
+QStringList AlertController::actionTitles() const
+{
+    QStringList titles;
+    for (const Action& action : m_actions)
+        titles.append(action.title);
+    return titles;
+}
+
+void AlertController::addTextField(const QString& placeholder, bool secure)
+{
+    m_textFields.append(TextField{placeholder, QString(), secure});
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// An alert or action sheet: a title, a message, text fields and the actions that end it.
+class AlertController
+{
+public:
+    enum class Style { Alert, ActionSheet };
+
+    struct Action
+    {
+        enum class Style { Default, Cancel, Destructive };
+        QString title;
+        Style style = Style::Default;
+        std::function<void()> handler;
+    };
+
+    struct TextField
+    {
+        QString placeholder;
+        QString text;
+        bool secure = false;
+    };
+
+    static std::shared_ptr<AlertController> create(const QString& title, const QString& message,
+                                                   Style style = Style::Alert);
+
+    QString title() const { return m_title; }
+    QString message() const { return m_message; }
+    Style style() const { return m_style; }
+
+    void addAction(const QString& title, Action::Style style, std::function<void()> handler = {});
+    const QList<Action>& actions() const { return m_actions; }
+    QStringList actionTitles() const;
+
+    void addTextField(const QString& placeholder, bool secure = false);
+    QList<TextField>& textFields() { return m_textFields; }
+    const QList<TextField>& textFields() const { return m_textFields; }
+
+private:
+    QString m_title;
+    QString m_message;
+    Style m_style = Style::Alert;
+    QList<Action> m_actions;
+    QList<TextField> m_textFields;
+};

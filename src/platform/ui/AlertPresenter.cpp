@@ -1,0 +1,78 @@
+#include "platform/ui/AlertPresenter.h"
+
+#include "platform/foundation/MainQueue.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Window.h"
+
+AlertPresenter& AlertPresenter::instance()
+{
+    static AlertPresenter* presenter = new AlertPresenter();
+    return *presenter;
+}
+
+void AlertPresenter::present(std::shared_ptr<AlertController> alert)
+{
+    if (!MainQueue::isMainThread()) {
+        MainQueue::async([alert] { AlertPresenter::instance().present(alert); });
+        return;
+    }
+    m_queue.enqueue(std::move(alert));
+    if (!m_current)
+        showNext();
+}
+
+void AlertPresenter::showNext()
+{
+    if (m_queue.isEmpty())
+        return;
+    m_current = m_queue.dequeue();
+    if (Window* window = Window::keyWindow()) {
+        auto* view = new AlertView(m_current.get(), window);
+        connect(view, &AlertView::actionChosen, this, [this](int index) { tapIndex(index); });
+        window->addOverlayWidget(view);
+        m_view = view;
+    }
+    emit alertShown(m_current.get());
+}
+
+bool AlertPresenter::tap(const QString& actionTitle)
+{
+    if (!m_current)
+        return false;
+    const QList<AlertController::Action>& actions = m_current->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        if (actions.at(i).title == actionTitle)
+            return tapIndex(i);
+    }
+    return false;
+}
+
+bool AlertPresenter::tapIndex(int index)
+{
+    if (!m_current || index < 0 || index >= m_current->actions().size())
+        return false;
+    // Keep the alert alive while its handler runs; the handler may present the next alert.
+    const std::shared_ptr<AlertController> alert = m_current;
+    const std::function<void()> handler = alert->actions().at(index).handler;
+    m_current.reset();
+    if (m_view) {
+        m_view->hide();
+        m_view->deleteLater();
+    }
+    emit alertDismissed();
+    if (handler)
+        handler();
+    if (!m_current)
+        showNext();
+    return true;
+}
+
+void AlertPresenter::reset()
+{
+    m_queue.clear();
+    m_current.reset();
+    if (m_view) {
+        m_view->hide();
+        m_view->deleteLater();
+    }
+}

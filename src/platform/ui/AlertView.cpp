@@ -1,0 +1,108 @@
+#include "platform/ui/AlertView.h"
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Theme.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AlertView::AlertView(AlertController* alert, QWidget* parent)
+    : QWidget(parent)
+    , m_alert(alert)
+{
+    setObjectName(QStringLiteral("alertView"));
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("alertCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground, true);
+    m_card->setAccessibleName(alert->title());
+    const Theme::Appearance& theme = Theme::appearance();
+    m_card->setStyleSheet(
+        QStringLiteral(
+            "#alertCard { background: white; border-radius: 14px; }"
+            "#alertCard QLabel#alertTitle { font-size: 17px; font-weight: 600; color: %1; }"
+            "#alertCard QLabel#alertMessage { font-size: 14px; color: %1; }"
+            "#alertCard QPushButton { font-size: 16px; padding: 9px; border: none; border-top: 1px "
+            "solid #d8d8dc; color: %2; background: transparent; }"
+            "#alertCard QPushButton[actionStyle=\"cancel\"] { font-weight: 600; }"
+            "#alertCard QPushButton[actionStyle=\"destructive\"] { color: %3; }"
+            "#alertCard QLineEdit { padding: 6px; border: 1px solid #c8c8cc; border-radius: 6px; }")
+            .arg(theme.text.name(), theme.accent.name(), theme.destructive.name()));
+
+    auto* layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(0, 18, 0, 0);
+    layout->setSpacing(8);
+    if (!alert->title().isEmpty()) {
+        auto* title = new QLabel(alert->title(), m_card);
+        title->setObjectName(QStringLiteral("alertTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setAlignment(Qt::AlignCenter);
+        title->setWordWrap(true);
+        title->setContentsMargins(16, 0, 16, 0);
+        layout->addWidget(title);
+    }
+    if (!alert->message().isEmpty()) {
+        auto* message = new QLabel(alert->message(), m_card);
+        message->setObjectName(QStringLiteral("alertMessage"));
+        message->setTextFormat(Qt::PlainText);
+        message->setAlignment(Qt::AlignCenter);
+        message->setWordWrap(true);
+        message->setContentsMargins(16, 0, 16, 0);
+        layout->addWidget(message);
+    }
+    for (int i = 0; i < alert->textFields().size(); ++i) {
+        const AlertController::TextField& spec = alert->textFields().at(i);
+        auto* field = new QLineEdit(m_card);
+        field->setPlaceholderText(spec.placeholder);
+        field->setAccessibleName(spec.placeholder.isEmpty() ? QStringLiteral("Text")
+                                                            : spec.placeholder);
+        field->setEchoMode(spec.secure ? QLineEdit::Password : QLineEdit::Normal);
+        auto* wrapper = new QWidget(m_card);
+        auto* wrapperLayout = new QVBoxLayout(wrapper);
+        wrapperLayout->setContentsMargins(16, 0, 16, 0);
+        wrapperLayout->addWidget(field);
+        layout->addWidget(wrapper);
+        connect(field, &QLineEdit::textChanged, this,
+                [alert, i](const QString& text) { alert->textFields()[i].text = text; });
+        m_fields.append(field);
+    }
+    layout->addSpacing(8);
+    auto* buttons = new QVBoxLayout();
+    buttons->setSpacing(0);
+    for (int i = 0; i < alert->actions().size(); ++i) {
+        const AlertController::Action& action = alert->actions().at(i);
+        auto* button = new QPushButton(action.title, m_card);
+        button->setAccessibleName(action.title);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setProperty("actionStyle",
+                            action.style == AlertController::Action::Style::Cancel
+                                ? QStringLiteral("cancel")
+                            : action.style == AlertController::Action::Style::Destructive
+                                ? QStringLiteral("destructive")
+                                : QStringLiteral("default"));
+        connect(button, &QPushButton::clicked, this, [this, i] { emit actionChosen(i); });
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    layout->addSpacing(4);
+    if (!m_fields.isEmpty())
+        m_fields.first()->setFocus();
+}
+
+void AlertView::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event)
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 90));
+}
+
+void AlertView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int width = m_alert->style() == AlertController::Style::ActionSheet ? 320 : 290;
+    m_card->setFixedWidth(width);
+    m_card->adjustSize();
+    m_card->move((this->width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+}

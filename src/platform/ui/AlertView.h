@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class AlertController;
+class QLineEdit;
+
+// The on-screen form of one alert: a card over a dimmed window, one button per action.
+class AlertView : public QWidget
+{
+    Q_OBJECT
+public:
+    AlertView(AlertController* alert, QWidget* parent);
+
+signals:
+    void actionChosen(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    AlertController* m_alert;
+    QWidget* m_card = nullptr;
+    QList<QLineEdit*> m_fields;
+};

@@ -1,0 +1,50 @@
+#include "platform/ui/ImageLibrary.h"
+
+#include <QFileInfo>
+#include <QPixmapCache>
+
+QString ImageLibrary::resolve(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1String("..")))
+        return QString();
+    const QString base = QStringLiteral(":/images/") + name;
+    if (QFileInfo::exists(base) && QFileInfo(base).isFile())
+        return base;
+    for (const char* extension : {".png", ".svg", ".jpg"}) {
+        const QString candidate = base + QLatin1String(extension);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    // "Landscape1024.png" may be drawn as Landscape1024.svg.
+    const QString stem = QFileInfo(name).completeBaseName();
+    if (stem != name) {
+        const QString svg = QStringLiteral(":/images/") + stem + QStringLiteral(".svg");
+        if (QFileInfo::exists(svg))
+            return svg;
+    }
+    return QString();
+}
+
+QPixmap ImageLibrary::image(const QString& name)
+{
+    const QString path = resolve(name);
+    if (path.isEmpty())
+        return QPixmap();
+    QPixmap pixmap;
+    if (!QPixmapCache::find(path, &pixmap)) {
+        pixmap.load(path);
+        QPixmapCache::insert(path, pixmap);
+    }
+    return pixmap;
+}
+
+QIcon ImageLibrary::icon(const QString& name)
+{
+    const QString path = resolve(name);
+    return path.isEmpty() ? QIcon() : QIcon(path);
+}
+
+bool ImageLibrary::exists(const QString& name)
+{
+    return !resolve(name).isEmpty();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// Images by name from the application's resources (":/images/"). A name may carry its
+// extension or not; a missing image is an empty image, never an error.
+class ImageLibrary
+{
+public:
+    static QPixmap image(const QString& name);
+    static QIcon icon(const QString& name);
+    static bool exists(const QString& name);
+
+private:
+    static QString resolve(const QString& name);
+};

@@ -1,0 +1,59 @@
+#include "platform/ui/KeyboardMonitor.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QEasingCurve>
+#include <QGuiApplication>
+#include <QInputMethod>
+
+namespace {
+void post(const char* name, const QRectF& frame, double duration)
+{
+    QVariantMap info;
+    info.insert(QLatin1String(KeyboardMonitor::frameEndKey), frame);
+    info.insert(QLatin1String(KeyboardMonitor::animationDurationKey), duration);
+    info.insert(QLatin1String(KeyboardMonitor::animationCurveKey),
+                static_cast<int>(QEasingCurve::OutCubic));
+    NotificationCenter::defaultCenter().post(QLatin1String(name), nullptr, info);
+}
+} // namespace
+
+KeyboardMonitor::KeyboardMonitor(QObject* parent)
+    : QObject(parent)
+{
+    QInputMethod* method = QGuiApplication::inputMethod();
+    connect(method, &QInputMethod::keyboardRectangleChanged, this,
+            &KeyboardMonitor::inputMethodChanged);
+    connect(method, &QInputMethod::visibleChanged, this, &KeyboardMonitor::inputMethodChanged);
+}
+
+void KeyboardMonitor::start()
+{
+    static KeyboardMonitor* monitor = nullptr;
+    if (monitor == nullptr && qGuiApp != nullptr)
+        monitor = new KeyboardMonitor(qGuiApp);
+}
+
+void KeyboardMonitor::postWillShow(const QRectF& frameEnd, double duration)
+{
+    post(willShowNotification, frameEnd, duration);
+}
+
+void KeyboardMonitor::postWillHide(const QRectF& frameEnd, double duration)
+{
+    post(willHideNotification, frameEnd, duration);
+}
+
+void KeyboardMonitor::inputMethodChanged()
+{
+    QInputMethod* method = QGuiApplication::inputMethod();
+    const QRectF frame = method->keyboardRectangle();
+    const bool visible = method->isVisible() && frame.height() > 0;
+    if (visible) {
+        m_shown = true;
+        postWillShow(frame);
+    } else if (m_shown) {
+        m_shown = false;
+        postWillHide(frame);
+    }
+}

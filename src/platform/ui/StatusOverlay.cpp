@@ -1,0 +1,173 @@
+#include "platform/ui/StatusOverlay.h"
+
+#include "platform/foundation/MainQueue.h"
+#include "platform/ui/Window.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// A dark rounded card in the middle of a transparent layer that swallows taps while shown.
+class StatusView : public QWidget
+{
+public:
+    explicit StatusView(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("statusOverlay"));
+        card = new QWidget(this);
+        card->setObjectName(QStringLiteral("statusCard"));
+        card->setAttribute(Qt::WA_StyledBackground, true);
+        card->setStyleSheet(
+            QStringLiteral("#statusCard { background: rgba(30,30,30,215); border-radius: 12px; }"
+                           "#statusCard QLabel { color: white; font-size: 15px; }"));
+        auto* layout = new QVBoxLayout(card);
+        layout->setContentsMargins(20, 18, 20, 18);
+        mark = new QLabel(card);
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setStyleSheet(QStringLiteral("font-size: 34px;"));
+        label = new QLabel(card);
+        label->setAlignment(Qt::AlignCenter);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        layout->addWidget(mark);
+        layout->addWidget(label);
+    }
+    void relayout()
+    {
+        card->setFixedWidth(qMax(160, qMin(320, label->sizeHint().width() + 40)));
+        card->adjustSize();
+        card->move((width() - card->width()) / 2, (height() - card->height()) / 2);
+    }
+
+    QWidget* card;
+    QLabel* mark;
+    QLabel* label;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        relayout();
+    }
+};
+} // namespace
+
+StatusOverlay& StatusOverlay::instance()
+{
+    static StatusOverlay* overlay = new StatusOverlay();
+    return *overlay;
+}
+
+void StatusOverlay::show()
+{
+    showWithStatus(QString());
+}
+
+void StatusOverlay::showWithStatus(const QString& status)
+{
+    instance().showKind(Kind::Progress, status);
+}
+
+void StatusOverlay::showSuccessWithStatus(const QString& status)
+{
+    instance().showKind(Kind::Success, status);
+}
+
+void StatusOverlay::showErrorWithStatus(const QString& status)
+{
+    instance().showKind(Kind::Error, status);
+}
+
+void StatusOverlay::showInfoWithStatus(const QString& status)
+{
+    instance().showKind(Kind::Info, status);
+}
+
+void StatusOverlay::dismiss()
+{
+    if (!MainQueue::isMainThread()) {
+        MainQueue::async([] { StatusOverlay::dismiss(); });
+        return;
+    }
+    instance().hide();
+}
+
+bool StatusOverlay::isVisible()
+{
+    return instance().m_kind != Kind::None;
+}
+
+StatusOverlay::Kind StatusOverlay::kind()
+{
+    return instance().m_kind;
+}
+
+QString StatusOverlay::status()
+{
+    return instance().m_status;
+}
+
+QStringList StatusOverlay::history()
+{
+    return instance().m_history;
+}
+
+void StatusOverlay::clearHistory()
+{
+    instance().m_history.clear();
+}
+
+void StatusOverlay::showKind(Kind kind, const QString& status)
+{
+    if (!MainQueue::isMainThread()) {
+        MainQueue::async([this, kind, status] { showKind(kind, status); });
+        return;
+    }
+    m_kind = kind;
+    m_status = status;
+    m_history.append(status);
+    if (m_timer == nullptr) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, [this] { hide(); });
+    }
+    m_timer->stop();
+
+    Window* window = Window::keyWindow();
+    if (window != nullptr) {
+        auto* view = static_cast<StatusView*>(m_view.data());
+        if (view == nullptr || view->parentWidget() != window) {
+            if (view != nullptr)
+                view->deleteLater();
+            view = new StatusView(window);
+            m_view = view;
+            window->addOverlayWidget(view);
+        }
+        view->label->setText(status);
+        view->label->setVisible(!status.isEmpty());
+        const char* mark = kind == Kind::Success ? "✓"
+                           : kind == Kind::Error ? "✕"
+                           : kind == Kind::Info  ? "ℹ"
+                                                 : "…";
+        view->mark->setText(QString::fromUtf8(mark));
+        view->setAccessibleName(status.isEmpty() ? QStringLiteral("Working") : status);
+        view->show();
+        view->raise();
+        view->relayout();
+    }
+    if (kind != Kind::Progress)
+        m_timer->start(markDurationMs);
+}
+
+void StatusOverlay::hide()
+{
+    m_kind = Kind::None;
+    m_status.clear();
+    if (m_timer != nullptr)
+        m_timer->stop();
+    if (m_view)
+        m_view->hide();
+}

@@ -1,0 +1,52 @@
+#include "platform/ui/Storyboard.h"
+
+#include "platform/ui/ViewController.h"
+
+namespace {
+QString segueKey(const QString& source, const QString& segue)
+{
+    return source + QLatin1Char('\n') + segue;
+}
+} // namespace
+
+void Storyboard::registerController(const QString& identifier, Factory factory)
+{
+    m_factories.insert(identifier, std::move(factory));
+}
+
+bool Storyboard::hasController(const QString& identifier) const
+{
+    return m_factories.contains(identifier);
+}
+
+ViewController* Storyboard::instantiateViewControllerWithIdentifier(const QString& identifier) const
+{
+    const auto it = m_factories.constFind(identifier);
+    if (it == m_factories.constEnd())
+        return nullptr;
+    ViewController* controller = (*it)();
+    if (controller != nullptr) {
+        controller->setStoryboard(this);
+        controller->setStoryboardIdentifier(identifier);
+    }
+    return controller;
+}
+
+ViewController* Storyboard::instantiateInitialViewController() const
+{
+    return instantiateViewControllerWithIdentifier(m_initial);
+}
+
+void Storyboard::registerSegue(const QString& sourceIdentifier, const QString& segueIdentifier,
+                               const QString& destinationIdentifier, StoryboardSegue::Kind kind)
+{
+    m_segues.insert(segueKey(sourceIdentifier, segueIdentifier),
+                    SegueDefinition{destinationIdentifier, kind});
+}
+
+const Storyboard::SegueDefinition* Storyboard::segue(const QString& sourceIdentifier,
+                                                     const QString& segueIdentifier) const
+{
+    const auto it = m_segues.constFind(segueKey(sourceIdentifier, segueIdentifier));
+    return it == m_segues.constEnd() ? nullptr : &it.value();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class ViewController;
+
+// One transition between screens, handed to the source's preparation before it happens.
+class StoryboardSegue
+{
+public:
+    enum class Kind { Push, Modal, FormSheet, Unwind };
+
+    StoryboardSegue(QString identifier, ViewController* source, ViewController* destination,
+                    Kind kind);
+
+    QString identifier() const { return m_identifier; }
+    ViewController* sourceViewController() const;
+    ViewController* destinationViewController() const;
+    Kind kind() const { return m_kind; }
+
+private:
+    QString m_identifier;
+    QPointer<ViewController> m_source;
+    QPointer<ViewController> m_destination;
+    Kind m_kind;
+};

@@ -1,0 +1,193 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/Theme.h"
+#include "platform/ui/ViewController.h"
+
+#include <QChildEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<Window> g_keyWindow;
+
+// Holds one presented screen: full window, or a centred sheet over a dimmed backdrop.
+class PresentationLayer : public QWidget
+{
+public:
+    PresentationLayer(ViewController* controller, QWidget* parent)
+        : QWidget(parent)
+        , m_controller(controller)
+    {
+        setAttribute(Qt::WA_NoSystemBackground, false);
+        controller->setParent(this);
+        m_sheet =
+            controller->modalPresentationStyle() == ViewController::PresentationStyle::FormSheet;
+    }
+
+    ViewController* controller() const { return m_controller; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (!m_controller)
+            return;
+        if (m_sheet) {
+            const QSize size(qMin(width() - 80, 620), qMin(height() - 80, 640));
+            m_controller->setGeometry(
+                QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        } else {
+            m_controller->setGeometry(rect());
+        }
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_sheet) {
+            QPainter painter(this);
+            painter.fillRect(rect(), QColor(0, 0, 0, 100));
+        }
+    }
+
+private:
+    QPointer<ViewController> m_controller;
+    bool m_sheet = false;
+};
+} // namespace
+
+Window::Window(QWidget* parent)
+    : QWidget(parent)
+{
+    g_keyWindow = this;
+    setAccessibleName(QStringLiteral("Kestrova"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Theme::appearance().background);
+    setPalette(palette);
+    resize(1024, 768);
+}
+
+Window::~Window()
+{
+    if (g_keyWindow == this)
+        g_keyWindow = nullptr;
+}
+
+ViewController* Window::rootViewController() const
+{
+    return m_root;
+}
+
+Window* Window::keyWindow()
+{
+    return g_keyWindow;
+}
+
+void Window::setRootViewController(ViewController* controller)
+{
+    ViewController* old = m_root;
+    if (old == controller)
+        return;
+    // Presented screens belong to the old root and go with it.
+    for (const QPointer<QWidget>& layer : std::as_const(m_presented)) {
+        if (layer) {
+            layer->hide();
+            layer->deleteLater();
+        }
+    }
+    m_presented.clear();
+    if (old != nullptr) {
+        old->disappear(false);
+        old->hide();
+        old->deleteLater();
+    }
+    m_root = controller;
+    if (controller != nullptr) {
+        controller->setParent(this);
+        controller->setGeometry(rect());
+        controller->lower();
+        controller->appear(false);
+    }
+    raiseOverlays();
+    emit rootViewControllerChanged();
+}
+
+void Window::presentOverlay(ViewController* controller, bool animated)
+{
+    auto* layer = new PresentationLayer(controller, this);
+    m_presented.append(layer);
+    layer->setGeometry(rect());
+    layer->show();
+    layer->raise();
+    controller->appear(animated);
+    raiseOverlays();
+}
+
+void Window::dismissOverlay(ViewController* controller, bool animated)
+{
+    for (qsizetype i = 0; i < m_presented.size(); ++i) {
+        auto* layer = static_cast<PresentationLayer*>(m_presented.at(i).data());
+        if (layer != nullptr && layer->controller() == controller) {
+            controller->disappear(animated);
+            layer->hide();
+            layer->deleteLater();
+            m_presented.removeAt(i);
+            return;
+        }
+    }
+    controller->deleteLater();
+}
+
+QList<ViewController*> Window::presentedControllers() const
+{
+    QList<ViewController*> controllers;
+    for (const QPointer<QWidget>& layer : m_presented) {
+        if (layer)
+            controllers.append(static_cast<PresentationLayer*>(layer.data())->controller());
+    }
+    return controllers;
+}
+
+void Window::addOverlayWidget(QWidget* widget)
+{
+    widget->setParent(this);
+    m_overlays.append(widget);
+    widget->setGeometry(rect());
+    widget->show();
+    widget->raise();
+}
+
+void Window::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void Window::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if (event->removed()) {
+        m_overlays.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+        m_presented.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+    }
+}
+
+void Window::layoutChildren()
+{
+    if (m_root)
+        m_root->setGeometry(rect());
+    for (const QPointer<QWidget>& layer : std::as_const(m_presented)) {
+        if (layer)
+            layer->setGeometry(rect());
+    }
+    for (const QPointer<QWidget>& overlay : std::as_const(m_overlays)) {
+        if (overlay)
+            overlay->setGeometry(rect());
+    }
+}
+
+void Window::raiseOverlays()
+{
+    for (const QPointer<QWidget>& overlay : std::as_const(m_overlays)) {
+        if (overlay)
+            overlay->raise();
+    }
+}

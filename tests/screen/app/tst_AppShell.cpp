@@ -1,0 +1,241 @@
+#include "app/AppDelegate.h"
+#include "app/MainStoryboard.h"
+#include "app/PendingOrderSource.h"
+#include "app/TabBarController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
+#include "support/TestSandbox.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+struct FixedPending : PendingOrderSource
+{
+    int count = 0;
+    int asked = 0;
+    int pendingOrderCount() override
+    {
+        ++asked;
+        return count;
+    }
+};
+} // namespace
+
+class tst_AppShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithOnlyLoginTab();
+    void badgeByTag_data();
+    void badgeByTag();
+    void reachabilityChangeEndsOfflineAndRecounts();
+    void backgroundStamp_data();
+    void backgroundStamp();
+    void idleExpiryReturnsToLogin();
+    void terminationKeepsOnlyListedKeys();
+    void barColours_data();
+    void barColours();
+
+private:
+    TabBarController* tabs() const
+    {
+        return qobject_cast<TabBarController*>(m_window->rootViewController());
+    }
+
+    std::unique_ptr<TestSandbox> m_sandbox;
+    std::unique_ptr<AppDelegate> m_app;
+    std::unique_ptr<Window> m_window;
+    QObject m_reachability;
+    FixedPending m_pending;
+};
+
+void tst_AppShell::init()
+{
+    m_sandbox = std::make_unique<TestSandbox>();
+    AlertPresenter::instance().reset();
+    m_pending = FixedPending();
+    m_app = std::make_unique<AppDelegate>();
+    m_app->setPendingOrderSource(&m_pending);
+    m_app->setMainReachabilityObject(&m_reachability);
+    m_app->setStoryboard(&MainStoryboard::instance());
+    m_window = std::make_unique<Window>();
+    m_app->window = m_window.get();
+    QVERIFY(m_app->applicationDidFinishLaunching());
+    m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
+    m_window->show();
+}
+
+void tst_AppShell::cleanup()
+{
+    AlertPresenter::instance().reset();
+    m_window.reset();
+    m_app.reset();
+    m_sandbox.reset();
+}
+
+void tst_AppShell::startsWithOnlyLoginTab()
+{
+    TabBarController* controller = tabs();
+    QVERIFY(controller != nullptr);
+    QVERIFY(controller->isTabBarHidden());
+    for (int tag = 0; tag <= 6; ++tag) {
+        TabBarItem* item = controller->itemWithTag(tag);
+        QVERIFY2(item != nullptr, qPrintable(QString::number(tag)));
+        QCOMPARE(item->isEnabled(), tag == 0);
+    }
+    QCOMPARE(controller->selectedIndex(), 0);
+    QCOMPARE(m_app->offlineModeAllowed, u"NO"_s);
+    QVERIFY(!m_app->workingInOfflineMode);
+}
+
+void tst_AppShell::badgeByTag_data()
+{
+    QTest::addColumn<int>("pending");
+    QTest::addColumn<bool>("removeLoginTab");
+    QTest::addColumn<std::optional<QString>>("badge");
+    QTest::newRow("none pending: no badge, not 0") << 0 << false << std::optional<QString>();
+    QTest::newRow("five pending") << 5 << false << std::optional<QString>(u"5"_s);
+    QTest::newRow("login tab removed, positions shift")
+        << 3 << true << std::optional<QString>(u"3"_s);
+    QTest::newRow("login tab removed, none pending") << 0 << true << std::optional<QString>();
+}
+
+void tst_AppShell::badgeByTag()
+{
+    QFETCH(int, pending);
+    QFETCH(bool, removeLoginTab);
+    QFETCH(std::optional<QString>, badge);
+    TabBarController* controller = tabs();
+    if (removeLoginTab) {
+        controller->removeViewController(controller->viewControllerWithTag(0));
+        QCOMPARE(controller->indexOfTag(4), 3);
+    }
+    m_pending.count = pending;
+    controller->updateInterfaceWithReachability();
+    QCOMPARE(controller->itemWithTag(4)->badgeValue(), badge);
+    QCOMPARE(m_app->numberOfflineRecords, static_cast<unsigned>(pending));
+    for (int tag : {0, 1, 2, 3, 5, 6}) {
+        if (TabBarItem* other = controller->itemWithTag(tag))
+            QVERIFY(!other->badgeValue().has_value());
+    }
+}
+
+void tst_AppShell::reachabilityChangeEndsOfflineAndRecounts()
+{
+    m_app->workingInOfflineMode = true;
+    m_pending.count = 2;
+    const int askedBefore = m_pending.asked;
+    // A change posted for another monitor is not ours.
+    QObject otherMonitor;
+    NotificationCenter::defaultCenter().post(
+        QLatin1String(AppDelegate::reachabilityChangedNotification), &otherMonitor);
+    QVERIFY(m_app->workingInOfflineMode);
+    NotificationCenter::defaultCenter().post(
+        QLatin1String(AppDelegate::reachabilityChangedNotification), &m_reachability);
+    QVERIFY(!m_app->workingInOfflineMode);
+    QCOMPARE(m_pending.asked, askedBefore + 1);
+    QCOMPARE(tabs()->itemWithTag(4)->badgeValue(), std::optional<QString>(u"2"_s));
+}
+
+void tst_AppShell::backgroundStamp_data()
+{
+    QTest::addColumn<std::optional<QString>>("clientTimeout");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("none known") << std::optional<QString>() << u"0"_s;
+    QTest::newRow("client limit") << std::optional<QString>(u"15"_s) << u"15"_s;
+    QTest::newRow("empty text stays") << std::optional<QString>(QString()) << QString();
+}
+
+void tst_AppShell::backgroundStamp()
+{
+    QFETCH(std::optional<QString>, clientTimeout);
+    QFETCH(QString, stored);
+    const QDateTime now = QDateTime::fromString(u"2026-12-18T09:00:00Z"_s, Qt::ISODate);
+    Clock::setNow(now);
+    m_app->globalClientTimeOut = clientTimeout;
+    m_app->applicationDidEnterBackground();
+    UserDefaults& defaults = UserDefaults::standard();
+    QCOMPARE(defaults.string(u"GLOBAL_TIMEOUT"_s).value(), stored);
+    QCOMPARE(defaults.date(u"LAST_USED"_s).value(), now);
+    if (!clientTimeout)
+        QCOMPARE(m_app->globalClientTimeOut, std::optional<QString>(u"0"_s));
+}
+
+void tst_AppShell::idleExpiryReturnsToLogin()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setString(u"PXR_allocationid"_s, u"77"_s);
+    const QDateTime now = QDateTime::fromString(u"2026-12-18T09:00:00Z"_s, Qt::ISODate);
+    Clock::setNow(now);
+    m_app->globalClientTimeOut = u"15"_s;
+    m_app->applicationDidEnterBackground();
+
+    // Exactly the limit: nothing happens.
+    Clock::setNow(now.addSecs(15 * 60));
+    m_app->applicationWillEnterForeground();
+    QCOMPARE(AlertPresenter::instance().current(), nullptr);
+
+    // The old tab bar stays until the user answers.
+    TabBarController* old = tabs();
+    old->removeViewController(old->viewControllerWithTag(0));
+    Clock::setNow(now.addSecs(15 * 60 + 1));
+    m_app->applicationWillEnterForeground();
+    AlertController* alert = AlertPresenter::instance().current();
+    QVERIFY(alert != nullptr);
+    QCOMPARE(alert->title(), u"Idle Session"_s);
+    QCOMPARE(alert->message(), u"Session has expired due to inactivity"_s);
+    QCOMPARE(alert->actionTitles(), QStringList{u"Login"_s});
+    QCOMPARE(alert->actions().first().style, AlertController::Action::Style::Destructive);
+    QCOMPARE(m_window->rootViewController(), old);
+
+    QVERIFY(AlertPresenter::instance().tap(u"Login"_s));
+    TabBarController* fresh = tabs();
+    QVERIFY(fresh != nullptr && fresh != old);
+    QCOMPARE(fresh->selectedIndex(), 0);
+    QCOMPARE(fresh->selectedViewController()->tabBarItem()->tag(), 0);
+    QCOMPARE(defaults.string(u"PXR_allocationid"_s).value(), u"77"_s);
+}
+
+void tst_AppShell::terminationKeepsOnlyListedKeys()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    for (const QString& key :
+         {u"PXR_clientid"_s, u"PXR_token"_s, u"PXR_userid"_s, u"PXR_usernameKey"_s,
+          u"PXR_allocationid"_s, u"PXR_territoryid"_s, QStringLiteral("PXŘ_lócal")})
+        defaults.setString(key, u"v"_s);
+    defaults.setObject(u"LAST_USED"_s, QDateTime::currentDateTimeUtc());
+    m_app->applicationWillTerminate();
+    QStringList left = defaults.allKeys();
+    left.sort();
+    QCOMPARE(left, (QStringList{u"LAST_USED"_s, u"PXR_clientid"_s, u"PXR_token"_s, u"PXR_userid"_s,
+                                u"PXR_usernameKey"_s}));
+}
+
+void tst_AppShell::barColours_data()
+{
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QColor>("bar");
+    QTest::newRow("qa") << u"qa"_s << AppDelegate::qaBarColour();
+    QTest::newRow("QA upper case") << u"QA"_s << AppDelegate::qaBarColour();
+    QTest::newRow("www") << u"www"_s << AppDelegate::productionBarColour();
+    QTest::newRow("other") << u"staging"_s << AppDelegate::productionBarColour();
+}
+
+void tst_AppShell::barColours()
+{
+    QFETCH(QString, environment);
+    QFETCH(QColor, bar);
+    QCOMPARE(AppDelegate::barColourForEnvironment(environment), bar);
+}
+
+QTEST_MAIN(tst_AppShell)
+#include "tst_AppShell.moc"

@@ -1,0 +1,227 @@
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A screen that records its hooks and what it was asked by the segue machinery.
+class Probe : public ViewController
+{
+public:
+    QStringList log;
+    bool allow = true;
+    QString preparedDestinationTitle;
+    int unwinds = 0;
+
+    bool shouldPerformSegueWithIdentifier(const QString& identifier, QObject*) override
+    {
+        log << QStringLiteral("gate:") + identifier;
+        return allow;
+    }
+    void prepareForSegue(StoryboardSegue& segue, QObject*) override
+    {
+        log << QStringLiteral("prepare:") + segue.identifier();
+        if (ViewController* destination = segue.destinationViewController()) {
+            // The destination is fresh: not loaded, not shown yet.
+            preparedDestinationTitle =
+                destination->isViewLoaded() ? QStringLiteral("loaded") : QStringLiteral("fresh");
+            destination->setTitle(QStringLiteral("set by source"));
+        }
+    }
+    void unwindForSegue(StoryboardSegue&) override { ++unwinds; }
+
+protected:
+    void viewDidLoad() override { log << QStringLiteral("load"); }
+    void viewWillAppear(bool) override { log << QStringLiteral("willAppear"); }
+    void viewDidAppear(bool) override { log << QStringLiteral("didAppear"); }
+    void viewWillDisappear(bool) override { log << QStringLiteral("willDisappear"); }
+};
+} // namespace
+
+class tst_ScreenFramework : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void alertsQueueInOrder();
+    void alertHandlerMayPresentNext();
+    void codeSegueSkipsGate();
+    void controlSegueAsksGate();
+    void unwindReturnsToSource();
+    void rootReplacedFromAlertAction();
+    void progressOverlayRunsOnItsOwnThread();
+
+private:
+    std::unique_ptr<Window> m_window;
+    Storyboard m_board;
+};
+
+void tst_ScreenFramework::init()
+{
+    AlertPresenter::instance().reset();
+    m_window = std::make_unique<Window>();
+    m_board = Storyboard();
+    m_board.registerController(QStringLiteral("first"), [] { return new Probe; });
+    m_board.registerController(QStringLiteral("second"), [] { return new Probe; });
+    m_board.registerController(QStringLiteral("nav"), [this] {
+        auto* root = m_board.instantiateViewControllerWithIdentifier(QStringLiteral("first"));
+        return new NavigationController(root);
+    });
+    m_board.registerSegue(QStringLiteral("first"), QStringLiteral("toSecond"),
+                          QStringLiteral("second"), StoryboardSegue::Kind::Push);
+    m_board.registerSegue(QStringLiteral("second"), QStringLiteral("back"), QStringLiteral("first"),
+                          StoryboardSegue::Kind::Unwind);
+    m_window->setRootViewController(
+        m_board.instantiateViewControllerWithIdentifier(QStringLiteral("nav")));
+    m_window->show();
+}
+
+void tst_ScreenFramework::cleanup()
+{
+    AlertPresenter::instance().reset();
+    m_window.reset();
+}
+
+void tst_ScreenFramework::alertsQueueInOrder()
+{
+    QStringList handled;
+    for (const char* name : {"one", "two", "three"}) {
+        auto alert = AlertController::create(QLatin1String(name), QStringLiteral("message"));
+        alert->addAction(QStringLiteral("OK"), AlertController::Action::Style::Default,
+                         [&handled, name] { handled << QLatin1String(name); });
+        AlertPresenter::instance().present(alert); // returns at once
+    }
+    AlertPresenter& presenter = AlertPresenter::instance();
+    QCOMPARE(presenter.current()->title(), QStringLiteral("one"));
+    QCOMPARE(presenter.queuedCount(), 2);
+    QVERIFY(!presenter.tap(QStringLiteral("Cancel"))); // no such action
+    QVERIFY(presenter.tap(QStringLiteral("OK")));
+    QCOMPARE(presenter.current()->title(), QStringLiteral("two"));
+    // The visible button is the same path: find it by its accessible name and click it.
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : m_window->findChildren<QPushButton*>()) {
+        if (button->accessibleName() == QStringLiteral("OK") && button->isVisible())
+            ok = button;
+    }
+    QVERIFY(ok != nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(presenter.tap(QStringLiteral("OK")));
+    QCOMPARE(handled,
+             (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    QCOMPARE(presenter.current(), nullptr);
+}
+
+void tst_ScreenFramework::alertHandlerMayPresentNext()
+{
+    AlertPresenter& presenter = AlertPresenter::instance();
+    auto first = AlertController::create(QStringLiteral("first"), QString());
+    auto queued = AlertController::create(QStringLiteral("queued"), QString());
+    queued->addAction(QStringLiteral("OK"), AlertController::Action::Style::Default);
+    first->addAction(QStringLiteral("Go"), AlertController::Action::Style::Default, [] {
+        auto fromHandler = AlertController::create(QStringLiteral("from handler"), QString());
+        fromHandler->addAction(QStringLiteral("OK"), AlertController::Action::Style::Cancel);
+        AlertPresenter::instance().present(fromHandler);
+    });
+    presenter.present(first);
+    presenter.present(queued);
+    presenter.tap(QStringLiteral("Go"));
+    // The one asked for earlier comes first.
+    QCOMPARE(presenter.current()->title(), QStringLiteral("queued"));
+    presenter.tap(QStringLiteral("OK"));
+    QCOMPARE(presenter.current()->title(), QStringLiteral("from handler"));
+}
+
+void tst_ScreenFramework::codeSegueSkipsGate()
+{
+    auto* navigation = qobject_cast<NavigationController*>(m_window->rootViewController());
+    auto* first = static_cast<Probe*>(navigation->topViewController());
+    first->allow = false;
+    QVERIFY(first->performSegueWithIdentifier(QStringLiteral("toSecond"), nullptr));
+    QVERIFY(!first->log.contains(QStringLiteral("gate:toSecond")));
+    QVERIFY(first->log.contains(QStringLiteral("prepare:toSecond")));
+    QCOMPARE(first->preparedDestinationTitle, QStringLiteral("fresh"));
+    QCOMPARE(navigation->viewControllers().size(), 2);
+    auto* second = static_cast<Probe*>(navigation->topViewController());
+    QCOMPARE(second->title(), QStringLiteral("set by source"));
+    QCOMPARE(second->log, (QStringList{u"load"_s, u"willAppear"_s, u"didAppear"_s}));
+    QVERIFY(first->log.contains(QStringLiteral("willDisappear")));
+}
+
+void tst_ScreenFramework::controlSegueAsksGate()
+{
+    auto* navigation = qobject_cast<NavigationController*>(m_window->rootViewController());
+    auto* first = static_cast<Probe*>(navigation->topViewController());
+    QPushButton button(first);
+    first->connectSegue(&button, QStringLiteral("toSecond"));
+    first->allow = false;
+    button.click();
+    QCOMPARE(navigation->viewControllers().size(), 1);
+    QVERIFY(first->log.contains(QStringLiteral("gate:toSecond")));
+    first->allow = true;
+    button.click();
+    QCOMPARE(navigation->viewControllers().size(), 2);
+}
+
+void tst_ScreenFramework::unwindReturnsToSource()
+{
+    auto* navigation = qobject_cast<NavigationController*>(m_window->rootViewController());
+    auto* first = static_cast<Probe*>(navigation->topViewController());
+    first->performSegueWithIdentifier(QStringLiteral("toSecond"), nullptr);
+    auto* second = static_cast<Probe*>(navigation->topViewController());
+    QVERIFY(second->performSegueWithIdentifier(QStringLiteral("back"), nullptr));
+    QCOMPARE(first->unwinds, 1);
+    QCOMPARE(navigation->topViewController(), first);
+}
+
+void tst_ScreenFramework::rootReplacedFromAlertAction()
+{
+    QPointer<ViewController> oldRoot = m_window->rootViewController();
+    auto alert = AlertController::create(QStringLiteral("Replace"), QString());
+    Window* window = m_window.get();
+    Storyboard* board = &m_board;
+    alert->addAction(QStringLiteral("Go"), AlertController::Action::Style::Destructive,
+                     [window, board] {
+                         window->setRootViewController(
+                             board->instantiateViewControllerWithIdentifier(QStringLiteral("nav")));
+                     });
+    AlertPresenter::instance().present(alert);
+    AlertPresenter::instance().tap(QStringLiteral("Go"));
+    QVERIFY(m_window->rootViewController() != oldRoot.data());
+    QVERIFY(oldRoot); // still alive during this turn of the loop
+    QTRY_VERIFY(oldRoot.isNull());
+}
+
+void tst_ScreenFramework::progressOverlayRunsOnItsOwnThread()
+{
+    auto* overlay = new ProgressOverlay(m_window.get());
+    QThread* workThread = nullptr;
+    overlay->showWhileExecuting(
+        [&] {
+            workThread = QThread::currentThread();
+            overlay->setMode(ProgressOverlay::Mode::Determinate);
+            overlay->setLabelText(QStringLiteral("Loading"));
+            overlay->setProgress(0.5);
+        },
+        false);
+    QVERIFY(overlay->isVisible());
+    QSignalSpy hidden(overlay, &ProgressOverlay::wasHidden);
+    QVERIFY(hidden.wait(5000));
+    QVERIFY(workThread != nullptr && workThread != QThread::currentThread());
+    QCOMPARE(overlay->labelText(), QStringLiteral("Loading"));
+    QCOMPARE(overlay->progress(), 0.5);
+    QCOMPARE(overlay->mode(), ProgressOverlay::Mode::Determinate);
+    QVERIFY(!overlay->isVisible());
+    delete overlay;
+}
+
+QTEST_MAIN(tst_ScreenFramework)
+#include "tst_ScreenFramework.moc"

@@ -1,0 +1,50 @@
+// Renders every screen to PNG (1024×768, offscreen) for review: build/screenshots/<name>.png.
+
+#include "app/AppDelegate.h"
+#include "app/MainStoryboard.h"
+#include "app/TabBarController.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
+#include "screenshots/ScreenshotScenes.h"
+#include "support/TestSandbox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QString output =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(output);
+
+    int failures = 0;
+    for (const ScreenshotScenes::Scene& scene : ScreenshotScenes::all()) {
+        TestSandbox sandbox;
+        AlertPresenter::instance().reset();
+        AppDelegate delegate;
+        delegate.setStoryboard(&MainStoryboard::instance());
+        Window window;
+        delegate.window = &window;
+        delegate.applicationDidFinishLaunching();
+        window.setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
+        window.resize(1024, 768);
+        window.show();
+        QTest::qWait(20);
+        scene.setUp(delegate, window);
+        QTest::qWait(60);
+        const QString path = QDir(output).filePath(scene.name + QStringLiteral(".png"));
+        if (!window.grab().save(path)) {
+            qWarning("could not write %s", qPrintable(path));
+            ++failures;
+        } else {
+            qInfo("%s", qPrintable(path));
+        }
+        AlertPresenter::instance().reset();
+    }
+    return failures == 0 ? 0 : 1;
+}
