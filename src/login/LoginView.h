@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// The widgets of the sign-in screen: background, client logo, the credential card with the
+// remember-me switch, the forgot-password and privacy links, the version and a busy indicator.
+class LoginView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LoginView(QWidget* parent = nullptr);
+
+    QLabel* backgroundImage = nullptr;
+    QLabel* logo_hdr = nullptr;
+    QLabel* lblUsername = nullptr;
+    QLabel* lblPassword = nullptr;
+    QLabel* lblRememberMe = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QCheckBox* Remember_Button = nullptr;
+    QPushButton* UserLoginBtn = nullptr;
+    QPushButton* btnForgotPassword = nullptr;
+    QPushButton* btnPrivacy = nullptr;
+    QPushButton* btnPolitique = nullptr;
+    QLabel* lblAppVersion = nullptr;
+    QLabel* myActIndicator = nullptr;
+    QWidget* card = nullptr;
+
+    // Moves the card up (keyboard shown) or back; offsets in points.
+    void setCardOffset(int loginViewVertical, int logotypeTrailing);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutChildren();
+
+    int m_cardOffset = 0;
+    int m_logoSpacing = 80;
+};

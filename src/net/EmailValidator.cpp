@@ -1,0 +1,40 @@
+#include "net/EmailValidator.h"
+
+#include <QRegularExpression>
+
+namespace {
+QString trimBlanksAndTabs(const QString& text)
+{
+    const auto isBlank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') ||
+               c.category() == QChar::Separator_Space;
+    };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text.at(start)))
+        ++start;
+    while (end > start && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+} // namespace
+
+bool EmailValidator::validateTrimmed(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    // "$" also matches before a final line break, as the original expression engine does.
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,4}$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(trimBlanksAndTabs(text)).hasMatch();
+}
+
+bool EmailValidator::validatePlain(const OptionalText& text)
+{
+    if (!text)
+        return false;
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}")));
+    return pattern.match(*text).hasMatch();
+}

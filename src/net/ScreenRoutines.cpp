@@ -1,0 +1,95 @@
+#include "net/ScreenRoutines.h"
+
+#include "app/AppDelegate.h"
+#include "app/TabBarController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/StatusOverlay.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+
+void ScreenRoutines::basicMessage(ViewController* screen, const QString& title,
+                                  const QString& message, const QString& button,
+                                  BasicMessageOption option)
+{
+    if (option == BasicMessageOption::RefreshSyncBadge)
+        updateSyncBadge(screen);
+    if (option == BasicMessageOption::DismissPresented && screen != nullptr &&
+        screen->presentedViewController())
+        screen->dismissViewControllerAnimated(true);
+    const QString buttonTitle = button == QLatin1String("OK") ? button : localized(button);
+    auto alert = AlertController::create(localized(title), localized(message));
+    alert->addAction(buttonTitle, AlertController::Action::Style::Destructive);
+    AlertPresenter::instance().present(alert);
+}
+
+QVariant ScreenRoutines::stringOrEmptyString(const QVariant& value, const QVariant& fallback)
+{
+    if (!value.isValid() || value.isNull() || value.typeId() == QMetaType::Nullptr)
+        return fallback;
+    return value;
+}
+
+void ScreenRoutines::dismiss()
+{
+    StatusOverlay::dismiss();
+}
+
+void ScreenRoutines::dismissSuccess()
+{
+    StatusOverlay::showSuccessWithStatus(localized(QStringLiteral("Loading Complete!")));
+}
+
+void ScreenRoutines::dismissNoRecords(Wording wording)
+{
+    StatusOverlay::showSuccessWithStatus(localized(wording == Wording::Reports
+                                                       ? QStringLiteral("No Records Found!")
+                                                       : QStringLiteral("No Orders Found!")));
+}
+
+void ScreenRoutines::dismissError(Wording wording)
+{
+    StatusOverlay::showErrorWithStatus(localized(wording == Wording::Reports
+                                                     ? QStringLiteral("Failed with Error")
+                                                     : QStringLiteral("Failed With Error")));
+}
+
+void ScreenRoutines::showEndedSessionAlert(ViewController* screen)
+{
+    const Storyboard* board = screen != nullptr ? screen->storyboard() : nullptr;
+    AppDelegate* app = AppDelegate::shared();
+    if (board == nullptr && app != nullptr)
+        board = app->storyboard();
+    auto alert = AlertController::create(localized(QStringLiteral("Ended Session")),
+                                         localized(QStringLiteral("Session has expired")));
+    QPointer<Window> window = app != nullptr ? app->window : QPointer<Window>();
+    alert->addAction(localized(QStringLiteral("Login")),
+                     AlertController::Action::Style::Destructive, [board, window] {
+                         if (board == nullptr || window == nullptr)
+                             return;
+                         ViewController* fresh = board->instantiateViewControllerWithIdentifier(
+                             QStringLiteral("tabCon"));
+                         if (auto* tabs = qobject_cast<TabBarControllerBase*>(fresh))
+                             tabs->setSelectedIndex(0);
+                         window->setRootViewController(fresh);
+                     });
+    AlertPresenter::instance().present(alert);
+}
+
+int ScreenRoutines::updateSyncBadge(ViewController* screen)
+{
+    AppDelegate* app = AppDelegate::shared();
+    const int count = app != nullptr ? app->pendingOrderCount() : 0;
+    TabBarControllerBase* tabs = screen != nullptr ? screen->tabBarController() : nullptr;
+    if (tabs == nullptr && screen != nullptr)
+        tabs = qobject_cast<TabBarControllerBase*>(screen);
+    TabBarController::setSyncBadge(tabs, count);
+    return count;
+}
+
+QRectF ScreenRoutines::sourceRectForCenteredAlertController(const QWidget* view)
+{
+    const QRectF bounds(QPointF(0, 0), view->size());
+    return QRectF(bounds.center().x() - view->geometry().x() / 2.0,
+                  bounds.center().y() - view->geometry().y() / 2.0, 0, 0);
+}
