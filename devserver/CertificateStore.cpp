@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <openssl/bio.h>
@@ -236,9 +237,13 @@ QString CertificateStore::certificateDerFile() const
 
 bool CertificateStore::ensure(QString* error)
 {
-    if (!QDir().mkpath(m_directory) ||
-        !QFile::setPermissions(m_directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner)) {
+    // A folder made here is private; one that exists already keeps its permissions (the keys
+    // themselves are always owner-only).
+    const bool existed = QFileInfo(m_directory).isDir();
+    if (!existed &&
+        (!QDir().mkpath(m_directory) ||
+         !QFile::setPermissions(m_directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner))) {
         *error = u"cannot create the state folder %1"_s.arg(m_directory);
         return false;
     }

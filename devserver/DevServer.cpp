@@ -20,7 +20,12 @@ DevServer::DevServer(const DevServerOptions& options, QObject* parent)
     m_control = new ControlFrontEnd(*this, this);
 }
 
-DevServer::~DevServer() = default;
+DevServer::~DevServer()
+{
+    // The front ends and their connections refer to the members below; they go first.
+    delete m_https;
+    delete m_control;
+}
 
 bool DevServer::start(QString* error)
 {
