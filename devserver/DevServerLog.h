@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The development back end's log category: one line per request, never a body or a cookie.
+Q_DECLARE_LOGGING_CATEGORY(lcDevServer)

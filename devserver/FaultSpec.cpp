@@ -1,0 +1,103 @@
+#include "FaultSpec.h"
+
+#include <QStringList>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct KindName
+{
+    FaultSpec::Kind kind;
+    QLatin1String name;
+};
+
+constexpr KindName kKindNames[] = {
+    {FaultSpec::Kind::Html, "html"_L1},
+    {FaultSpec::Kind::EmptyArray, "empty-array"_L1},
+    {FaultSpec::Kind::EmptyObject, "empty-object"_L1},
+    {FaultSpec::Kind::Null, "null"_L1},
+    {FaultSpec::Kind::Truncated, "truncated"_L1},
+    {FaultSpec::Kind::Hang, "hang"_L1},
+    {FaultSpec::Kind::Handshake, "handshake"_L1},
+};
+
+// Delays stay below ten minutes so a typo cannot park a connection for ever.
+constexpr int kMaxDelayMs = 600000;
+
+} // namespace
+
+QString FaultSpec::text() const
+{
+    QStringList parts;
+    if (delayMs > 0)
+        parts << u"delay:%1"_s.arg(delayMs);
+    if (kind == Kind::Status)
+        parts << u"status:%1"_s.arg(status);
+    for (const KindName& entry : kKindNames) {
+        if (entry.kind == kind)
+            parts << QString(entry.name);
+    }
+    return parts.isEmpty() ? u"none"_s : parts.join(u',');
+}
+
+std::optional<FaultSpec> FaultSpec::parse(const QString& text, QString* error)
+{
+    FaultSpec spec;
+    const QStringList tokens = text.split(u',', Qt::SkipEmptyParts);
+    if (tokens.isEmpty()) {
+        *error = u"empty fault; expected %1"_s.arg(grammar());
+        return std::nullopt;
+    }
+    for (const QString& rawToken : tokens) {
+        const QString token = rawToken.trimmed().toLower();
+        const QString word = token.section(u':', 0, 0);
+        const QString argument = token.section(u':', 1);
+        Kind kind = Kind::None;
+        if (word == "none"_L1 && argument.isEmpty())
+            continue;
+        if (word == "delay"_L1) {
+            bool ok = false;
+            const int ms = argument.toInt(&ok);
+            if (!ok || ms < 0 || ms > kMaxDelayMs) {
+                *error =
+                    u"delay needs milliseconds from 0 to %1: \"%2\""_s.arg(kMaxDelayMs).arg(token);
+                return std::nullopt;
+            }
+            spec.delayMs = ms;
+            continue;
+        }
+        if (word == "status"_L1) {
+            bool ok = false;
+            const int code = argument.toInt(&ok);
+            if (!ok || code < 200 || code > 599) {
+                *error = u"status needs an HTTP status from 200 to 599: \"%1\""_s.arg(token);
+                return std::nullopt;
+            }
+            kind = Kind::Status;
+            spec.status = code;
+        } else {
+            for (const KindName& entry : kKindNames) {
+                if (word == entry.name && argument.isEmpty())
+                    kind = entry.kind;
+            }
+            if (kind == Kind::None) {
+                *error = u"unknown fault \"%1\"; expected %2"_s.arg(token, grammar());
+                return std::nullopt;
+            }
+        }
+        if (spec.kind != Kind::None) {
+            *error =
+                u"only one of the answer faults at a time (besides a delay): \"%1\""_s.arg(text);
+            return std::nullopt;
+        }
+        spec.kind = kind;
+    }
+    return spec;
+}
+
+QString FaultSpec::grammar()
+{
+    return u"delay:MS, status:CODE, html, empty-array, empty-object, null, truncated, hang, "
+           "handshake (comma-separated: one delay and one other)"_s;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// One scripted fault of a service: an optional delay before the answer and at most one change of
+// the answer itself. Written as text like "delay:1500,status:500" or "html".
+struct FaultSpec
+{
+    enum class Kind {
+        None,        // the normal answer (possibly delayed)
+        Status,      // the given HTTP status with a short page
+        Html,        // status 200 with the HTML login page
+        EmptyArray,  // status 200 with []
+        EmptyObject, // status 200 with {}
+        Null,        // status 200 with null
+        Truncated,   // the normal answer with its body cut short
+        Hang,        // the request is read and never answered
+        Handshake,   // TLS handshakes are refused (only for every service, "*")
+    };
+
+    int delayMs = 0;
+    Kind kind = Kind::None;
+    int status = 0;
+
+    bool isEmpty() const { return delayMs == 0 && kind == Kind::None; }
+    QString text() const;
+
+    // Parses the text form; on failure returns nothing and says why in error.
+    static std::optional<FaultSpec> parse(const QString& text, QString* error);
+    // The list of accepted words, for help and error texts.
+    static QString grammar();
+};

@@ -1,0 +1,106 @@
+#include "HttpsFrontEnd.h"
+
+#include "BackEnd.h"
+#include "DevServerLog.h"
+#include "FaultTable.h"
+#include "RequestJournal.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The answer a fault puts in place of the service's own, if it replaces it.
+std::optional<HttpReply> faultReply(const FaultSpec& fault)
+{
+    switch (fault.kind) {
+    case FaultSpec::Kind::Status: {
+        HttpReply reply =
+            HttpReply::html("<!DOCTYPE html><html><body><h1>" +
+                                HttpReply::reasonPhrase(fault.status) + "</h1></body></html>",
+                            fault.status);
+        if (fault.status == 204 || fault.status == 304)
+            reply.body.clear();
+        return reply;
+    }
+    case FaultSpec::Kind::Html:
+        return HttpReply::html(BackEnd::loginPage());
+    case FaultSpec::Kind::EmptyArray:
+        return HttpReply::jsonText("[]");
+    case FaultSpec::Kind::EmptyObject:
+        return HttpReply::jsonText("{}");
+    case FaultSpec::Kind::Null:
+        return HttpReply::jsonText("null");
+    case FaultSpec::Kind::None:
+    case FaultSpec::Kind::Truncated:
+    case FaultSpec::Kind::Hang:
+    case FaultSpec::Kind::Handshake:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+HttpsFrontEnd::HttpsFrontEnd(BackEnd& backEnd, FaultTable& faults, RequestJournal& journal,
+                             QObject* parent)
+    : QAbstractHttpServer(parent)
+    , m_backEnd(backEnd)
+    , m_faults(faults)
+    , m_journal(journal)
+{}
+
+bool HttpsFrontEnd::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    ServiceRequest copy = ServiceRequest::from(request);
+    const FaultSpec fault =
+        m_backEnd.isService(copy.path) ? m_faults.lookup(copy.path) : FaultSpec{};
+    const QString faultText = fault.isEmpty() ? QString() : fault.text();
+
+    if (fault.kind == FaultSpec::Kind::Hang) {
+        qCInfo(lcDevServer).noquote() << copy.method << copy.path << "-> no answer (fault hang)";
+        m_journal.record({std::move(copy), 0, faultText, {}});
+        return true;
+    }
+
+    HttpReply reply;
+    if (std::optional<HttpReply> replaced = faultReply(fault))
+        reply = *replaced;
+    else
+        reply = m_backEnd.handle(copy);
+    if (fault.kind == FaultSpec::Kind::Truncated)
+        reply.body.truncate(qMax<qsizetype>(1, reply.body.size() / 2));
+
+    QList<QByteArray> setCookies;
+    for (const auto& [name, value] : reply.headers) {
+        if (name.compare("set-cookie", Qt::CaseInsensitive) == 0)
+            setCookies.append(value);
+    }
+    QString line = u"%1 %2 -> %3"_s.arg(copy.method, copy.path).arg(reply.status);
+    if (!faultText.isEmpty())
+        line += u" (fault %1)"_s.arg(faultText);
+    qCInfo(lcDevServer).noquote() << line;
+    m_journal.record({std::move(copy), reply.status, faultText, setCookies});
+
+    const QByteArray bytes = reply.serialized();
+    if (fault.delayMs > 0) {
+        const QPointer<QTcpSocket> target(socket);
+        QTimer::singleShot(fault.delayMs, socket, [target, bytes] {
+            if (target && target->state() == QAbstractSocket::ConnectedState)
+                target->write(bytes);
+        });
+    } else {
+        socket->write(bytes);
+    }
+    return true;
+}
+
+void HttpsFrontEnd::missingHandler(const QHttpServerRequest&, QTcpSocket* socket)
+{
+    socket->write(HttpReply::text("Not found", 404).serialized());
+}
