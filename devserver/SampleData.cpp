@@ -35,7 +35,7 @@ constexpr std::array<QLatin1String, 12> kLastNames{
 ClientProfile clientWithEverything()
 {
     ClientProfile c;
-    c.clientId = u"1001"_s;
+    c.clientId = u"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"_s;
     c.name = u"Aldervale Pharma"_s;
     c.canDisburse = true;
     c.offlineModeAllowed = true;
@@ -56,7 +56,7 @@ ClientProfile clientWithEverything()
 ClientProfile clientWithoutOptions()
 {
     ClientProfile c;
-    c.clientId = u"1002"_s;
+    c.clientId = u"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002"_s;
     c.name = u"Brightmoor Laboratories"_s;
     c.canDisburse = false;
     c.offlineModeAllowed = false;
