@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <future>
+#include <system_error>
+
 namespace {
 constexpr qsizetype encryptionSaltOffset = 2;
 constexpr qsizetype hmacSaltOffset = encryptionSaltOffset + DataFileContainer::saltLength;
@@ -90,17 +93,39 @@ std::optional<QByteArray> DataFileContainer::decrypt(QByteArrayView container,
         return std::nullopt;
 
     const QByteArray passwordBytes = password.toUtf8();
-    const auto encryptionKey =
-        deriveKey(passwordBytes, container.sliced(encryptionSaltOffset, saltLength));
-    const auto hmacKey = deriveKey(passwordBytes, container.sliced(hmacSaltOffset, saltLength));
-    if (!encryptionKey || !hmacKey)
-        return std::nullopt;
     const QByteArrayView authenticated = container.first(headerLength + cipherLength);
-    const auto tag = HmacSha256::compute(*hmacKey, authenticated);
-    if (!tag || !ConstantTime::equal(*tag, container.last(tagLength)))
+    const QByteArrayView givenTag = container.last(tagLength);
+    auto tagMatches = [&] {
+        const auto hmacKey = deriveKey(passwordBytes, container.sliced(hmacSaltOffset, saltLength));
+        if (!hmacKey)
+            return false;
+        const auto tag = HmacSha256::compute(*hmacKey, authenticated);
+        return tag && ConstantTime::equal(*tag, givenTag);
+    };
+    auto decryptCipherText = [&]() -> std::optional<QByteArray> {
+        const auto encryptionKey =
+            deriveKey(passwordBytes, container.sliced(encryptionSaltOffset, saltLength));
+        if (!encryptionKey)
+            return std::nullopt;
+        return AesCbc::decrypt(container.sliced(headerLength, cipherLength), *encryptionKey,
+                               container.sliced(ivOffset, ivLength));
+    };
+
+    // The tag check and the decryption need their own keys and only read the container, so
+    // they run side by side: a large file then costs about one pass instead of two. The plain
+    // bytes are handed out only after the tag has matched.
+    std::future<bool> check;
+    try {
+        check = std::async(std::launch::async, tagMatches);
+    } catch (const std::system_error&) {
+        if (!tagMatches())
+            return std::nullopt;
+        return decryptCipherText();
+    }
+    std::optional<QByteArray> plain = decryptCipherText();
+    if (!check.get())
         return std::nullopt;
-    return AesCbc::decrypt(container.sliced(headerLength, cipherLength), *encryptionKey,
-                           container.sliced(ivOffset, ivLength));
+    return plain;
 }
 
 QString DataFileContainer::dataFilePath(const QString& kind)
