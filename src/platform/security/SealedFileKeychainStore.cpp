@@ -114,10 +114,10 @@ KeychainItemStore::Lookup SealedFileKeychainStore::doFind(const Query& query)
     FileLock lock(lockPath(m_path), false);
     if (!lock.isLocked())
         return {Status::Failed, {}};
-    const auto records = readRecords();
-    if (!records)
+    const Contents contents = readRecords();
+    if (contents.state == ReadState::CannotOpen || contents.state == ReadState::CannotUnseal)
         return {Status::Failed, {}};
-    for (const KeychainRecord& record : *records) {
+    for (const KeychainRecord& record : contents.records) {
         if (matches(record.attributes, query))
             return {Status::Success, record};
     }
@@ -179,36 +179,38 @@ SealedFileKeychainStore::modify(const std::function<Status(QList<KeychainRecord>
     return writeRecords(*records) ? Status::Success : Status::Failed;
 }
 
-std::optional<QList<KeychainRecord>> SealedFileKeychainStore::readRecords() const
+SealedFileKeychainStore::Contents SealedFileKeychainStore::readRecords() const
 {
     QFile file(m_path);
     if (!file.exists())
-        return QList<KeychainRecord>{};
+        return {ReadState::Missing, {}};
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return {ReadState::CannotOpen, {}};
     const auto plain = m_unseal(file.readAll());
     if (!plain)
-        return std::nullopt;
+        return {ReadState::CannotUnseal, {}};
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(*plain, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<KeychainRecord> records;
+        return {ReadState::CannotUnseal, {}};
+    Contents contents{ReadState::Read, {}};
     const QJsonArray array = document.array();
     for (const QJsonValue& value : array) {
         const auto record = fromJson(value);
         if (!record)
-            return std::nullopt;
-        records.append(*record);
+            return {ReadState::CannotUnseal, {}};
+        contents.records.append(*record);
     }
-    return records;
+    return contents;
 }
 
 std::optional<QList<KeychainRecord>> SealedFileKeychainStore::readRecordsForWrite() const
 {
-    if (auto records = readRecords())
-        return records;
-    if (!QFileInfo::exists(m_path))
+    Contents contents = readRecords();
+    if (contents.state == ReadState::Read || contents.state == ReadState::Missing)
+        return contents.records;
+    // A file that cannot be opened may be fine a moment later: never set it aside for that.
+    if (contents.state == ReadState::CannotOpen)
         return std::nullopt;
     const QString aside = m_path + QStringLiteral(".unreadable");
     QFile::remove(aside);

@@ -29,9 +29,16 @@ protected:
     Status doRemove(const Query& query) override;
 
 private:
-    // Absent when a file is there but cannot be unsealed or parsed; empty when there is none.
-    std::optional<QList<KeychainRecord>> readRecords() const;
-    // For a write: the records, with an unreadable file moved aside first.
+    enum class ReadState { Read, Missing, CannotOpen, CannotUnseal };
+    struct Contents
+    {
+        ReadState state = ReadState::Missing;
+        QList<KeychainRecord> records;
+    };
+
+    Contents readRecords() const;
+    // For a write: the records, with a file that cannot be unsealed moved aside first; absent
+    // when the file cannot be opened at all.
     std::optional<QList<KeychainRecord>> readRecordsForWrite() const;
     bool writeRecords(const QList<KeychainRecord>& records) const;
     Status modify(const std::function<Status(QList<KeychainRecord>&)>& change);
