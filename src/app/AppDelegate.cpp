@@ -5,6 +5,7 @@
 #include "app/TabBarController.h"
 #include "app/UserDefaultKeys.h"
 #include "platform/foundation/BundleInfo.h"
+#include "security/SecuritySettings.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -55,6 +56,8 @@ QColor AppDelegate::barColourForEnvironment(const QString& environment)
 bool AppDelegate::applicationDidFinishLaunching()
 {
     const QString environment = BundleInfo::environment();
+    // The data files' pass phrase: an installation setting whose default is the built-in one.
+    storagePivot = SecuritySettings::storagePivot();
     Theme::appearance().navigationBarTint = barColourForEnvironment(environment);
     setupTabbarAppearance();
     workingInOfflineMode = false;
