@@ -65,7 +65,10 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
         return;
     }
     // A JSON null is stored as no value.
-    m_data->m_values[index] = value.typeId() == QMetaType::Nullptr ? QVariant() : value;
+    if (value.typeId() == QMetaType::Nullptr)
+        m_data->m_values[index] = QVariant();
+    else
+        m_data->m_values[index] = value;
     if (ManagedObjectContext* context = m_data->context())
         context->markChanged(*m_data);
 }

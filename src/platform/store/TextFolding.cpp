@@ -163,6 +163,60 @@ template<typename Reader> int compareReaders(Reader a, Reader b)
     return 0;
 }
 
+// Folded forms of U+0080..U+024F (Latin-1 and Latin Extended), per option set. Folding a text
+// made of these letters and ASCII is the concatenation of the folded letters: decomposition,
+// mark removal and case folding all work letter by letter while no combining mark follows.
+constexpr char32_t g_tableEnd = 0x250;
+
+struct LatinTable
+{
+    std::string folded[4][g_tableEnd - 0x80];
+};
+
+const LatinTable& latinTable()
+{
+    static const LatinTable table = [] {
+        LatinTable t;
+        for (int options = 1; options < 4; ++options) {
+            for (char32_t c = 0x80; c < g_tableEnd; ++c) {
+                const QString letter = QStringView(QChar::fromUcs4(c)).toString();
+                t.folded[options][c - 0x80] =
+                    TextFolding::fold(letter, TextFolding::Options::fromInt(options)).toStdString();
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Folds UTF-8 text of ASCII and Latin letters into out; false for anything else (other
+// scripts, combining marks, malformed bytes), which takes the general way.
+bool foldLatin(std::string_view text, TextFolding::Options options, std::string& out)
+{
+    const auto& folded = latinTable().folded[options.toInt() & 3];
+    const bool lower = options & TextFolding::CaseInsensitive;
+    out.clear();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            out.push_back(lower ? asciiLower(char(c)) : char(c));
+            ++p;
+            continue;
+        }
+        // Two-byte sequences cover U+0080..U+07FF.
+        if ((c & 0xe0) != 0xc0 || p + 1 >= end || (p[1] & 0xc0) != 0x80)
+            return false;
+        const char32_t codePoint = (char32_t(c & 0x1f) << 6) | char32_t(p[1] & 0x3f);
+        if (codePoint < 0x80 || codePoint >= g_tableEnd)
+            return false;
+        out += folded[codePoint - 0x80];
+        p += 2;
+    }
+    return true;
+}
+
 } // namespace
 
 QString TextFolding::fold(QStringView text, Options options)
@@ -244,6 +298,12 @@ bool TextFolding::matches(std::string_view haystack, const Needle& needle, bool 
                 return true;
         }
         return false;
+    }
+    thread_local std::string buffer;
+    if (foldLatin(haystack, needle.options, buffer)) {
+        const std::string_view text(buffer);
+        return prefixOnly ? text.substr(0, folded.size()) == folded
+                          : text.find(folded) != std::string_view::npos;
     }
     const QString foldedHaystack =
         fold(QString::fromUtf8(haystack.data(), qsizetype(haystack.size())), needle.options);
