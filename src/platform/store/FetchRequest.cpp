@@ -1,0 +1,5 @@
+#include "platform/store/FetchRequest.h"
+
+FetchRequest::FetchRequest(QString entityName)
+    : m_entityName(std::move(entityName))
+{}

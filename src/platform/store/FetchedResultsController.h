@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class ManagedObjectContext;
+
+// The rows of a fetch request for a table: grouped into sections by a key path (consecutive
+// rows with the same section name), with section index titles, fetched again after every save
+// that writes its entity ("content changed").
+class FetchedResultsController : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Section
+    {
+        QString name;
+        QString indexTitle;
+        int offset = 0;
+        int numberOfObjects = 0;
+    };
+    struct IndexPath
+    {
+        int section = -1;
+        int row = -1;
+        bool isValid() const { return section >= 0 && row >= 0; }
+    };
+
+    // The cache name is accepted for callers that name one; results are not cached between runs.
+    FetchedResultsController(ManagedObjectContext* context, const FetchRequest& request,
+                             const QString& sectionNameKeyPath = QString(),
+                             const QString& cacheName = QString(), QObject* parent = nullptr);
+
+    // Nothing is cached on disk, so there is nothing to delete.
+    static void deleteCacheWithName(const QString& name);
+
+    FetchRequest& fetchRequest() { return m_request; }
+    const FetchRequest& fetchRequest() const { return m_request; }
+    const QString& sectionNameKeyPath() const { return m_sectionNameKeyPath; }
+    const QString& cacheName() const { return m_cacheName; }
+
+    // False when the fetch failed; the controller then holds no rows.
+    bool performFetch();
+
+    const QList<ManagedObject>& fetchedObjects() const { return m_objects; }
+    const QList<Section>& sections() const { return m_sections; }
+    int numberOfSections() const { return int(m_sections.size()); }
+    ManagedObject objectAt(int section, int row) const;
+    IndexPath indexPathForObject(const ManagedObject& object) const;
+
+    // One per section: the capitalised first letter of its name.
+    QStringList sectionIndexTitles() const;
+    int sectionForSectionIndexTitle(const QString& title, int index) const;
+    static QString sectionIndexTitleForSectionName(const QString& name);
+
+signals:
+    void contentChanged();
+
+private:
+    void contextDidSave(const QStringList& entityNames);
+    void buildSections();
+
+    QPointer<ManagedObjectContext> m_context;
+    FetchRequest m_request;
+    QString m_sectionNameKeyPath;
+    QString m_cacheName;
+    bool m_fetched = false;
+    QList<ManagedObject> m_objects;
+    QList<Section> m_sections;
+};

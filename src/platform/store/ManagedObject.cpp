@@ -1,0 +1,155 @@
+#include "platform/store/ManagedObject.h"
+
+#include "platform/foundation/ValueText.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectData.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcStoreObject, "kestrova.store")
+
+ManagedObject::ManagedObject(std::shared_ptr<ManagedObjectData> data)
+    : m_data(std::move(data))
+{}
+
+bool ManagedObject::isDeleted() const
+{
+    return m_data && m_data->m_deleted;
+}
+
+QString ManagedObject::entityName() const
+{
+    return m_data ? m_data->m_entity->name() : QString();
+}
+
+const EntityDescription* ManagedObject::entity() const
+{
+    return m_data ? m_data->m_entity : nullptr;
+}
+
+ManagedObjectContext* ManagedObject::managedObjectContext() const
+{
+    return m_data ? m_data->context() : nullptr;
+}
+
+qint64 ManagedObject::objectId() const
+{
+    return m_data ? m_data->m_rowId : 0;
+}
+
+QVariant ManagedObject::value(const QString& key) const
+{
+    if (!m_data || m_data->m_deleted)
+        return {};
+    const int index = m_data->m_entity->attributeIndex(key);
+    if (index >= 0)
+        return m_data->m_values.at(index);
+    if (const EntityDescription::DerivedValue* derived = m_data->m_entity->derivedValue(key))
+        return (*derived)(*this);
+    const int relationship = m_data->m_entity->relationshipIndex(key);
+    if (relationship >= 0 && !m_data->m_entity->relationships().at(relationship).isToMany()) {
+        const ManagedObject related = relatedObject(key);
+        return related.isNull() ? QVariant() : QVariant::fromValue(related);
+    }
+    return {};
+}
+
+void ManagedObject::setValue(const QString& key, const QVariant& value)
+{
+    if (!m_data || m_data->m_deleted)
+        return;
+    const int index = m_data->m_entity->attributeIndex(key);
+    if (index < 0) {
+        qCWarning(lcStoreObject) << m_data->m_entity->name() << "has no attribute" << key;
+        return;
+    }
+    // A JSON null is stored as no value.
+    if (value.typeId() == QMetaType::Nullptr)
+        m_data->m_values[index] = QVariant();
+    else
+        m_data->m_values[index] = value;
+    if (ManagedObjectContext* context = m_data->context())
+        context->markChanged(*m_data);
+}
+
+ManagedObject ManagedObject::relatedObject(const QString& relationship) const
+{
+    if (!m_data || m_data->m_deleted || !m_data->context())
+        return {};
+    return m_data->context()->relatedObject(*m_data, relationship);
+}
+
+void ManagedObject::setRelatedObject(const QString& relationship, const ManagedObject& object)
+{
+    if (!m_data || m_data->m_deleted || !m_data->context())
+        return;
+    m_data->context()->setRelatedObject(*m_data, relationship, object);
+}
+
+QList<ManagedObject>
+ManagedObject::relatedObjects(const QString& relationship,
+                              const QList<SortDescriptor>& sortDescriptors) const
+{
+    if (!m_data || m_data->m_deleted || !m_data->context())
+        return {};
+    return m_data->context()->relatedObjects(*m_data, relationship, sortDescriptors);
+}
+
+void ManagedObject::addRelatedObject(const QString& relationship, const ManagedObject& object)
+{
+    if (!m_data || m_data->m_deleted || object.isNull())
+        return;
+    const int index = m_data->m_entity->relationshipIndex(relationship);
+    if (index < 0 || !m_data->m_entity->relationships().at(index).isToMany()) {
+        qCWarning(lcStoreObject) << m_data->m_entity->name() << "has no to-many" << relationship;
+        return;
+    }
+    ManagedObject target = object;
+    target.setRelatedObject(m_data->m_entity->relationships().at(index).inverseName(), *this);
+}
+
+void ManagedObject::removeRelatedObject(const QString& relationship, const ManagedObject& object)
+{
+    if (!m_data || m_data->m_deleted || object.isNull())
+        return;
+    const int index = m_data->m_entity->relationshipIndex(relationship);
+    if (index < 0 || !m_data->m_entity->relationships().at(index).isToMany()) {
+        qCWarning(lcStoreObject) << m_data->m_entity->name() << "has no to-many" << relationship;
+        return;
+    }
+    const QString inverse = m_data->m_entity->relationships().at(index).inverseName();
+    ManagedObject target = object;
+    if (target.relatedObject(inverse) == *this)
+        target.setRelatedObject(inverse, ManagedObject());
+}
+
+QString ManagedObject::textValue(const QString& key) const
+{
+    return ValueText::variantText(value(key)).value_or(QString());
+}
+
+void ManagedObject::setTextValue(const QString& key, const QString& text)
+{
+    setValue(key, text.isNull() ? QVariant() : QVariant(text));
+}
+
+QDateTime ManagedObject::dateValue(const QString& key) const
+{
+    return value(key).toDateTime();
+}
+
+void ManagedObject::setDateValue(const QString& key, const QDateTime& date)
+{
+    setValue(key, date.isValid() ? QVariant(date) : QVariant());
+}
+
+QByteArray ManagedObject::bytesValue(const QString& key) const
+{
+    return value(key).toByteArray();
+}
+
+void ManagedObject::setBytesValue(const QString& key, const QByteArray& bytes)
+{
+    setValue(key, bytes.isNull() ? QVariant() : QVariant(bytes));
+}

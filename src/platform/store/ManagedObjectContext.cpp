@@ -1,0 +1,794 @@
+#include "platform/store/ManagedObjectContext.h"
+
+#include "platform/foundation/MainQueue.h"
+#include "platform/store/ManagedObjectData.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SqlQueryBuilder.h"
+#include "platform/store/SqlStatement.h"
+#include "platform/store/StoreFaultInjection.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcStoreContext, "kestrova.store")
+
+namespace {
+const QString g_savepoint = QStringLiteral("kv_delete");
+
+// One write the open transaction holds, kept so the same writes can be made again when the
+// store rolled the transaction back (a failed commit).
+struct WriteRecord
+{
+    enum class Kind { Insert, Update, Sql };
+    Kind kind = Kind::Sql;
+    int entity = -1;
+    qint64 rowId = 0;
+    QList<QVariant> values;
+    QList<qint64> links;
+    QString sql;
+    QVariantList arguments;
+};
+
+// Per entity: the column list, the live records by row id and the statements of its rows.
+struct EntityState
+{
+    const EntityDescription* entity = nullptr;
+    QString table;
+    QString columns;
+    QList<AttributeDescription::Kind> kinds;
+    QHash<qint64, ManagedObjectData*> live;
+    std::unique_ptr<SqlStatement> insert;
+    std::unique_ptr<SqlStatement> update;
+    std::unique_ptr<SqlStatement> selectOne;
+};
+} // namespace
+
+struct ManagedObjectContext::Private
+{
+    PersistentStoreCoordinator* coordinator = nullptr;
+    std::shared_ptr<ManagedObjectContext*> cell;
+    std::vector<EntityState> entities;
+    QList<std::shared_ptr<ManagedObjectData>> pending;
+    QList<WriteRecord> log;
+    QSet<int> touched;
+    bool inTransaction = false;
+    bool needsReplay = false;
+    int bulkDepth = 0;
+    QString lastError;
+
+    bool fail(const QString& error)
+    {
+        lastError = error;
+        qCWarning(lcStoreContext) << "store operation failed:" << error;
+        return false;
+    }
+    bool failWith(SqlStatement& statement)
+    {
+        const QString error = statement.errorMessage();
+        statement.reset();
+        noticeLostTransaction();
+        return fail(error);
+    }
+    // SQLite rolls a transaction back by itself after some I/O errors; the writes then have to be
+    // made again before anything else reads the store.
+    void noticeLostTransaction()
+    {
+        if (inTransaction && !coordinator->isInTransaction()) {
+            inTransaction = false;
+            needsReplay = !log.isEmpty();
+        }
+    }
+
+    EntityState* state(const QString& entityName)
+    {
+        const EntityDescription* entity = coordinator->managedObjectModel().entity(entityName);
+        return entity ? &entities[size_t(entity->index())] : nullptr;
+    }
+    EntityState& state(const EntityDescription* entity)
+    {
+        return entities[size_t(entity->index())];
+    }
+
+    bool ensureOpen()
+    {
+        if (!coordinator->isOpen())
+            return fail(QStringLiteral("the store is not open"));
+        return true;
+    }
+    bool ensureTransaction()
+    {
+        if (inTransaction)
+            return true;
+        if (!coordinator->execute(QStringLiteral("BEGIN")))
+            return fail(coordinator->lastError());
+        inTransaction = true;
+        return true;
+    }
+
+    SqlStatement* insertStatement(EntityState& s)
+    {
+        if (!s.insert) {
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?").arg(s.table, s.columns);
+            const qsizetype count =
+                s.entity->attributes().size() + s.entity->toOneRelationships().size();
+            for (qsizetype i = 0; i < count; ++i)
+                sql += QLatin1String(",?");
+            sql += QLatin1Char(')');
+            s.insert = coordinator->prepare(sql);
+        }
+        return s.insert.get();
+    }
+    SqlStatement* updateStatement(EntityState& s)
+    {
+        if (!s.update) {
+            QStringList assignments;
+            for (const AttributeDescription& attribute : s.entity->attributes())
+                assignments.append(SqlQueryBuilder::quoted(attribute.name()) + QLatin1String("=?"));
+            for (const int r : s.entity->toOneRelationships())
+                assignments.append(SqlQueryBuilder::quoted(s.entity->relationships().at(r).name()) +
+                                   QLatin1String("=?"));
+            if (assignments.isEmpty())
+                assignments.append(QStringLiteral("\"Z_PK\"=\"Z_PK\""));
+            s.update = coordinator->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\"=?")
+                                                .arg(s.table, assignments.join(QLatin1Char(','))));
+        }
+        return s.update.get();
+    }
+    SqlStatement* selectOneStatement(EntityState& s)
+    {
+        if (!s.selectOne)
+            s.selectOne = coordinator->prepare(
+                QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\"=?").arg(s.columns, s.table));
+        return s.selectOne.get();
+    }
+
+    // Binds the record's columns from position first on: attributes, then to-one row ids.
+    static int bindRow(SqlStatement& statement, int first, const QList<QVariant>& values,
+                       const QList<qint64>& links)
+    {
+        int index = first;
+        for (const QVariant& value : values)
+            statement.bindValue(index++, value);
+        for (const qint64 link : links) {
+            if (link != 0)
+                statement.bindInt64(index++, link);
+            else
+                statement.bindNull(index++);
+        }
+        return index;
+    }
+
+    static QList<qint64> linkRowIds(const ManagedObjectData& data)
+    {
+        QList<qint64> links;
+        links.reserve(data.m_links.size());
+        for (qsizetype slot = 0; slot < data.m_links.size(); ++slot)
+            links.append(data.linkedRowId(int(slot)));
+        return links;
+    }
+
+    std::shared_ptr<ManagedObjectData> materialize(EntityState& s, SqlStatement& statement)
+    {
+        const qint64 rowId = statement.int64Value(0);
+        if (ManagedObjectData* live = s.live.value(rowId))
+            return live->shared_from_this();
+        auto data = std::make_shared<ManagedObjectData>(cell, s.entity);
+        data->m_rowId = rowId;
+        const qsizetype attributeCount = s.kinds.size();
+        data->m_values.reserve(attributeCount);
+        for (qsizetype i = 0; i < attributeCount; ++i)
+            data->m_values.append(statement.value(int(i + 1), s.kinds.at(i)));
+        const qsizetype linkCount = s.entity->toOneRelationships().size();
+        data->m_links.resize(linkCount);
+        for (qsizetype slot = 0; slot < linkCount; ++slot) {
+            const int column = int(attributeCount + slot + 1);
+            if (!statement.isNull(column))
+                data->m_links[slot].rowId = statement.int64Value(column);
+        }
+        s.live.insert(rowId, data.get());
+        return data;
+    }
+
+    bool writeObject(ManagedObjectData& data)
+    {
+        if (data.m_deleted || !(data.m_needsInsert || data.m_needsUpdate))
+            return true;
+        // A record's related record is written first so its row id can be stored.
+        for (const ManagedObjectData::Link& link : data.m_links) {
+            if (link.object && !link.object->m_deleted && link.object->m_needsInsert) {
+                if (!writeObject(*link.object))
+                    return false;
+            }
+        }
+        EntityState& s = state(data.m_entity);
+        const QList<qint64> links = linkRowIds(data);
+        if (data.m_needsInsert) {
+            SqlStatement* statement = insertStatement(s);
+            if (!statement)
+                return fail(coordinator->lastError());
+            statement->bindNull(1);
+            bindRow(*statement, 2, data.m_values, links);
+            if (statement->step() != SqlStatement::Step::Done)
+                return failWith(*statement);
+            statement->reset();
+            data.m_rowId = coordinator->lastInsertRowId();
+            s.live.insert(data.m_rowId, &data);
+            log.append({WriteRecord::Kind::Insert,
+                        data.m_entity->index(),
+                        data.m_rowId,
+                        data.m_values,
+                        links,
+                        {},
+                        {}});
+        } else {
+            SqlStatement* statement = updateStatement(s);
+            if (!statement)
+                return fail(coordinator->lastError());
+            const int last = bindRow(*statement, 1, data.m_values, links);
+            statement->bindInt64(last, data.m_rowId);
+            if (statement->step() != SqlStatement::Step::Done)
+                return failWith(*statement);
+            statement->reset();
+            log.append({WriteRecord::Kind::Update,
+                        data.m_entity->index(),
+                        data.m_rowId,
+                        data.m_values,
+                        links,
+                        {},
+                        {}});
+        }
+        data.m_needsInsert = false;
+        data.m_needsUpdate = false;
+        touched.insert(data.m_entity->index());
+        return true;
+    }
+
+    bool runSql(const QString& sql, const QVariantList& arguments, QList<WriteRecord>* records)
+    {
+        SqlStatement* statement = coordinator->cachedStatement(sql);
+        if (!statement)
+            return fail(coordinator->lastError());
+        for (qsizetype i = 0; i < arguments.size(); ++i)
+            statement->bindValue(int(i + 1), arguments.at(i));
+        if (statement->step() != SqlStatement::Step::Done)
+            return failWith(*statement);
+        statement->reset();
+        if (records)
+            records->append({WriteRecord::Kind::Sql, -1, 0, {}, {}, sql, arguments});
+        return true;
+    }
+
+    bool replay()
+    {
+        if (!coordinator->execute(QStringLiteral("BEGIN")))
+            return fail(coordinator->lastError());
+        inTransaction = true;
+        for (const WriteRecord& record : std::as_const(log)) {
+            bool ok = true;
+            if (record.kind == WriteRecord::Kind::Sql) {
+                ok = runSql(record.sql, record.arguments, nullptr);
+            } else {
+                EntityState& s = entities[size_t(record.entity)];
+                SqlStatement* statement = record.kind == WriteRecord::Kind::Insert
+                                              ? insertStatement(s)
+                                              : updateStatement(s);
+                if (!statement) {
+                    ok = fail(coordinator->lastError());
+                } else {
+                    if (record.kind == WriteRecord::Kind::Insert) {
+                        statement->bindInt64(1, record.rowId);
+                        bindRow(*statement, 2, record.values, record.links);
+                    } else {
+                        const int last = bindRow(*statement, 1, record.values, record.links);
+                        statement->bindInt64(last, record.rowId);
+                    }
+                    ok = statement->step() == SqlStatement::Step::Done ||
+                         fail(statement->errorMessage());
+                    statement->reset();
+                }
+            }
+            if (!ok) {
+                const QString error = lastError;
+                coordinator->execute(QStringLiteral("ROLLBACK"));
+                inTransaction = false;
+                lastError = error;
+                return false;
+            }
+        }
+        needsReplay = false;
+        return true;
+    }
+
+    // Writes every pending insert and update into the open transaction.
+    bool flush()
+    {
+        if (!ensureOpen())
+            return false;
+        if (needsReplay && !replay())
+            return false;
+        if (pending.isEmpty())
+            return true;
+        if (!ensureTransaction())
+            return false;
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            if (!writeObject(*pending.at(i))) {
+                pending.removeIf([](const std::shared_ptr<ManagedObjectData>& data) {
+                    const bool done =
+                        data->m_deleted || !(data->m_needsInsert || data->m_needsUpdate);
+                    if (done)
+                        data->m_queued = false;
+                    return done;
+                });
+                return false;
+            }
+        }
+        for (const auto& data : std::as_const(pending))
+            data->m_queued = false;
+        pending.clear();
+        return true;
+    }
+
+    bool commit()
+    {
+        if (!inTransaction) {
+            log.clear();
+            return true;
+        }
+        if (StoreFaultInjection::consumeCommit()) {
+            // As an I/O error at commit does: the transaction is rolled back.
+            coordinator->execute(QStringLiteral("ROLLBACK"));
+            inTransaction = false;
+            needsReplay = !log.isEmpty();
+            return fail(QStringLiteral("disk I/O error (injected at commit)"));
+        }
+        if (!coordinator->execute(QStringLiteral("COMMIT"))) {
+            const QString error = coordinator->lastError();
+            noticeLostTransaction();
+            return fail(error);
+        }
+        inTransaction = false;
+        log.clear();
+        return true;
+    }
+
+    void markDeleted(ManagedObjectData& data)
+    {
+        if (data.m_deleted)
+            return;
+        data.m_deleted = true;
+        data.m_needsInsert = false;
+        data.m_needsUpdate = false;
+        for (QVariant& value : data.m_values)
+            value = QVariant();
+        for (ManagedObjectData::Link& link : data.m_links)
+            link = {};
+        EntityState& s = state(data.m_entity);
+        if (data.m_rowId != 0 && s.live.value(data.m_rowId) == &data)
+            s.live.remove(data.m_rowId);
+    }
+
+    struct Nullified
+    {
+        int entity;
+        int slot;
+        qint64 parent;
+    };
+
+    // Deletes one row after the rows its cascade rules take along; nullify rules clear the
+    // inverse column of the related rows.
+    bool deleteRow(int entityIndex, qint64 rowId, QList<WriteRecord>& records,
+                   QList<std::pair<int, qint64>>& deleted, QList<Nullified>& nullified,
+                   QSet<std::pair<int, qint64>>& visited)
+    {
+        if (visited.contains({entityIndex, rowId}))
+            return true;
+        visited.insert({entityIndex, rowId});
+        const ManagedObjectModel& model = coordinator->managedObjectModel();
+        const EntityDescription& entity = model.entityAt(entityIndex);
+        for (const RelationshipDescription& relationship : entity.relationships()) {
+            if (!relationship.isToMany())
+                continue;
+            const EntityDescription* destination =
+                model.entity(relationship.destinationEntityName());
+            const int inverse = destination->relationshipIndex(relationship.inverseName());
+            const QString table = SqlQueryBuilder::quoted(destination->name());
+            const QString column = SqlQueryBuilder::quoted(relationship.inverseName());
+            if (relationship.deleteRule() == RelationshipDescription::DeleteRule::Cascade) {
+                SqlStatement* children = coordinator->cachedStatement(
+                    QStringLiteral("SELECT \"Z_PK\" FROM %1 WHERE %2=?").arg(table, column));
+                if (!children)
+                    return fail(coordinator->lastError());
+                children->bindInt64(1, rowId);
+                QList<qint64> childRows;
+                for (;;) {
+                    const SqlStatement::Step step = children->step();
+                    if (step == SqlStatement::Step::Done)
+                        break;
+                    if (step == SqlStatement::Step::Error)
+                        return failWith(*children);
+                    childRows.append(children->int64Value(0));
+                }
+                children->reset();
+                for (const qint64 child : std::as_const(childRows)) {
+                    if (!deleteRow(destination->index(), child, records, deleted, nullified,
+                                   visited))
+                        return false;
+                }
+            } else {
+                if (!runSql(QStringLiteral("UPDATE %1 SET %2=NULL WHERE %2=?").arg(table, column),
+                            {rowId}, &records))
+                    return false;
+                nullified.append({destination->index(), destination->toOneSlot(inverse), rowId});
+            }
+        }
+        if (!runSql(QStringLiteral("DELETE FROM %1 WHERE \"Z_PK\"=?")
+                        .arg(SqlQueryBuilder::quoted(entity.name())),
+                    {rowId}, &records))
+            return false;
+        deleted.append({entityIndex, rowId});
+        touched.insert(entityIndex);
+        return true;
+    }
+};
+
+ManagedObjectContext::ManagedObjectContext(PersistentStoreCoordinator* coordinator, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+    Q_ASSERT(coordinator);
+    d->coordinator = coordinator;
+    d->cell = std::make_shared<ManagedObjectContext*>(this);
+    const ManagedObjectModel& model = coordinator->managedObjectModel();
+    d->entities.resize(size_t(model.entityCount()));
+    for (int e = 0; e < model.entityCount(); ++e) {
+        EntityState& s = d->entities[size_t(e)];
+        s.entity = &model.entityAt(e);
+        s.table = SqlQueryBuilder::quoted(s.entity->name());
+        s.columns = SqlQueryBuilder::columnList(*s.entity);
+        for (const AttributeDescription& attribute : s.entity->attributes())
+            s.kinds.append(attribute.kind());
+    }
+}
+
+ManagedObjectContext::~ManagedObjectContext()
+{
+    // Unsaved changes go with the context.
+    if (d->inTransaction)
+        d->coordinator->execute(QStringLiteral("ROLLBACK"));
+    *d->cell = nullptr;
+    d->pending.clear();
+}
+
+PersistentStoreCoordinator* ManagedObjectContext::persistentStoreCoordinator() const
+{
+    return d->coordinator;
+}
+
+const ManagedObjectModel& ManagedObjectContext::managedObjectModel() const
+{
+    return d->coordinator->managedObjectModel();
+}
+
+QString ManagedObjectContext::lastError() const
+{
+    return d->lastError;
+}
+
+ManagedObject ManagedObjectContext::insertNewObject(const QString& entityName)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    EntityState* s = d->state(entityName);
+    if (!s) {
+        qCWarning(lcStoreContext) << "no entity named" << entityName;
+        return {};
+    }
+    auto data = std::make_shared<ManagedObjectData>(d->cell, s->entity);
+    data->m_values.resize(s->kinds.size());
+    data->m_links.resize(s->entity->toOneRelationships().size());
+    data->m_needsInsert = true;
+    data->m_queued = true;
+    d->pending.append(data);
+    return ManagedObject(std::move(data));
+}
+
+void ManagedObjectContext::markChanged(ManagedObjectData& data)
+{
+    if (data.m_deleted)
+        return;
+    if (!data.m_needsInsert)
+        data.m_needsUpdate = true;
+    if (!data.m_queued) {
+        data.m_queued = true;
+        d->pending.append(data.shared_from_this());
+    }
+}
+
+void ManagedObjectContext::forgetObject(ManagedObjectData* data)
+{
+    if (data->m_rowId == 0)
+        return;
+    EntityState& s = d->state(data->m_entity);
+    const auto it = s.live.find(data->m_rowId);
+    if (it != s.live.end() && it.value() == data)
+        s.live.erase(it);
+}
+
+bool ManagedObjectContext::deleteObject(const ManagedObject& object)
+{
+    return deleteObjects({object});
+}
+
+bool ManagedObjectContext::deleteObjects(const QList<ManagedObject>& objects)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    QList<std::shared_ptr<ManagedObjectData>> targets;
+    for (const ManagedObject& object : objects) {
+        if (object.m_data && !object.m_data->m_deleted && object.managedObjectContext() == this)
+            targets.append(object.m_data);
+    }
+    if (targets.isEmpty())
+        return true;
+    // Related records may still be pending; once written, the cascade finds them in the store.
+    if (!d->flush() || !d->ensureTransaction())
+        return false;
+    if (!d->coordinator->execute(QStringLiteral("SAVEPOINT ") + g_savepoint))
+        return d->fail(d->coordinator->lastError());
+    QList<WriteRecord> records;
+    QList<std::pair<int, qint64>> deleted;
+    QList<Private::Nullified> nullified;
+    QSet<std::pair<int, qint64>> visited;
+    const QSet<int> touchedBefore = d->touched;
+    for (const auto& target : std::as_const(targets)) {
+        if (!d->deleteRow(target->m_entity->index(), target->m_rowId, records, deleted, nullified,
+                          visited)) {
+            const QString error = d->lastError;
+            d->coordinator->execute(QStringLiteral("ROLLBACK TO ") + g_savepoint);
+            d->coordinator->execute(QStringLiteral("RELEASE ") + g_savepoint);
+            d->noticeLostTransaction();
+            d->touched = touchedBefore;
+            d->lastError = error;
+            return false;
+        }
+    }
+    d->coordinator->execute(QStringLiteral("RELEASE ") + g_savepoint);
+    d->log.append(records);
+    for (const auto& [entityIndex, rowId] : std::as_const(deleted)) {
+        if (ManagedObjectData* live = d->entities[size_t(entityIndex)].live.value(rowId))
+            d->markDeleted(*live);
+    }
+    for (const auto& target : std::as_const(targets))
+        d->markDeleted(*target);
+    for (const Private::Nullified& cleared : std::as_const(nullified)) {
+        for (ManagedObjectData* live : std::as_const(d->entities[size_t(cleared.entity)].live)) {
+            if (live->linkedRowId(cleared.slot) == cleared.parent)
+                live->m_links[cleared.slot] = {};
+        }
+    }
+    return true;
+}
+
+bool ManagedObjectContext::deleteAllObjects(const QString& entityName)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    EntityState* s = d->state(entityName);
+    if (!s)
+        return d->fail(QStringLiteral("no entity named %1").arg(entityName));
+    if (s->entity->hasToMany()) {
+        bool ok = false;
+        const QList<ManagedObject> all = executeFetchRequest(FetchRequest(entityName), &ok);
+        return ok && deleteObjects(all);
+    }
+    // No record points at this entity (only to-many sides are pointed at), so one statement does.
+    if (!d->flush() || !d->ensureTransaction())
+        return false;
+    if (!d->runSql(QStringLiteral("DELETE FROM %1").arg(s->table), {}, &d->log))
+        return false;
+    d->touched.insert(s->entity->index());
+    const QList<ManagedObjectData*> live = s->live.values();
+    for (ManagedObjectData* data : live)
+        d->markDeleted(*data);
+    return true;
+}
+
+QList<ManagedObject> ManagedObjectContext::executeFetchRequest(const FetchRequest& request,
+                                                               bool* ok)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (ok)
+        *ok = false;
+    EntityState* s = d->state(request.entityName());
+    if (!s) {
+        d->fail(QStringLiteral("no entity named %1").arg(request.entityName()));
+        return {};
+    }
+    if (!d->flush())
+        return {};
+    QString sql;
+    QVariantList values;
+    QString error;
+    if (!SqlQueryBuilder::select(*s->entity, s->columns, request, sql, values, &error)) {
+        d->fail(error);
+        return {};
+    }
+    SqlStatement* statement = d->coordinator->cachedStatement(sql);
+    if (!statement) {
+        d->fail(d->coordinator->lastError());
+        return {};
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement->bindValue(int(i + 1), values.at(i));
+    QList<ManagedObject> result;
+    for (;;) {
+        const SqlStatement::Step step = statement->step();
+        if (step == SqlStatement::Step::Done)
+            break;
+        if (step == SqlStatement::Step::Error) {
+            d->failWith(*statement);
+            return {};
+        }
+        result.append(ManagedObject(d->materialize(*s, *statement)));
+    }
+    statement->reset();
+    if (ok)
+        *ok = true;
+    return result;
+}
+
+qint64 ManagedObjectContext::countForFetchRequest(const FetchRequest& request, bool* ok)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (ok)
+        *ok = false;
+    EntityState* s = d->state(request.entityName());
+    if (!s) {
+        d->fail(QStringLiteral("no entity named %1").arg(request.entityName()));
+        return 0;
+    }
+    if (!d->flush())
+        return 0;
+    QString sql;
+    QVariantList values;
+    QString error;
+    if (!SqlQueryBuilder::count(*s->entity, request, sql, values, &error)) {
+        d->fail(error);
+        return 0;
+    }
+    SqlStatement* statement = d->coordinator->cachedStatement(sql);
+    if (!statement) {
+        d->fail(d->coordinator->lastError());
+        return 0;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement->bindValue(int(i + 1), values.at(i));
+    if (statement->step() != SqlStatement::Step::Row) {
+        d->failWith(*statement);
+        return 0;
+    }
+    const qint64 count = statement->int64Value(0);
+    statement->reset();
+    if (ok)
+        *ok = true;
+    return count;
+}
+
+bool ManagedObjectContext::hasChanges() const
+{
+    if (!d->log.isEmpty() || d->needsReplay)
+        return true;
+    for (const auto& data : std::as_const(d->pending)) {
+        if (!data->m_deleted && (data->m_needsInsert || data->m_needsUpdate))
+            return true;
+    }
+    return false;
+}
+
+bool ManagedObjectContext::save()
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (d->bulkDepth > 0)
+        return d->flush();
+    if (!hasChanges())
+        return true;
+    if (!d->flush() || !d->commit())
+        return false;
+    QStringList names;
+    for (const int entity : std::as_const(d->touched))
+        names.append(d->entities[size_t(entity)].entity->name());
+    d->touched.clear();
+    if (!names.isEmpty()) {
+        names.sort();
+        emit didSave(names);
+    }
+    return true;
+}
+
+void ManagedObjectContext::beginBulkChange()
+{
+    ++d->bulkDepth;
+}
+
+bool ManagedObjectContext::endBulkChange()
+{
+    Q_ASSERT(d->bulkDepth > 0);
+    if (d->bulkDepth > 0)
+        --d->bulkDepth;
+    return d->bulkDepth > 0 ? d->flush() : save();
+}
+
+ManagedObject ManagedObjectContext::relatedObject(ManagedObjectData& data,
+                                                  const QString& relationship)
+{
+    const int index = data.m_entity->relationshipIndex(relationship);
+    if (index < 0 || data.m_entity->relationships().at(index).isToMany()) {
+        qCWarning(lcStoreContext) << data.m_entity->name() << "has no to-one" << relationship;
+        return {};
+    }
+    const ManagedObjectData::Link& link = data.m_links.at(data.m_entity->toOneSlot(index));
+    if (link.object)
+        return link.object->m_deleted ? ManagedObject() : ManagedObject(link.object);
+    if (link.rowId == 0)
+        return {};
+    const EntityDescription* destination = managedObjectModel().entity(
+        data.m_entity->relationships().at(index).destinationEntityName());
+    EntityState& s = d->state(destination);
+    if (ManagedObjectData* live = s.live.value(link.rowId))
+        return ManagedObject(live->shared_from_this());
+    SqlStatement* statement = d->selectOneStatement(s);
+    if (!statement) {
+        d->fail(d->coordinator->lastError());
+        return {};
+    }
+    statement->bindInt64(1, link.rowId);
+    ManagedObject result;
+    const SqlStatement::Step step = statement->step();
+    if (step == SqlStatement::Step::Row)
+        result = ManagedObject(d->materialize(s, *statement));
+    else if (step == SqlStatement::Step::Error)
+        d->failWith(*statement);
+    statement->reset();
+    return result;
+}
+
+void ManagedObjectContext::setRelatedObject(ManagedObjectData& data, const QString& relationship,
+                                            const ManagedObject& object)
+{
+    const int index = data.m_entity->relationshipIndex(relationship);
+    if (index < 0 || data.m_entity->relationships().at(index).isToMany()) {
+        qCWarning(lcStoreContext) << data.m_entity->name() << "has no to-one" << relationship;
+        return;
+    }
+    const RelationshipDescription& description = data.m_entity->relationships().at(index);
+    if (!object.isNull() && (object.entityName() != description.destinationEntityName() ||
+                             object.managedObjectContext() != this)) {
+        qCWarning(lcStoreContext) << relationship << "cannot point at a" << object.entityName();
+        return;
+    }
+    ManagedObjectData::Link& link = data.m_links[data.m_entity->toOneSlot(index)];
+    if (object.isNull() || object.isDeleted())
+        link = {};
+    else
+        link = {object.m_data->m_rowId, object.m_data};
+    markChanged(data);
+}
+
+QList<ManagedObject>
+ManagedObjectContext::relatedObjects(ManagedObjectData& data, const QString& relationship,
+                                     const QList<SortDescriptor>& sortDescriptors)
+{
+    const int index = data.m_entity->relationshipIndex(relationship);
+    if (index < 0 || !data.m_entity->relationships().at(index).isToMany()) {
+        qCWarning(lcStoreContext) << data.m_entity->name() << "has no to-many" << relationship;
+        return {};
+    }
+    const RelationshipDescription& description = data.m_entity->relationships().at(index);
+    FetchRequest request(description.destinationEntityName());
+    // Built before the fetch writes pending records; the row id is read when the fetch binds.
+    request.setPredicate(Predicate::equal(
+        description.inverseName(), QVariant::fromValue(ManagedObject(data.shared_from_this()))));
+    request.setSortDescriptors(sortDescriptors);
+    return executeFetchRequest(request);
+}

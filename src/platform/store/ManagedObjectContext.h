@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class ManagedObjectData;
+class ManagedObjectModel;
+class PersistentStoreCoordinator;
+
+// The one context of the process, used on the main thread. Changes are written through to the
+// store inside an open transaction, so fetches and counts see unsaved inserts, updates and
+// deletes; save() commits. A failed commit keeps the changes, and the next save tries again.
+class ManagedObjectContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The coordinator must outlive the context.
+    explicit ManagedObjectContext(PersistentStoreCoordinator* coordinator,
+                                  QObject* parent = nullptr);
+    ~ManagedObjectContext() override;
+
+    PersistentStoreCoordinator* persistentStoreCoordinator() const;
+    const ManagedObjectModel& managedObjectModel() const;
+
+    // A new record with every value absent; a null handle for an unknown entity.
+    ManagedObject insertNewObject(const QString& entityName);
+    // Deletes the records and, by the cascade rules, their related records. Deleting a deleted
+    // record does nothing. False when the store refused; nothing is deleted then.
+    bool deleteObject(const ManagedObject& object);
+    bool deleteObjects(const QList<ManagedObject>& objects);
+    bool deleteAllObjects(const QString& entityName);
+
+    // A failed fetch gives no rows and sets *ok to false.
+    QList<ManagedObject> executeFetchRequest(const FetchRequest& request, bool* ok = nullptr);
+    qint64 countForFetchRequest(const FetchRequest& request, bool* ok = nullptr);
+
+    bool hasChanges() const;
+    bool save();
+
+    // Bulk replacement: saves between begin and end only write through; the end commits once,
+    // so the store holds the old rows or the new rows, never half.
+    void beginBulkChange();
+    bool endBulkChange();
+
+    QString lastError() const;
+
+signals:
+    // After a successful save, with the names of the entities it wrote.
+    void didSave(const QStringList& entityNames);
+
+private:
+    friend class ManagedObject;
+    friend class ManagedObjectData;
+    struct Private;
+
+    void markChanged(ManagedObjectData& data);
+    void forgetObject(ManagedObjectData* data);
+    ManagedObject relatedObject(ManagedObjectData& data, const QString& relationship);
+    void setRelatedObject(ManagedObjectData& data, const QString& relationship,
+                          const ManagedObject& object);
+    QList<ManagedObject> relatedObjects(ManagedObjectData& data, const QString& relationship,
+                                        const QList<SortDescriptor>& sortDescriptors);
+
+    std::unique_ptr<Private> d;
+};

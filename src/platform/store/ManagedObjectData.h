@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QVariant>
+
+#include <memory>
+
+class EntityDescription;
+class ManagedObjectContext;
+
+// The shared state behind the handles of one record: its values, to-one links and where it
+// stands against the store (not yet written, changed, deleted). Owned by the handles; the
+// context keeps a non-owning index of the live ones.
+class ManagedObjectData : public std::enable_shared_from_this<ManagedObjectData>
+{
+public:
+    struct Link
+    {
+        qint64 rowId = 0;                          // as read from the store
+        std::shared_ptr<ManagedObjectData> object; // as set in memory (may not be written yet)
+    };
+
+    ManagedObjectData(std::shared_ptr<ManagedObjectContext*> context,
+                      const EntityDescription* entity);
+    ~ManagedObjectData();
+    ManagedObjectData(const ManagedObjectData&) = delete;
+    ManagedObjectData& operator=(const ManagedObjectData&) = delete;
+
+    // The context, or nullptr once it is gone.
+    ManagedObjectContext* context() const { return *m_context; }
+    qint64 linkedRowId(int slot) const;
+
+    std::shared_ptr<ManagedObjectContext*> m_context;
+    const EntityDescription* m_entity;
+    qint64 m_rowId = 0;
+    QList<QVariant> m_values;
+    QList<Link> m_links;
+    bool m_deleted = false;
+    bool m_needsInsert = false;
+    bool m_needsUpdate = false;
+    bool m_queued = false;
+};

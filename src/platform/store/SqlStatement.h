@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/store/AttributeDescription.h"
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A prepared SQLite statement: binds values as they are (no conversion between texts and
+// numbers), steps, and reads columns back by the attribute kind. Text and byte values are bound
+// without copying, so the bound QVariant must outlive the step; reset() drops the bindings.
+class SqlStatement
+{
+public:
+    enum class Kind { Read, Write, Control };
+    enum class Step { Row, Done, Error };
+
+    SqlStatement(sqlite3* db, sqlite3_stmt* statement, Kind kind);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+
+    Kind kind() const { return m_kind; }
+
+    void bindValue(int index, const QVariant& value); // 1-based
+    void bindNull(int index);
+    void bindInt64(int index, qint64 value);
+
+    Step step();
+    void reset();
+
+    bool isNull(int column) const;
+    qint64 int64Value(int column) const;
+    QVariant value(int column, AttributeDescription::Kind kind) const;
+
+    int errorCode() const { return m_errorCode; }
+    QString errorMessage() const { return m_errorMessage; }
+
+    // The archived form of values that are not texts, numbers, dates or bytes.
+    static QByteArray archive(const QVariant& value);
+    static QVariant unarchive(const QByteArray& data);
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement;
+    Kind m_kind;
+    bool m_started = false;
+    int m_errorCode = 0;
+    QString m_errorMessage;
+};
