@@ -6,7 +6,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/SqlQueryBuilder.h"
-#include "platform/store/TextFolding.h"
+#include "platform/foundation/TextFolding.h"
 #include "store/HealthCareProfessional.h"
 #include "store/KestrovaModel.h"
 #include "store/PendingOrders.h"

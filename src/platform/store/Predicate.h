@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/store/TextFolding.h"
+#include "platform/foundation/TextFolding.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/store/TextFolding.h"
+#include "platform/foundation/TextFolding.h"
 
 #include <QTest>
 
