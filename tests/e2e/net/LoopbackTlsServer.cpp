@@ -26,7 +26,8 @@ bool LoopbackTlsServer::Request::hasHeader(const QByteArray& name) const
     return false;
 }
 
-LoopbackTlsServer::LoopbackTlsServer(const QString& certificateFile, const QString& keyFile)
+LoopbackTlsServer::LoopbackTlsServer(const QString& certificateFile, const QString& keyFile,
+                                     QSsl::SslProtocol protocol)
 {
     m_thread.setObjectName(QStringLiteral("loopback-tls-server"));
     m_context = new QObject;
@@ -34,7 +35,8 @@ LoopbackTlsServer::LoopbackTlsServer(const QString& certificateFile, const QStri
     QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
     m_thread.start();
     QMetaObject::invokeMethod(
-        m_context, [this, certificateFile, keyFile] { listen(certificateFile, keyFile); },
+        m_context,
+        [this, certificateFile, keyFile, protocol] { listen(certificateFile, keyFile, protocol); },
         Qt::BlockingQueuedConnection);
 }
 
@@ -104,7 +106,8 @@ void LoopbackTlsServer::closeConnections()
         Qt::BlockingQueuedConnection);
 }
 
-void LoopbackTlsServer::listen(const QString& certificateFile, const QString& keyFile)
+void LoopbackTlsServer::listen(const QString& certificateFile, const QString& keyFile,
+                               QSsl::SslProtocol protocol)
 {
     QFile certificate(certificateFile);
     QFile key(keyFile);
@@ -114,7 +117,7 @@ void LoopbackTlsServer::listen(const QString& certificateFile, const QString& ke
     tls.setLocalCertificate(QSslCertificate(certificate.readAll(), QSsl::Pem));
     tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem));
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    tls.setProtocol(protocol);
 
     auto* server = new QSslServer;
     server->setSslConfiguration(tls);

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSsl>
 #include <QString>
 #include <QThread>
 
@@ -40,7 +41,10 @@ public:
         bool hasHeader(const QByteArray& name) const;
     };
 
-    LoopbackTlsServer(const QString& certificateFile, const QString& keyFile);
+    // protocol: what the server accepts (TLS 1.2 alone makes the server finish its handshake
+    // before the client may send data).
+    LoopbackTlsServer(const QString& certificateFile, const QString& keyFile,
+                      QSsl::SslProtocol protocol = QSsl::TlsV1_2OrLater);
     ~LoopbackTlsServer();
     LoopbackTlsServer(const LoopbackTlsServer&) = delete;
     LoopbackTlsServer& operator=(const LoopbackTlsServer&) = delete;
@@ -60,7 +64,7 @@ public:
     void closeConnections();
 
 private:
-    void listen(const QString& certificateFile, const QString& keyFile);
+    void listen(const QString& certificateFile, const QString& keyFile, QSsl::SslProtocol protocol);
     void accept();
     void handleData(QObject* socket);
 
