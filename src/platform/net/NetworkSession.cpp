@@ -33,17 +33,17 @@ struct PendingCall
     }
 };
 
-// Ends the wait as cancelled when the queued start is dropped unrun (the thread stopped).
+// Completes the call as cancelled when its queued start is dropped unrun (the thread stopped).
 struct StartGuard
 {
-    std::shared_ptr<PendingCall> pending;
+    NetworkSession::Completion completion;
     StartGuard() = default;
     StartGuard(const StartGuard&) = delete;
     StartGuard& operator=(const StartGuard&) = delete;
     ~StartGuard()
     {
-        if (pending)
-            pending->complete(NetworkResult::failure(TransportError::Cancelled));
+        if (completion)
+            completion(NetworkResult::failure(TransportError::Cancelled));
     }
 };
 
@@ -72,7 +72,7 @@ const char* NetworkSession::refusalReason(const NetworkRequest& request)
             return "a header name that is not a token";
         if (header.second.contains('\r') || header.second.contains('\n') ||
             header.second.contains('\0'))
-            return "a header value with a line break";
+            return "a header value with CR, LF or NUL";
     }
     if (!isToken(request.method))
         return "a method that is not a token";
@@ -81,39 +81,43 @@ const char* NetworkSession::refusalReason(const NetworkRequest& request)
 
 NetworkResult NetworkSession::sendSynchronousDataTaskWithRequest(const NetworkRequest& request)
 {
-    if (const char* reason = refusalReason(request)) {
-        qCWarning(lcNetworkSession) << "web call refused unsent:" << reason;
-        return NetworkResult::failure(TransportError::InvalidRequest);
-    }
     if (NetworkThread::isCurrentThread()) {
         qCCritical(lcNetworkSession) << "a blocking web call on the network thread would never end";
         return NetworkResult::failure(TransportError::InvalidRequest);
     }
+    auto pending = std::make_shared<PendingCall>();
+    startDataTask(request,
+                  [pending](NetworkResult result) { pending->complete(std::move(result)); });
+    pending->done.acquire();
+    return std::move(pending->result);
+}
+
+void NetworkSession::startDataTask(const NetworkRequest& request, Completion completion)
+{
+    if (const char* reason = refusalReason(request)) {
+        qCWarning(lcNetworkSession) << "web call refused unsent:" << reason;
+        completion(NetworkResult::failure(TransportError::InvalidRequest));
+        return;
+    }
     QObject* context = NetworkThread::context();
     if (context == nullptr) {
         qCWarning(lcNetworkSession) << "web call without a running network thread";
-        return NetworkResult::failure(TransportError::Cancelled);
+        completion(NetworkResult::failure(TransportError::Cancelled));
+        return;
     }
-
-    auto pending = std::make_shared<PendingCall>();
     auto guard = std::make_shared<StartGuard>();
-    guard->pending = pending;
-    QSslConfiguration tls = tlsConfiguration();
+    guard->completion = std::move(completion);
+    const QSslConfiguration tls = tlsConfiguration();
     QMetaObject::invokeMethod(
         context,
         [context, request, tls, guard] {
-            std::shared_ptr<PendingCall> call = std::exchange(guard->pending, nullptr);
+            Completion call = std::exchange(guard->completion, nullptr);
             if (!call)
                 return;
-            auto* networkCall = new NetworkCall(
-                request, tls, [call](NetworkResult result) { call->complete(std::move(result)); },
-                context);
+            auto* networkCall = new NetworkCall(request, tls, std::move(call), context);
             networkCall->start();
         },
         Qt::QueuedConnection);
-    guard.reset();
-    pending->done.acquire();
-    return std::move(pending->result);
 }
 
 QSslConfiguration NetworkSession::tlsConfiguration()

@@ -77,6 +77,7 @@ private slots:
     void droppedConnectionIsNeverResent_data();
     void droppedConnectionIsNeverResent();
     void waitRunsNoQueuedWork();
+    void startedTaskCompletesOnTheNetworkThread();
     void callFromAWorkerThread();
 
 private:
@@ -431,6 +432,25 @@ void WebCallTest::waitRunsNoQueuedWork()
     QVERIFY(!timerRan);
     QVERIFY(!queuedRan);
     QTRY_VERIFY(timerRan && queuedRan);
+}
+
+void WebCallTest::startedTaskCompletesOnTheNetworkThread()
+{
+    std::atomic<bool> done = false;
+    NetworkResult result;
+    QThread* completedOn = nullptr;
+    NetworkSession::startDataTask(jsonRequest(QStringLiteral("Services/Working")),
+                                  [&](NetworkResult value) {
+                                      result = std::move(value);
+                                      completedOn = QThread::currentThread();
+                                      done.store(true, std::memory_order_release);
+                                  });
+    // Polled as the connectivity probe does, without running this thread's event loop.
+    for (int i = 0; i < 2000 && !done.load(std::memory_order_acquire); ++i)
+        QThread::msleep(10);
+    QVERIFY(done.load(std::memory_order_acquire));
+    QVERIFY(completedOn != QThread::currentThread());
+    QCOMPARE(JsonReply::judge(result).outcome(), JsonReply::Outcome::Data);
 }
 
 void WebCallTest::callFromAWorkerThread()
