@@ -1,0 +1,83 @@
+#include "net/ServiceRequest.h"
+
+#include "net/ServerTrust.h"
+#include "net/ServiceAddress.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QMutex>
+
+namespace {
+
+QMutex& providerMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+ServiceRequest::CookieProvider& provider()
+{
+    static ServiceRequest::CookieProvider instance;
+    return instance;
+}
+
+} // namespace
+
+void ServiceRequest::setCookieProvider(CookieProvider cookieProvider)
+{
+    QMutexLocker lock(&providerMutex());
+    provider() = std::move(cookieProvider);
+}
+
+QString ServiceRequest::cookie()
+{
+    CookieProvider current;
+    {
+        QMutexLocker lock(&providerMutex());
+        current = provider();
+    }
+    return current ? current() : QString();
+}
+
+NetworkRequest ServiceRequest::request(Variant variant, const QString& baseUrl, const QString& path,
+                                       const QByteArray& body)
+{
+    NetworkRequest request;
+    request.method = QByteArrayLiteral("POST");
+    request.url = ServiceAddress::serviceUrl(baseUrl, path);
+    request.body = body;
+    const bool json = variant == Variant::Json || variant == Variant::Account;
+    const QByteArray contentType = json ? QByteArrayLiteral("application/json")
+                                        : QByteArrayLiteral("text/html; charset=utf-8");
+    request.setHeader(QByteArrayLiteral("Content-Type"), contentType);
+    request.setHeader(QByteArrayLiteral("Accept"), contentType);
+    if (variant == Variant::Json || variant == Variant::Upload)
+        request.setHeader(QByteArrayLiteral("Cookie"), cookie().toUtf8());
+    request.setTimeout(variant == Variant::Probe ? probeTimeout : callTimeout);
+    return request;
+}
+
+NetworkRequest ServiceRequest::jsonServiceRequestWithPath(const QString& path,
+                                                          const std::optional<QJsonObject>& body)
+{
+    return request(Variant::Json, globalBaseUrl(), path, body ? jsonBody(*body) : QByteArray());
+}
+
+NetworkRequest ServiceRequest::probeRequest()
+{
+    NetworkRequest probe = request(Variant::Probe, ServiceAddress::productionBaseUrl(),
+                                   QLatin1String(ServiceAddress::probePath));
+    ServerTrust::applyTo(probe);
+    return probe;
+}
+
+QByteArray ServiceRequest::jsonBody(const QJsonObject& body, JsonLayout layout)
+{
+    return QJsonDocument(body).toJson(layout == JsonLayout::Compact ? QJsonDocument::Compact
+                                                                    : QJsonDocument::Indented);
+}
+
+QString ServiceRequest::globalBaseUrl()
+{
+    return UserDefaults::standard().stringOrEmpty(QLatin1String(baseUrlDefaultsKey));
+}

@@ -1,0 +1,250 @@
+#include "platform/net/NetworkCall.h"
+
+#include "platform/net/UploadBody.h"
+
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslError>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcNetworkCall, "kestrova.net")
+
+namespace {
+
+TransportError kindOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NoError:
+        return TransportError::None;
+    case QNetworkReply::ConnectionRefusedError:
+        return TransportError::ConnectionRefused;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
+        return TransportError::ConnectionClosed;
+    case QNetworkReply::HostNotFoundError:
+        return TransportError::HostNotFound;
+    case QNetworkReply::TimeoutError:
+        return TransportError::TimedOut;
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportError::TlsFailed;
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return TransportError::Redirect;
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolUnknownError:
+        return TransportError::Protocol;
+    default:
+        return TransportError::Network;
+    }
+}
+
+// Qt reports an HTTP status of 4xx/5xx as an error too; those are responses, not transport errors.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    if (error == QNetworkReply::ContentReSendError)
+        return false;
+    const int code = static_cast<int>(error);
+    return (code >= QNetworkReply::ContentAccessDenied &&
+            code <= QNetworkReply::UnknownContentError) ||
+           (code >= QNetworkReply::InternalServerError &&
+            code <= QNetworkReply::UnknownServerError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
+           error == QNetworkReply::ProtocolUnknownError;
+}
+
+int milliseconds(std::chrono::milliseconds duration)
+{
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+        duration.count(), 1, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+NetworkCall::NetworkCall(NetworkRequest request, QSslConfiguration tls, Completion completion,
+                         QObject* parent)
+    : QObject(parent)
+    , m_request(std::move(request))
+    , m_tls(std::move(tls))
+    , m_completion(std::move(completion))
+{}
+
+NetworkCall::~NetworkCall()
+{
+    if (m_reply)
+        m_reply->disconnect(this);
+    complete(NetworkResult::failure(TransportError::Cancelled));
+}
+
+void NetworkCall::start()
+{
+    m_manager = new QNetworkAccessManager(this);
+    m_manager->setCookieJar(new QNetworkCookieJar(m_manager));
+    m_manager->setCache(nullptr);
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QNetworkRequest request(m_request.url);
+    for (const NetworkRequest::Header& header : std::as_const(m_request.headers)) {
+        // A null value would remove the header; an empty one is sent as empty.
+        request.setRawHeader(header.first,
+                             header.second.isNull() ? QByteArray("", 0) : header.second);
+    }
+    request.setSslConfiguration(m_tls);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    // HTTP/2 may start a request before a handler of the encrypted signal can refuse the server;
+    // over HTTP/1.1 nothing is sent until that handler has returned.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // Time-outs are ours (below), so that they are told apart from other aborts.
+    request.setTransferTimeout(0);
+
+    // Qt would write a request again after a dropped connection; a body that cannot rewind
+    // (except for a redirect) makes that attempt fail, so nothing is ever sent twice.
+    m_body = new UploadBody(m_request.body, this);
+    m_body->setRewindCheck([this] { return followingRedirect(); });
+    if (m_request.method == "POST")
+        m_reply = m_manager->post(request, m_body);
+    else
+        m_reply = m_manager->sendCustomRequest(request, m_request.method, m_body);
+
+    m_inactivityTimer = new QTimer(this);
+    m_inactivityTimer->setSingleShot(true);
+    m_inactivityTimer->setInterval(milliseconds(m_request.inactivityTimeout));
+    connect(m_inactivityTimer, &QTimer::timeout, this,
+            [this] { abortWith(TransportError::TimedOut); });
+    m_totalTimer = new QTimer(this);
+    m_totalTimer->setSingleShot(true);
+    m_totalTimer->setInterval(milliseconds(m_request.totalTimeout));
+    connect(m_totalTimer, &QTimer::timeout, this, [this] { abortWith(TransportError::TimedOut); });
+
+    connect(m_reply, &QNetworkReply::encrypted, this, &NetworkCall::checkLeafCertificate);
+    connect(m_reply, &QNetworkReply::sslErrors, this, [](const QList<QSslError>& errors) {
+        // Never ignored: the handshake fails and the call ends with a TLS error.
+        for (const QSslError& error : errors)
+            qCWarning(lcNetworkCall) << "certificate refused:" << error.errorString();
+    });
+    connect(m_reply, &QNetworkReply::uploadProgress, this, &NetworkCall::restartInactivityTimer);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &NetworkCall::restartInactivityTimer);
+    connect(m_reply, &QNetworkReply::redirected, this, [this] {
+        m_redirectStatusUsed = true;
+        restartInactivityTimer();
+    });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        m_redirectStatusUsed = false;
+        restartInactivityTimer();
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &NetworkCall::finish);
+
+    m_inactivityTimer->start();
+    m_totalTimer->start();
+    if (m_reply->isFinished())
+        finish();
+}
+
+void NetworkCall::cancel()
+{
+    abortWith(TransportError::Cancelled);
+    complete(NetworkResult::failure(TransportError::Cancelled));
+}
+
+void NetworkCall::abortWith(TransportError reason)
+{
+    if (m_completed || m_abortReason)
+        return;
+    m_abortReason = reason;
+    if (m_reply)
+        m_reply->abort();
+}
+
+void NetworkCall::checkLeafCertificate()
+{
+    restartInactivityTimer();
+    if (!m_request.leafCertificateCheck || !m_reply)
+        return;
+    const QByteArray leaf = m_reply->sslConfiguration().peerCertificate().toDer();
+    if (!m_request.leafCertificateCheck(leaf)) {
+        qCWarning(lcNetworkCall) << "server refused by the leaf-certificate check:"
+                                 << m_request.url.host();
+        abortWith(TransportError::ServerTrustRefused);
+    }
+}
+
+bool NetworkCall::followingRedirect() const
+{
+    // The status of a redirect stays on the reply while the redirected request runs; once that
+    // redirect has been followed, the status no longer allows a rewind.
+    if (!m_reply || m_redirectStatusUsed)
+        return false;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+void NetworkCall::restartInactivityTimer()
+{
+    if (m_inactivityTimer != nullptr && !m_completed)
+        m_inactivityTimer->start();
+}
+
+void NetworkCall::finish()
+{
+    if (m_completed || !m_reply)
+        return;
+    NetworkResult result = resultFromReply();
+    if (result.hasTransportError())
+        qCWarning(lcNetworkCall) << "web call ended with a transport error:"
+                                 << NetworkResult::kindName(result.transportError)
+                                 << m_request.url.host();
+    complete(std::move(result));
+    deleteLater();
+}
+
+NetworkResult NetworkCall::resultFromReply() const
+{
+    if (m_abortReason)
+        return NetworkResult::failure(*m_abortReason);
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (error != QNetworkReply::NoError && !(status.isValid() && isStatusError(error)))
+        return NetworkResult::failure(kindOf(error));
+    if (!status.isValid())
+        return NetworkResult::failure(TransportError::Protocol);
+
+    NetworkResult result;
+    result.httpStatus = status.toInt();
+    const QList<QNetworkReply::RawHeaderPair>& pairs = m_reply->rawHeaderPairs();
+    for (const QNetworkReply::RawHeaderPair& pair : pairs) {
+        // Qt joins repeated Set-Cookie headers with line feeds, which no cookie can contain.
+        if (pair.first.compare("Set-Cookie", Qt::CaseInsensitive) == 0) {
+            const QList<QByteArray> values = pair.second.split('\n');
+            for (const QByteArray& value : values)
+                result.headers.append({pair.first, value});
+        } else {
+            result.headers.append({pair.first, pair.second});
+        }
+    }
+    result.body = m_reply->readAll();
+    return result;
+}
+
+void NetworkCall::complete(NetworkResult result)
+{
+    if (m_completed)
+        return;
+    m_completed = true;
+    if (m_inactivityTimer != nullptr)
+        m_inactivityTimer->stop();
+    if (m_totalTimer != nullptr)
+        m_totalTimer->stop();
+    Completion completion = std::move(m_completion);
+    m_completion = nullptr;
+    if (completion)
+        completion(std::move(result));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Throw-away certificates made with the openssl tool: a trusted CA and server certificates
+// signed by it or by a second CA that nothing trusts.
+class TestCertificates
+{
+public:
+    TestCertificates();
+
+    bool isValid() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    // The CA that the tests add to the installation settings.
+    QString trustedCaFile() const;
+    // Server certificate and key by name:
+    //   "loopback"   127.0.0.1 and localhost, signed by the trusted CA
+    //   "loopback2"  the same names, another key, signed by the trusted CA
+    //   "otherHost"  other.example only, signed by the trusted CA
+    //   "untrusted"  127.0.0.1 and localhost, signed by a CA nobody trusts
+    QString certificateFile(const QString& name) const;
+    QString keyFile(const QString& name) const;
+
+private:
+    bool run(const QStringList& arguments);
+    bool makeCa(const QString& name);
+    bool makeServer(const QString& name, const QString& ca, const QString& subjectAltName);
+    QString path(const QString& file) const;
+
+    QTemporaryDir m_dir;
+    QString m_error;
+};
