@@ -1,20 +1,24 @@
 #include "app/AppDelegate.h"
 
 #include "app/IdleExpiry.h"
-#include "app/PendingOrderSource.h"
+#include "app/ServiceAddress.h"
 #include "app/TabBarController.h"
 #include "app/UserDefaultKeys.h"
 #include "platform/foundation/BundleInfo.h"
-#include "security/SecuritySettings.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/ReachabilityMonitor.h"
+#include "platform/store/FetchedResultsController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarControllerBase.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/Window.h"
+#include "security/SecuritySettings.h"
+#include "store/PendingOrders.h"
+#include "store/StoreStack.h"
 
 #include <QLabel>
 
@@ -23,8 +27,10 @@ AppDelegate* g_shared = nullptr;
 }
 
 AppDelegate::AppDelegate()
+    : m_store(std::make_unique<StoreStack>())
 {
     g_shared = this;
+    connect(m_store.get(), &StoreStack::storeFailed, this, &AppDelegate::showStoreFailure);
 }
 
 AppDelegate::~AppDelegate()
@@ -62,6 +68,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     setupTabbarAppearance();
     workingInOfflineMode = false;
     offlineModeAllowed = QStringLiteral("NO");
+    // The production host in every environment.
+    mainReachability = new ReachabilityMonitor(ServiceAddress::productionHost(), this);
+    mainReachability->startNotifier();
+    // Nothing is cached: every call has a fresh manager without a cache (see NetworkSession).
     return true;
 }
 
@@ -130,11 +140,13 @@ void AppDelegate::applicationDidBecomeActive()
 
 void AppDelegate::applicationWillTerminate()
 {
+    FetchedResultsController::deleteCacheWithName(QString());
     UserDefaults& defaults = UserDefaults::standard();
     const QStringList removed = UserDefaultKeys::removedAtTermination(defaults.allKeys());
     for (const QString& key : removed)
         defaults.removeObject(key);
     defaults.synchronize();
+    saveContext();
 }
 
 bool AppDelegate::shouldAllowExtensionPointIdentifier(const QString& identifier)
@@ -167,7 +179,49 @@ void AppDelegate::befresh()
     AlertPresenter::instance().present(alert);
 }
 
-int AppDelegate::pendingOrderCount()
+ManagedObjectContext* AppDelegate::managedObjectContext()
 {
-    return m_pendingSource != nullptr ? m_pendingSource->pendingOrderCount() : 0;
+    return m_store->managedObjectContext();
+}
+
+std::shared_ptr<const ManagedObjectModel> AppDelegate::managedObjectModel()
+{
+    return m_store->managedObjectModel();
+}
+
+PersistentStoreCoordinator* AppDelegate::persistentStoreCoordinator()
+{
+    return m_store->persistentStoreCoordinator();
+}
+
+bool AppDelegate::saveContext()
+{
+    return m_store->saveContext();
+}
+
+QString AppDelegate::applicationDocumentsDirectory() const
+{
+    return m_store->applicationDocumentsDirectory();
+}
+
+StoreStack& AppDelegate::storeStack()
+{
+    return *m_store;
+}
+
+std::optional<int> AppDelegate::pendingOrderCount()
+{
+    bool ok = false;
+    const qint64 count = PendingOrders::count(*managedObjectContext(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<int>(count);
+}
+
+void AppDelegate::showStoreFailure(const QString& message)
+{
+    // Never silent, never a crash: the user is told and the road that needed the store stops.
+    auto alert = AlertController::create(localized(QStringLiteral("Error!")), localized(message));
+    alert->addAction(QStringLiteral("OK"), AlertController::Action::Style::Cancel);
+    AlertPresenter::instance().present(alert);
 }

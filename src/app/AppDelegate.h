@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/OptionalText.h"
+#include "platform/store/ManagedObject.h"
 #include "platform/ui/ApplicationDelegate.h"
 
 #include <QMap>
@@ -9,9 +10,14 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
-class PendingOrderSource;
+class ManagedObjectContext;
+class ManagedObjectModel;
+class PersistentStoreCoordinator;
 class QLabel;
+class ReachabilityMonitor;
+class StoreStack;
 class Storyboard;
 class Window;
 
@@ -48,17 +54,24 @@ public:
     static QColor productionBarColour();
     static QColor qaBarColour();
 
-    // Orders waiting for upload, from the store.
-    int pendingOrderCount();
-    void setPendingOrderSource(PendingOrderSource* source) { m_pendingSource = source; }
-    QObject* mainReachabilityObject() const { return m_reachability; }
-    void setMainReachabilityObject(QObject* monitor) { m_reachability = monitor; }
+    // The local store, opened on first use and kept for the run.
+    ManagedObjectContext* managedObjectContext();
+    std::shared_ptr<const ManagedObjectModel> managedObjectModel();
+    PersistentStoreCoordinator* persistentStoreCoordinator();
+    // Saves when there are unsaved changes; false (after telling the user) when that fails.
+    bool saveContext();
+    QString applicationDocumentsDirectory() const;
+    StoreStack& storeStack();
+
+    // Orders waiting for upload; absent when the store cannot count them.
+    std::optional<int> pendingOrderCount();
 
     const Storyboard* storyboard() const { return m_storyboard; }
     void setStoryboard(const Storyboard* storyboard) { m_storyboard = storyboard; }
 
     // Environment and connectivity.
     OptionalText storagePivot;
+    ReachabilityMonitor* mainReachability = nullptr;
     bool workingInOfflineMode = false;
     OptionalText offlineModeAllowed;
     std::int32_t networkStatus = 0;
@@ -111,6 +124,10 @@ public:
     OptionalText globalShipTypeSelected;
     OptionalText globalShipDays;
     OptionalText globalSuppressTemplateMenu;
+    ManagedObject globalOrderMO;
+    ManagedObject globalHcpMO;
+    ManagedObject globalSelectedHCPMO;
+    std::optional<QList<ManagedObject>> globalRmvProductsFetch;
     std::optional<QStringList> globalProductsRmv;
     std::optional<QStringList> globalProductsScrn;
     OptionalText globalSelectedAddressId;
@@ -133,7 +150,8 @@ public:
     QPointer<QLabel> backgroundImage;
 
 private:
-    PendingOrderSource* m_pendingSource = nullptr;
-    QObject* m_reachability = nullptr;
+    void showStoreFailure(const QString& message);
+
+    std::unique_ptr<StoreStack> m_store;
     const Storyboard* m_storyboard = nullptr;
 };

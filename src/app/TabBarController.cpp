@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/TabBarItem.h"
 
 TabBarController::TabBarController(QWidget* parent)
@@ -20,8 +21,8 @@ void TabBarController::viewDidLoad()
     m_listOptions = {QStringLiteral("OFFLINE"), QStringLiteral("ERROR")};
     AppDelegate* app = AppDelegate::shared();
     NotificationCenter::defaultCenter().addObserver(
-        this, QLatin1String(AppDelegate::reachabilityChangedNotification),
-        app->mainReachabilityObject(), [this](const Notification&) { reachabilityChanged(); });
+        this, QLatin1String(ReachabilityMonitor::changedNotification), app->mainReachability,
+        [this](const Notification&) { reachabilityChanged(); });
     updateInterfaceWithReachability();
 }
 
@@ -35,9 +36,11 @@ void TabBarController::reachabilityChanged()
 void TabBarController::updateInterfaceWithReachability()
 {
     AppDelegate* app = AppDelegate::shared();
-    const int count = app->pendingOrderCount();
-    app->numberOfflineRecords = static_cast<unsigned>(count);
-    setSyncBadge(this, count);
+    const std::optional<int> count = app->pendingOrderCount();
+    if (!count)
+        return; // a failing count leaves the badge as it is
+    app->numberOfflineRecords = static_cast<unsigned>(*count);
+    setSyncBadge(this, *count);
 }
 
 void TabBarController::setSyncBadge(TabBarControllerBase* tabs, int count)

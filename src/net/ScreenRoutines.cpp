@@ -6,6 +6,7 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 
 void ScreenRoutines::basicMessage(ViewController* screen, const QString& title,
@@ -79,12 +80,19 @@ void ScreenRoutines::showEndedSessionAlert(ViewController* screen)
 int ScreenRoutines::updateSyncBadge(ViewController* screen)
 {
     AppDelegate* app = AppDelegate::shared();
-    const int count = app != nullptr ? app->pendingOrderCount() : 0;
+    const std::optional<int> count = app != nullptr ? app->pendingOrderCount() : std::nullopt;
     TabBarControllerBase* tabs = screen != nullptr ? screen->tabBarController() : nullptr;
     if (tabs == nullptr && screen != nullptr)
         tabs = qobject_cast<TabBarControllerBase*>(screen);
-    TabBarController::setSyncBadge(tabs, count);
-    return count;
+    if (!count) {
+        // A failing count leaves the badge without a number.
+        if (tabs != nullptr)
+            if (TabBarItem* item = tabs->itemWithTag(TabBarController::SyncTag))
+                item->setBadgeValue(std::nullopt);
+        return 0;
+    }
+    TabBarController::setSyncBadge(tabs, *count);
+    return *count;
 }
 
 QRectF ScreenRoutines::sourceRectForCenteredAlertController(const QWidget* view)

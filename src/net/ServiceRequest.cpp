@@ -1,8 +1,9 @@
 #include "net/ServiceRequest.h"
 
+#include "app/ServiceAddress.h"
 #include "net/ServerTrust.h"
-#include "net/ServiceAddress.h"
 #include "platform/foundation/UserDefaults.h"
+#include "security/KeychainItemWrapper.h"
 
 #include <QJsonDocument>
 #include <QMutex>
@@ -36,7 +37,11 @@ QString ServiceRequest::cookie()
         QMutexLocker lock(&providerMutex());
         current = provider();
     }
-    return current ? current() : QString();
+    if (current)
+        return current();
+    // The cookie of the last online sign-in, read through a fresh wrapper for every call.
+    KeychainItemWrapper item(QLatin1String(KeychainItemWrapper::utilitiesIdentifier));
+    return QString::fromUtf8(item.objectForKey(kSecAttrComment).toByteArray());
 }
 
 NetworkRequest ServiceRequest::request(Variant variant, const QString& baseUrl, const QString& path,

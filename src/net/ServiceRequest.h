@@ -31,7 +31,7 @@ public:
     static constexpr const char* baseUrlDefaultsKey = "PXR_globalBaseUrl";
 
     // Gives the text of the "Cookie" header; asked once per call, on the calling thread. Without
-    // one the header is sent empty.
+    // one, the keychain item's comment is read (empty when none is stored).
     using CookieProvider = std::function<QString()>;
     static void setCookieProvider(CookieProvider provider);
     static QString cookie();

@@ -15,6 +15,9 @@
 class KeychainItemWrapper
 {
 public:
+    // The application's one item: account, password and the web cookie (comment).
+    static constexpr const char* utilitiesIdentifier = "PXR_Utilities";
+
     // Loads the stored item, or prepares a blank one without writing anything. Without a store,
     // the process's shared one is used.
     explicit KeychainItemWrapper(const QString& identifier, const QString& accessGroup = {},

@@ -1,8 +1,8 @@
 #include "LoopbackTlsServer.h"
 #include "TestCertificates.h"
 
+#include "app/ServiceAddress.h"
 #include "net/JsonReply.h"
-#include "net/ServiceAddress.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/MainQueue.h"

@@ -1,10 +1,11 @@
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
-#include "app/PendingOrderSource.h"
 #include "app/TabBarController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/ReachabilityMonitor.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
@@ -13,19 +14,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-struct FixedPending : PendingOrderSource
-{
-    int count = 0;
-    int asked = 0;
-    int pendingOrderCount() override
-    {
-        ++asked;
-        return count;
-    }
-};
-} // namespace
 
 class tst_AppShell : public QObject
 {
@@ -50,22 +38,30 @@ private:
     {
         return qobject_cast<TabBarController*>(m_window->rootViewController());
     }
+    // Orders with these project codes ("" for none), saved.
+    void addOrders(const QStringList& projectCodes);
 
     std::unique_ptr<TestSandbox> m_sandbox;
     std::unique_ptr<AppDelegate> m_app;
     std::unique_ptr<Window> m_window;
-    QObject m_reachability;
-    FixedPending m_pending;
 };
+
+void tst_AppShell::addOrders(const QStringList& projectCodes)
+{
+    ManagedObjectContext* context = m_app->managedObjectContext();
+    for (const QString& code : projectCodes) {
+        ManagedObject order = context->insertNewObject(u"Order"_s);
+        if (!code.isEmpty())
+            order.setValue(u"projectcode"_s, code);
+    }
+    QVERIFY(context->save());
+}
 
 void tst_AppShell::init()
 {
     m_sandbox = std::make_unique<TestSandbox>();
     AlertPresenter::instance().reset();
-    m_pending = FixedPending();
     m_app = std::make_unique<AppDelegate>();
-    m_app->setPendingOrderSource(&m_pending);
-    m_app->setMainReachabilityObject(&m_reachability);
     m_app->setStoryboard(&MainStoryboard::instance());
     m_window = std::make_unique<Window>();
     m_app->window = m_window.get();
@@ -99,19 +95,25 @@ void tst_AppShell::startsWithOnlyLoginTab()
 
 void tst_AppShell::badgeByTag_data()
 {
-    QTest::addColumn<int>("pending");
+    QTest::addColumn<QStringList>("orders");
     QTest::addColumn<bool>("removeLoginTab");
     QTest::addColumn<std::optional<QString>>("badge");
-    QTest::newRow("none pending: no badge, not 0") << 0 << false << std::optional<QString>();
-    QTest::newRow("five pending") << 5 << false << std::optional<QString>(u"5"_s);
+    const QStringList five{u"OFFLINE"_s, u"OFFLINE"_s, u"OFFLINE"_s, u"ERROR"_s, u"ERROR"_s};
+    QTest::newRow("none pending: no badge, not 0")
+        << QStringList{u"DRAFT"_s, u"TEMP"_s, QString()} << false << std::optional<QString>();
+    QTest::newRow("3 offline, 2 error; drafts and TEMP not counted")
+        << (five + QStringList{u"DRAFT"_s, u"TEMP"_s}) << false << std::optional<QString>(u"5"_s);
+    QTest::newRow("lower case is not pending")
+        << QStringList{u"offline"_s} << false << std::optional<QString>();
     QTest::newRow("login tab removed, positions shift")
-        << 3 << true << std::optional<QString>(u"3"_s);
-    QTest::newRow("login tab removed, none pending") << 0 << true << std::optional<QString>();
+        << five << true << std::optional<QString>(u"5"_s);
+    QTest::newRow("login tab removed, none pending")
+        << QStringList{} << true << std::optional<QString>();
 }
 
 void tst_AppShell::badgeByTag()
 {
-    QFETCH(int, pending);
+    QFETCH(QStringList, orders);
     QFETCH(bool, removeLoginTab);
     QFETCH(std::optional<QString>, badge);
     TabBarController* controller = tabs();
@@ -119,10 +121,10 @@ void tst_AppShell::badgeByTag()
         controller->removeViewController(controller->viewControllerWithTag(0));
         QCOMPARE(controller->indexOfTag(4), 3);
     }
-    m_pending.count = pending;
+    addOrders(orders);
     controller->updateInterfaceWithReachability();
     QCOMPARE(controller->itemWithTag(4)->badgeValue(), badge);
-    QCOMPARE(m_app->numberOfflineRecords, static_cast<unsigned>(pending));
+    QCOMPARE(m_app->numberOfflineRecords, badge ? badge->toUInt() : 0U);
     for (int tag : {0, 1, 2, 3, 5, 6}) {
         if (TabBarItem* other = controller->itemWithTag(tag))
             QVERIFY(!other->badgeValue().has_value());
@@ -132,17 +134,16 @@ void tst_AppShell::badgeByTag()
 void tst_AppShell::reachabilityChangeEndsOfflineAndRecounts()
 {
     m_app->workingInOfflineMode = true;
-    m_pending.count = 2;
-    const int askedBefore = m_pending.asked;
+    // Saved behind the tab bar's back: only the recount shows them.
+    addOrders({u"OFFLINE"_s, u"ERROR"_s});
+    QVERIFY(!tabs()->itemWithTag(4)->badgeValue());
     // A change posted for another monitor is not ours.
     QObject otherMonitor;
     NotificationCenter::defaultCenter().post(
-        QLatin1String(AppDelegate::reachabilityChangedNotification), &otherMonitor);
+        QLatin1String(ReachabilityMonitor::changedNotification), &otherMonitor);
     QVERIFY(m_app->workingInOfflineMode);
-    NotificationCenter::defaultCenter().post(
-        QLatin1String(AppDelegate::reachabilityChangedNotification), &m_reachability);
+    m_app->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
     QVERIFY(!m_app->workingInOfflineMode);
-    QCOMPARE(m_pending.asked, askedBefore + 1);
     QCOMPARE(tabs()->itemWithTag(4)->badgeValue(), std::optional<QString>(u"2"_s));
 }
 

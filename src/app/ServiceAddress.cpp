@@ -1,4 +1,4 @@
-#include "net/ServiceAddress.h"
+#include "app/ServiceAddress.h"
 
 #include "platform/foundation/InstallationSettings.h"
 
