@@ -1,9 +1,9 @@
 #include "app/AppDelegate.h"
-#include "app/MainStoryboard.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/KeyboardMonitor.h"
 #include "platform/ui/Window.h"
+#include "storyboard/MainStoryboard.h"
 
 #include <QApplication>
 

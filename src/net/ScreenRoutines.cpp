@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/ValueText.h"
+#include "platform/location/LocationProvider.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/Storyboard.h"
@@ -100,4 +102,36 @@ QRectF ScreenRoutines::sourceRectForCenteredAlertController(const QWidget* view)
     const QRectF bounds(QPointF(0, 0), view->size());
     return QRectF(bounds.center().x() - view->geometry().x() / 2.0,
                   bounds.center().y() - view->geometry().y() / 2.0, 0, 0);
+}
+
+void ScreenRoutines::fnResizeTableViewHeaderHeight(QWidget* header, const QWidget* searchBar)
+{
+    if (header == nullptr || searchBar == nullptr)
+        return;
+    header->setFixedHeight(searchBar->minimumSizeHint().height());
+    header->updateGeometry();
+}
+
+LocationProvider*
+ScreenRoutines::CurrentLocationIdentifier(ViewController* screen,
+                                          std::function<void(const QString&, const QString&)> onFix)
+{
+    auto* provider = new LocationProvider(screen);
+    QObject::connect(provider, &LocationProvider::locationsUpdated, provider,
+                     [onFix](const QList<LocationProvider::Fix>& fixes) {
+                         if (!fixes.isEmpty() && onFix)
+                             onFix(ValueText::doubleText(fixes.last().latitude),
+                                   ValueText::doubleText(fixes.last().longitude));
+                     });
+    QObject::connect(provider, &LocationProvider::authorizationChanged, provider,
+                     [provider](LocationProvider::Authorization status) {
+                         if (status == LocationProvider::Authorization::Always ||
+                             status == LocationProvider::Authorization::WhenInUse)
+                             provider->startUpdatingLocation();
+                     });
+    if (LocationProvider::authorizationStatus() == LocationProvider::Authorization::WhenInUse)
+        provider->startUpdatingLocation();
+    else
+        provider->requestWhenInUseAuthorization();
+    return provider;
 }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class LocationProvider;
 class QWidget;
 class ViewController;
 
@@ -37,4 +40,13 @@ public:
 
     // The anchor of an action sheet centred on the view.
     static QRectF sourceRectForCenteredAlertController(const QWidget* view);
+
+    // Fits a table's header to the compressed height of the screen's search bar.
+    static void fnResizeTableViewHeaderHeight(QWidget* header, const QWidget* searchBar);
+
+    // Starts location updates for the screen (which owns the provider); each batch of fixes
+    // goes to onFix as "%f" texts. Screens call it only when globalLocationTrack is "YES".
+    static LocationProvider* CurrentLocationIdentifier(
+        ViewController* screen,
+        std::function<void(const QString& latitude, const QString& longitude)> onFix);
 };

@@ -1,12 +1,12 @@
 // Renders every screen to PNG (1024×768, offscreen) for review: build/screenshots/<name>.png.
 
 #include "app/AppDelegate.h"
-#include "app/MainStoryboard.h"
 #include "app/TabBarController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "screenshots/ScreenshotScenes.h"
+#include "storyboard/MainStoryboard.h"
 #include "support/TestSandbox.h"
 
 #include <QApplication>

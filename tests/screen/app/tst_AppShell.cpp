@@ -1,5 +1,4 @@
 #include "app/AppDelegate.h"
-#include "app/MainStoryboard.h"
 #include "app/TabBarController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "storyboard/MainStoryboard.h"
 #include "support/TestSandbox.h"
 
 #include <QTest>

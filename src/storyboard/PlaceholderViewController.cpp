@@ -1,4 +1,4 @@
-#include "app/PlaceholderViewController.h"
+#include "storyboard/PlaceholderViewController.h"
 
 #include "platform/foundation/Localization.h"
 

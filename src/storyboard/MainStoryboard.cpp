@@ -1,10 +1,10 @@
-#include "app/MainStoryboard.h"
+#include "storyboard/MainStoryboard.h"
 
-#include "app/PlaceholderViewController.h"
 #include "app/TabBarController.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
+#include "storyboard/PlaceholderViewController.h"
 
 namespace {
 struct TabSpec

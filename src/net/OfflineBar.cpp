@@ -1,0 +1,65 @@
+#include "net/OfflineBar.h"
+
+#include "app/AppDelegate.h"
+#include "net/CheckingInternet.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/ui/ImageLibrary.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/ViewTags.h"
+
+#include <QLabel>
+#include <QPointer>
+
+OfflineBar::OfflineBar(QWidget* parent)
+    : QToolBar(parent)
+{
+    ViewTags::setTag(this, viewTag);
+    setAccessibleName(QStringLiteral("Offline"));
+    setMovable(false);
+    setFloatable(false);
+    const QColor background = Theme::rgb(0.92, 0.6, 0.6);
+    const QColor tint = Theme::rgb(0.4, 0, 0);
+    setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; } QLabel { color: %2; }")
+                      .arg(background.name(), tint.name()));
+    auto spacer = [this] {
+        auto* space = new QWidget(this);
+        space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        return space;
+    };
+    addWidget(spacer());
+    auto* cloud = new QLabel(this);
+    cloud->setPixmap(ImageLibrary::image(QStringLiteral("no_cloud.png")));
+    cloud->setAccessibleName(QStringLiteral("No connection"));
+    addWidget(cloud);
+    addWidget(spacer());
+    // The bar only informs; it takes no taps.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    hide();
+}
+
+void OfflineBar::applyStatus(int status)
+{
+    setVisible(status == 0);
+    update();
+}
+
+void OfflineBar::reachabilityChanged(ViewController* screen)
+{
+    if (AppDelegate* app = AppDelegate::shared())
+        app->workingInOfflineMode = false;
+    updateUIWithReachability(screen, true);
+}
+
+int OfflineBar::updateUIWithReachability(ViewController* screen, bool deepCheck)
+{
+    const int status = CheckingInternet::doDeepCheckingInternetService(deepCheck);
+    QPointer<ViewController> target(screen);
+    MainQueue::async([target, status] {
+        if (!target)
+            return;
+        if (auto* bar = qobject_cast<OfflineBar*>(target->viewWithTag(viewTag)))
+            bar->applyStatus(status);
+    });
+    return status;
+}
