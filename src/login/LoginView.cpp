@@ -21,19 +21,22 @@ LoginView::LoginView(QWidget* parent)
     card = new QWidget(this);
     card->setObjectName(QStringLiteral("loginCard"));
     card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(
-        QStringLiteral("#loginCard { background: rgba(255,255,255,235); border-radius: 16px; }"
-                       "#loginCard QLabel { color: #2c3e46; font-size: 14px; font-weight: 600; }"
-                       "#loginCard QLineEdit { font-size: 16px; padding: 9px 10px; border: 1px "
-                       "solid #b9c6cc; border-radius: 8px; background: white; }"
-                       "#loginCard QLineEdit:focus { border: 2px solid #1c6f66; }"
-                       "#loginCard QCheckBox { font-size: 14px; color: #2c3e46; }"
-                       "#loginCard QPushButton#signIn { background: #1c6f66; color: white; "
-                       "font-size: 17px; font-weight: 600; padding: 11px; border-radius: 10px; }"
-                       "#loginCard QPushButton#signIn:pressed { background: #14534c; }"
-                       "#loginCard QPushButton#signIn:disabled { background: #8fb3ae; }"
-                       "#loginCard QPushButton#link { color: #1c6f66; border: none; font-size: "
-                       "14px; text-decoration: underline; background: transparent; }"));
+    card->setStyleSheet(QStringLiteral(
+        "#loginCard { background: rgba(255,255,255,235); border-radius: 16px; }"
+        "#loginCard QLabel { color: #2c3e46; font-size: 14px; font-weight: 600; }"
+        "#loginCard QLineEdit { font-size: 16px; padding: 9px 10px; border: 1px "
+        "solid #b9c6cc; border-radius: 8px; background: white; }"
+        "#loginCard QLineEdit:focus { border: 2px solid #1c6f66; }"
+        "#loginCard QCheckBox { font-size: 14px; color: #2c3e46; spacing: 10px; }"
+        "#loginCard QCheckBox::indicator { width: 46px; height: 28px; image: "
+        "url(:/images/switch_off.svg); }"
+        "#loginCard QCheckBox::indicator:checked { image: url(:/images/switch_on.svg); }"
+        "#loginCard QPushButton#signIn { background: #1c6f66; color: white; "
+        "font-size: 17px; font-weight: 600; padding: 11px; border-radius: 10px; }"
+        "#loginCard QPushButton#signIn:pressed { background: #14534c; }"
+        "#loginCard QPushButton#signIn:disabled { background: #8fb3ae; }"
+        "#loginCard QPushButton#link { color: #1c6f66; border: none; font-size: "
+        "14px; text-decoration: underline; background: transparent; }"));
     auto* grid = new QGridLayout(card);
     grid->setContentsMargins(34, 30, 34, 26);
     grid->setVerticalSpacing(10);

@@ -1,6 +1,7 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "app/TabBarController.h"
+#include "login/LoginViewController.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
@@ -60,6 +61,7 @@ const Storyboard& MainStoryboard::instance()
 
 void MainStoryboard::build(Storyboard& board)
 {
+    board.registerController(QStringLiteral("tab.Login"), [] { return new LoginViewController(); });
     const Storyboard* boardPointer = &board;
     board.registerController(QStringLiteral("tabCon"), [boardPointer]() -> ViewController* {
         auto* controller = new TabBarController();

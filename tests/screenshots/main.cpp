@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "platform/foundation/InstallationSettings.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
@@ -25,6 +26,11 @@ int main(int argc, char* argv[])
     int failures = 0;
     for (const ScreenshotScenes::Scene& scene : ScreenshotScenes::all()) {
         TestSandbox sandbox;
+        // No back end here: the login screen reads its configuration as offline.
+        InstallationSettings::instance().setValue(QStringLiteral("net/reachabilityStatus"),
+                                                  QStringLiteral("0"));
+        InstallationSettings::instance().setValue(QStringLiteral("keychain/backend"),
+                                                  QStringLiteral("file"));
         AlertPresenter::instance().reset();
         AppDelegate delegate;
         delegate.setStoryboard(&MainStoryboard::instance());

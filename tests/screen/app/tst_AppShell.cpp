@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ReachabilityMonitor.h"
@@ -60,6 +61,9 @@ void tst_AppShell::addOrders(const QStringList& projectCodes)
 void tst_AppShell::init()
 {
     m_sandbox = std::make_unique<TestSandbox>();
+    // No back end here: the login screen loads its configuration as offline, from no file.
+    InstallationSettings::instance().setValue(u"net/reachabilityStatus"_s, u"0"_s);
+    InstallationSettings::instance().setValue(u"keychain/backend"_s, u"file"_s);
     AlertPresenter::instance().reset();
     m_app = std::make_unique<AppDelegate>();
     m_app->setStoryboard(&MainStoryboard::instance());

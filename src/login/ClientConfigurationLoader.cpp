@@ -1,0 +1,188 @@
+#include "login/ClientConfigurationLoader.h"
+
+#include "app/AppDelegate.h"
+#include "login/ClientConfiguration.h"
+#include "net/CheckingInternet.h"
+#include "net/ScreenRoutines.h"
+#include "net/ServerTrust.h"
+#include "net/ServiceRequest.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/foundation/ValueText.h"
+#include "platform/net/NetworkSession.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "security/DataFileContainer.h"
+#include "security/PXRCrypter.h"
+#include "store/SharedFetches.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+const QString clientKind = QStringLiteral("CLIENT");
+const QString clientFileName = QStringLiteral("dataCLIENT.ktdata");
+
+// A stored copy of a value as the server sent it: text stays text, a number stays a number.
+QVariant asReceived(const QJsonValue& value)
+{
+    if (value.isNull() || value.isUndefined())
+        return {};
+    if (value.isArray() || value.isObject())
+        return ValueText::jsonText(value).value_or(QString());
+    return value.toVariant();
+}
+
+void fail(ViewController* screen, const QString& message, const std::function<void()>& onFailure)
+{
+    if (onFailure)
+        onFailure();
+    ScreenRoutines::basicMessage(screen, QStringLiteral("Error!"), message, QStringLiteral("OK"));
+}
+} // namespace
+
+void ClientConfigurationLoader::updateClientData(ViewController* screen,
+                                                 const OptionalText& baseUrl,
+                                                 const OptionalText& clientId,
+                                                 const std::function<void()>& onFailure)
+{
+    AppDelegate* app = AppDelegate::shared();
+    if (CheckingInternet::doDeepCheckingInternetService(true) != 0) {
+        QJsonObject body;
+        if (clientId) {
+            if (const std::optional<QString> plain = PXRCrypter::deciphraData(*clientId))
+                body.insert(QStringLiteral("clientId"), *plain);
+        }
+        NetworkRequest request = ServiceRequest::request(
+            ServiceRequest::Variant::Json, textOrEmpty(baseUrl),
+            QStringLiteral("Services/GetClientById"), ServiceRequest::jsonBody(body));
+        ServerTrust::applyTo(request);
+        const NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(request);
+        if (result.hasTransportError() || result.httpStatus != 200) {
+            fail(screen, QStringLiteral("Connection is not available"), onFailure);
+            return;
+        }
+        const QJsonDocument document = QJsonDocument::fromJson(result.body);
+        // Not JSON (an expired cookie's page) or an empty object: ignored without a word.
+        if (document.isObject() && !document.object().isEmpty())
+            updateCurrentClientInfo(document.object());
+        return;
+    }
+
+    const QString path = DataFileContainer::dataFilePath(clientKind);
+    if (!QFile::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return; // an unreadable file changes nothing
+    file.close();
+    const std::optional<QByteArray> plain = DataFileContainer::readDataFile(
+        clientKind, app != nullptr ? textOrEmpty(app->storagePivot) : QString());
+    QJsonParseError error{};
+    const QJsonDocument document =
+        plain ? QJsonDocument::fromJson(*plain, &error) : QJsonDocument();
+    if (!plain || error.error != QJsonParseError::NoError) {
+        fail(screen, QStringLiteral("Error reading Client's Data from file"), onFailure);
+        return;
+    }
+    const bool empty =
+        document.isObject() ? document.object().isEmpty() : document.array().isEmpty();
+    if (empty) {
+        fail(screen, QStringLiteral("Client's Data from file could not be validated"), onFailure);
+        return;
+    }
+    // A JSON array is never a configuration.
+    if (document.isObject())
+        updateCurrentClientInfo(document.object());
+}
+
+void ClientConfigurationLoader::updateCurrentClientInfo(const QJsonObject& configuration)
+{
+    MainQueue::async([configuration] { apply(configuration, Loader::Login); });
+}
+
+bool ClientConfigurationLoader::popClientData(QStringList& loadErrorMsg)
+{
+    AppDelegate* app = AppDelegate::shared();
+    const QString path = DataFileContainer::dataFilePath(clientKind);
+    if (!QFile::exists(path))
+        return false; // nothing was sent: nothing to record, the options stay
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        loadErrorMsg.append(clientFileName + QStringLiteral(" File Not Sent From Server"));
+        return false;
+    }
+    file.close();
+    const std::optional<QByteArray> plain = DataFileContainer::readDataFile(
+        clientKind, app != nullptr ? textOrEmpty(app->storagePivot) : QString());
+    QJsonParseError error{};
+    const QJsonDocument document =
+        plain ? QJsonDocument::fromJson(*plain, &error) : QJsonDocument();
+    // A file that does not decrypt reads as one that does not parse.
+    if (!plain || error.error != QJsonParseError::NoError) {
+        loadErrorMsg.append(clientFileName + QStringLiteral(" Error Reading File From Server"));
+        loadErrorMsg.append(clientFileName +
+                            QStringLiteral(" File From Server Could Not Be Validated"));
+        return false;
+    }
+    const bool empty =
+        document.isObject() ? document.object().isEmpty() : document.array().isEmpty();
+    if (empty) {
+        loadErrorMsg.append(clientFileName +
+                            QStringLiteral(" File From Server Could Not Be Validated"));
+        return false;
+    }
+    if (!document.isObject())
+        return false; // the server sends an object; an array is never a configuration
+    return apply(document.object(), Loader::Reload);
+}
+
+bool ClientConfigurationLoader::apply(const QJsonObject& configuration, Loader loader)
+{
+    AppDelegate* app = AppDelegate::shared();
+    if (app == nullptr)
+        return false;
+    ManagedObjectContext* context = app->managedObjectContext();
+
+    // One stored copy: each configuration replaces the one before.
+    context->deleteAllObjects(QStringLiteral("ClientInfo"));
+    ManagedObject record = context->insertNewObject(QStringLiteral("ClientInfo"));
+    for (const ClientConfiguration::Key& key : ClientConfiguration::keyTable()) {
+        const QJsonValue value = configuration.value(QLatin1String(key.json));
+        const QString attribute = QLatin1String(key.attribute);
+        switch (key.conversion) {
+        case ClientConfiguration::Conversion::Enciphered:
+            if (const OptionalText text = ClientConfiguration::text(value))
+                record.setValue(attribute, PXRCrypter::enciphraData(*text).value_or(QString()));
+            break;
+        case ClientConfiguration::Conversion::AsReceived:
+            if (!value.isNull() && !value.isUndefined())
+                record.setValue(attribute, asReceived(value));
+            break;
+        case ClientConfiguration::Conversion::Text:
+        case ClientConfiguration::Conversion::Flag:
+            if (const OptionalText text = ClientConfiguration::convert(key, configuration))
+                record.setValue(attribute, *text);
+            break;
+        }
+    }
+    ClientConfiguration::applyOptions(*app, configuration, loader == Loader::Login);
+
+    if (loader == Loader::Reload) {
+        record.setValue(QStringLiteral("global_LowLevelAlloc_Percent"), QStringLiteral("30"));
+        const QList<ManagedObject> credentials =
+            context->executeFetchRequest(SharedFetches::currentCredentialsRequest());
+        if (!credentials.isEmpty()) {
+            ManagedObject current = credentials.last();
+            const QJsonValue backOrder =
+                configuration.value(QStringLiteral("Options_OrderType_AllowsBackOrder"));
+            const QJsonValue allocationBackOrder =
+                configuration.value(QStringLiteral("Options_OrderType_AllowsAllocationBackOrder"));
+            current.setValue(QStringLiteral("allow_backorder"),
+                             ClientConfiguration::text(backOrder).value_or(QString()));
+            current.setValue(QStringLiteral("allow_backorder_allocation"),
+                             ClientConfiguration::text(allocationBackOrder).value_or(QString()));
+        }
+    }
+    // A failed save here is not the user's concern: the options are already in force.
+    return context->save();
+}
