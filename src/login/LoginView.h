@@ -34,6 +34,8 @@ public:
 
     // Moves the card up (keyboard shown) or back; offsets in points.
     void setCardOffset(int loginViewVertical, int logotypeTrailing);
+    int cardOffset() const { return m_cardOffset; }
+    int logoSpacing() const { return m_logoSpacing; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "platform/foundation/InstallationSettings.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
@@ -27,7 +28,12 @@ void signedIn(Window& window, int selectTag)
 QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
 {
     QList<Scene> scenes;
-    scenes.append({QStringLiteral("01-start"), [](AppDelegate&, Window&) {}});
+    scenes.append({QStringLiteral("01-login-qa"), [](AppDelegate&, Window&) {}});
+    scenes.append({QStringLiteral("01-login-www"), [](AppDelegate&, Window&) {},
+                   [] {
+                       InstallationSettings::instance().setValue(
+                           QStringLiteral("bundle/PXREnvironment"), QStringLiteral("www"));
+                   }});
     const struct
     {
         const char* name;

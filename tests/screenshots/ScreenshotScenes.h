@@ -16,6 +16,8 @@ public:
     {
         QString name;
         std::function<void(AppDelegate&, Window&)> setUp;
+        // Runs before the application starts (installation settings, stored data).
+        std::function<void()> before = {};
     };
 
     static QList<Scene> all();

@@ -32,6 +32,8 @@ int main(int argc, char* argv[])
         InstallationSettings::instance().setValue(QStringLiteral("keychain/backend"),
                                                   QStringLiteral("file"));
         AlertPresenter::instance().reset();
+        if (scene.before)
+            scene.before();
         AppDelegate delegate;
         delegate.setStoryboard(&MainStoryboard::instance());
         Window window;

@@ -1,0 +1,236 @@
+#include "app/AppDelegate.h"
+#include "app/TabBarController.h"
+#include "login/LoginView.h"
+#include "login/LoginViewController.h"
+#include "platform/foundation/InstallationSettings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/KeyboardMonitor.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
+#include "security/KeychainStoreProvider.h"
+#include "security/PXRCrypter.h"
+#include "storyboard/MainStoryboard.h"
+#include "support/TestSandbox.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The login screen's load, offline (no back end is needed for what it shows).
+class tst_LoginScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void tabsLockedWithPendingBadge_data();
+    void tabsLockedWithPendingBadge();
+    void environmentPicksBaseUrl_data();
+    void environmentPicksBaseUrl();
+    void rememberedPlaceholders_data();
+    void rememberedPlaceholders();
+    void keyboardMovesTheCard_data();
+    void keyboardMovesTheCard();
+    void placeholdersWhileEditing();
+    void everyControlHasAName();
+
+private:
+    void start();
+    LoginViewController* screen() const;
+
+    std::unique_ptr<TestSandbox> m_sandbox;
+    std::unique_ptr<AppDelegate> m_app;
+    std::unique_ptr<Window> m_window;
+};
+
+void tst_LoginScreen::init()
+{
+    m_sandbox = std::make_unique<TestSandbox>();
+    InstallationSettings& settings = InstallationSettings::instance();
+    settings.setValue(u"net/reachabilityStatus"_s, u"0"_s);
+    settings.setValue(u"keychain/backend"_s, u"file"_s);
+    settings.setValue(u"bundle/PXRClient"_s, u"demo"_s);
+    settings.setValue(u"bundle/PXREnvironment"_s, u"qa"_s);
+    KeychainStoreProvider::reset();
+    AlertPresenter::instance().reset();
+}
+
+void tst_LoginScreen::cleanup()
+{
+    AlertPresenter::instance().reset();
+    m_window.reset();
+    m_app.reset();
+    m_sandbox.reset();
+    KeychainStoreProvider::reset();
+}
+
+void tst_LoginScreen::start()
+{
+    if (!m_app) {
+        m_app = std::make_unique<AppDelegate>();
+        m_app->setStoryboard(&MainStoryboard::instance());
+        QVERIFY(m_app->applicationDidFinishLaunching());
+    }
+    m_window = std::make_unique<Window>();
+    m_app->window = m_window.get();
+    m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
+    m_window->show();
+}
+
+LoginViewController* tst_LoginScreen::screen() const
+{
+    auto* tabs = qobject_cast<TabBarController*>(m_window->rootViewController());
+    return qobject_cast<LoginViewController*>(tabs->viewControllerWithTag(0));
+}
+
+void tst_LoginScreen::tabsLockedWithPendingBadge_data()
+{
+    QTest::addColumn<unsigned>("pending");
+    QTest::addColumn<std::optional<QString>>("badge");
+    QTest::newRow("four pending") << 4U << std::optional<QString>(u"4"_s);
+    QTest::newRow("none pending") << 0U << std::optional<QString>();
+}
+
+void tst_LoginScreen::tabsLockedWithPendingBadge()
+{
+    QFETCH(unsigned, pending);
+    QFETCH(std::optional<QString>, badge);
+    m_app = std::make_unique<AppDelegate>();
+    m_app->setStoryboard(&MainStoryboard::instance());
+    QVERIFY(m_app->applicationDidFinishLaunching());
+    m_window = std::make_unique<Window>();
+    m_app->window = m_window.get();
+    // The login screen sets the badge from the last count when it loads.
+    m_app->numberOfflineRecords = pending;
+    auto* tabs = qobject_cast<TabBarController*>(
+        MainStoryboard::instance().instantiateInitialViewController());
+    QVERIFY(tabs->viewControllerWithTag(0)->isViewLoaded());
+    const char* titles[] = {"", "Home", "Orders", "HCPs", "Sync", "Reports", "Help"};
+    for (int tag = 1; tag <= 6; ++tag) {
+        QCOMPARE(tabs->itemWithTag(tag)->title(), QLatin1String(titles[tag]));
+        QVERIFY(!tabs->itemWithTag(tag)->isEnabled());
+    }
+    QCOMPARE(tabs->itemWithTag(4)->badgeValue(), badge);
+    QVERIFY(tabs->isTabBarHidden());
+    delete tabs;
+}
+
+void tst_LoginScreen::environmentPicksBaseUrl_data()
+{
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<std::optional<QString>>("baseUrl");
+    QTest::addColumn<QString>("background");
+    QTest::newRow("qa") << u"qa"_s << std::optional<QString>(u"https://qa.example.test"_s)
+                        << u"_qa"_s;
+    QTest::newRow("QA in capitals")
+        << u"QA"_s << std::optional<QString>(u"https://qa.example.test"_s) << u"_qa"_s;
+    QTest::newRow("www") << u"www"_s << std::optional<QString>(u"https://www.example.test"_s)
+                         << QString();
+    QTest::newRow("other: the stored one stays")
+        << u"staging"_s << std::optional<QString>(u"https://kept.example.test"_s) << QString();
+}
+
+void tst_LoginScreen::environmentPicksBaseUrl()
+{
+    QFETCH(QString, environment);
+    QFETCH(std::optional<QString>, baseUrl);
+    InstallationSettings& settings = InstallationSettings::instance();
+    settings.setValue(u"bundle/PXREnvironment"_s, environment);
+    settings.setValue(u"net/baseUrl/qa"_s, u"https://qa.example.test"_s);
+    settings.setValue(u"net/baseUrl/www"_s, u"https://www.example.test/"_s);
+    UserDefaults::standard().setString(u"PXR_globalBaseUrl"_s, u"https://kept.example.test"_s);
+    start();
+    QCOMPARE(UserDefaults::standard().string(u"PXR_globalBaseUrl"_s), baseUrl);
+    QCOMPARE(screen()->globalBaseUrl, baseUrl);
+}
+
+void tst_LoginScreen::rememberedPlaceholders_data()
+{
+    QTest::addColumn<QString>("rememberUsername");
+    QTest::addColumn<QString>("dontRememberPassword");
+    QTest::addColumn<QString>("userPlaceholder");
+    QTest::addColumn<QString>("passwordPlaceholder");
+    QTest::newRow("name shown") << u"YES"_s << u"NO"_s << u"repa1"_s << u"*************"_s;
+    QTest::newRow("masked") << u"NO"_s << u"NO"_s << u"*************"_s << u"*************"_s;
+    QTest::newRow("password not remembered") << u"YES"_s << u"YES"_s << u"repa1"_s << u"password"_s;
+}
+
+void tst_LoginScreen::rememberedPlaceholders()
+{
+    QFETCH(QString, rememberUsername);
+    QFETCH(QString, dontRememberPassword);
+    QFETCH(QString, userPlaceholder);
+    QFETCH(QString, passwordPlaceholder);
+    m_app = std::make_unique<AppDelegate>();
+    m_app->setStoryboard(&MainStoryboard::instance());
+    QVERIFY(m_app->applicationDidFinishLaunching());
+    m_app->globalClientOptionRememberUsername = rememberUsername;
+    m_app->globalClientOptionDontRememberPwd = dontRememberPassword;
+    UserDefaults::standard().setString(u"PXR_usernameKey"_s,
+                                       PXRCrypter::enciphraData(u"repa1"_s).value());
+    start();
+    LoginView* view = screen()->view();
+    QVERIFY(view->Remember_Button->isChecked());
+    // A name shown as a placeholder, never as text.
+    QVERIFY(view->txtUserName->text().isEmpty());
+    QCOMPARE(view->txtUserName->placeholderText(), userPlaceholder);
+    QCOMPARE(view->txtPassword->placeholderText(), passwordPlaceholder);
+}
+
+void tst_LoginScreen::keyboardMovesTheCard_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("spacing");
+    QTest::newRow("tall keyboard") << 398 << -100 << 0;
+    QTest::newRow("exactly 350") << 350 << 0 << 80;
+}
+
+void tst_LoginScreen::keyboardMovesTheCard()
+{
+    QFETCH(int, height);
+    QFETCH(int, offset);
+    QFETCH(int, spacing);
+    start();
+    KeyboardMonitor::postWillShow(QRectF(0, 768 - height, 1024, height));
+    QCOMPARE(screen()->view()->cardOffset(), offset);
+    QCOMPARE(screen()->view()->logoSpacing(), spacing);
+    KeyboardMonitor::postWillHide(QRectF(0, 768, 1024, height));
+    QCOMPARE(screen()->view()->cardOffset(), 0);
+    QCOMPARE(screen()->view()->logoSpacing(), 80);
+}
+
+void tst_LoginScreen::placeholdersWhileEditing()
+{
+    start();
+    LoginViewController* login = screen();
+    QLineEdit* password = login->view()->txtPassword;
+    login->textFieldDidBeginEditing(password);
+    QCOMPARE(password->placeholderText(), QString());
+    login->textFieldDidEndEditing(password);
+    QCOMPARE(password->placeholderText(), u"password"_s);
+    login->textFieldDidBeginEditing(password);
+    password->setText(u"secret"_s);
+    login->textFieldDidEndEditing(password);
+    QCOMPARE(password->placeholderText(), QString()); // a field with text keeps it
+}
+
+void tst_LoginScreen::everyControlHasAName()
+{
+    start();
+    for (QWidget* widget : screen()->findChildren<QWidget*>()) {
+        const bool control =
+            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget);
+        if (control)
+            QVERIFY2(!widget->accessibleName().isEmpty(), widget->metaObject()->className());
+    }
+}
+
+QTEST_MAIN(tst_LoginScreen)
+#include "tst_LoginScreen.moc"
