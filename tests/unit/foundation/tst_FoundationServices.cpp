@@ -1,4 +1,5 @@
 #include "platform/foundation/InstallationSettings.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextFolding.h"
@@ -29,6 +30,8 @@ private slots:
     void installationSettingsFromFile();
     void folding_data();
     void folding();
+    void localization_data();
+    void localization();
 
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
@@ -146,6 +149,27 @@ void tst_FoundationServices::folding()
     QCOMPARE(TextFolding::beginsWith(
                  text, prefix, TextFolding::CaseInsensitive | TextFolding::DiacriticInsensitive),
              begins);
+}
+
+void tst_FoundationServices::localization_data()
+{
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English is the key") << QStringList{u"en-CA"_s} << u"Idle Session"_s << u"Idle Session"_s;
+    QTest::newRow("French from the table") << QStringList{u"fr-CA"_s, u"en"_s} << u"Idle Session"_s << u"Session inactive"_s;
+    QTest::newRow("French without an entry: the key") << QStringList{u"fr"_s} << u"No such text"_s << u"No such text"_s;
+    QTest::newRow("another language: the key") << QStringList{u"de-DE"_s} << u"Idle Session"_s << u"Idle Session"_s;
+}
+
+void tst_FoundationServices::localization()
+{
+    QFETCH(QStringList, languages);
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    Localization::setPreferredLanguages(languages);
+    QCOMPARE(localized(key), text);
+    QCOMPARE(Localization::firstLanguageCode(), languages.first().left(2));
 }
 
 QTEST_GUILESS_MAIN(tst_FoundationServices)
