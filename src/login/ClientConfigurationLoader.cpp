@@ -10,12 +10,10 @@
 #include "platform/foundation/ValueText.h"
 #include "platform/net/NetworkSession.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "security/DataFileContainer.h"
+#include "security/DataFileReader.h"
 #include "security/PXRCrypter.h"
 #include "store/SharedFetches.h"
 
-#include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -32,6 +30,12 @@ QVariant asReceived(const QJsonValue& value)
     return value.toVariant();
 }
 
+QString passPhrase()
+{
+    AppDelegate* app = AppDelegate::shared();
+    return app != nullptr ? textOrEmpty(app->storagePivot) : QString();
+}
+
 void fail(ViewController* screen, const QString& message, const std::function<void()>& onFailure)
 {
     if (onFailure)
@@ -45,7 +49,6 @@ void ClientConfigurationLoader::updateClientData(ViewController* screen,
                                                  const OptionalText& clientId,
                                                  const std::function<void()>& onFailure)
 {
-    AppDelegate* app = AppDelegate::shared();
     if (CheckingInternet::doDeepCheckingInternetService(true) != 0) {
         QJsonObject body;
         if (clientId) {
@@ -68,31 +71,23 @@ void ClientConfigurationLoader::updateClientData(ViewController* screen,
         return;
     }
 
-    const QString path = DataFileContainer::dataFilePath(clientKind);
-    if (!QFile::exists(path))
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return; // an unreadable file changes nothing
-    file.close();
-    const std::optional<QByteArray> plain = DataFileContainer::readDataFile(
-        clientKind, app != nullptr ? textOrEmpty(app->storagePivot) : QString());
-    QJsonParseError error{};
-    const QJsonDocument document =
-        plain ? QJsonDocument::fromJson(*plain, &error) : QJsonDocument();
-    if (!plain || error.error != QJsonParseError::NoError) {
+    const DataFileReader::Result file = DataFileReader::read(clientKind, passPhrase());
+    switch (file.outcome) {
+    case DataFileReader::Outcome::Missing:
+    case DataFileReader::Outcome::Unreadable:
+        return; // nothing to apply, nothing to say
+    case DataFileReader::Outcome::NotJson:
         fail(screen, QStringLiteral("Error reading Client's Data from file"), onFailure);
         return;
-    }
-    const bool empty =
-        document.isObject() ? document.object().isEmpty() : document.array().isEmpty();
-    if (empty) {
+    case DataFileReader::Outcome::Empty:
         fail(screen, QStringLiteral("Client's Data from file could not be validated"), onFailure);
         return;
+    case DataFileReader::Outcome::Valid:
+        // A JSON array is never a configuration.
+        if (file.document.isObject())
+            updateCurrentClientInfo(file.document.object());
+        return;
     }
-    // A JSON array is never a configuration.
-    if (document.isObject())
-        updateCurrentClientInfo(document.object());
 }
 
 void ClientConfigurationLoader::updateCurrentClientInfo(const QJsonObject& configuration)
@@ -102,38 +97,30 @@ void ClientConfigurationLoader::updateCurrentClientInfo(const QJsonObject& confi
 
 bool ClientConfigurationLoader::popClientData(QStringList& loadErrorMsg)
 {
-    AppDelegate* app = AppDelegate::shared();
-    const QString path = DataFileContainer::dataFilePath(clientKind);
-    if (!QFile::exists(path))
+    const DataFileReader::Result file = DataFileReader::read(clientKind, passPhrase());
+    const auto record = [&loadErrorMsg](const char* problem) {
+        loadErrorMsg.append(clientFileName + QLatin1Char(' ') + QLatin1String(problem));
+    };
+    switch (file.outcome) {
+    case DataFileReader::Outcome::Missing:
         return false; // nothing was sent: nothing to record, the options stay
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        loadErrorMsg.append(clientFileName + QStringLiteral(" File Not Sent From Server"));
+    case DataFileReader::Outcome::Unreadable:
+        record("File Not Sent From Server");
         return false;
-    }
-    file.close();
-    const std::optional<QByteArray> plain = DataFileContainer::readDataFile(
-        clientKind, app != nullptr ? textOrEmpty(app->storagePivot) : QString());
-    QJsonParseError error{};
-    const QJsonDocument document =
-        plain ? QJsonDocument::fromJson(*plain, &error) : QJsonDocument();
-    // A file that does not decrypt reads as one that does not parse.
-    if (!plain || error.error != QJsonParseError::NoError) {
-        loadErrorMsg.append(clientFileName + QStringLiteral(" Error Reading File From Server"));
-        loadErrorMsg.append(clientFileName +
-                            QStringLiteral(" File From Server Could Not Be Validated"));
+    case DataFileReader::Outcome::NotJson:
+        // A file that does not decrypt reads as one that does not parse.
+        record("Error Reading File From Server");
+        record("File From Server Could Not Be Validated");
         return false;
-    }
-    const bool empty =
-        document.isObject() ? document.object().isEmpty() : document.array().isEmpty();
-    if (empty) {
-        loadErrorMsg.append(clientFileName +
-                            QStringLiteral(" File From Server Could Not Be Validated"));
+    case DataFileReader::Outcome::Empty:
+        record("File From Server Could Not Be Validated");
         return false;
+    case DataFileReader::Outcome::Valid:
+        break;
     }
-    if (!document.isObject())
+    if (!file.document.isObject())
         return false; // the server sends an object; an array is never a configuration
-    return apply(document.object(), Loader::Reload);
+    return apply(file.document.object(), Loader::Reload);
 }
 
 bool ClientConfigurationLoader::apply(const QJsonObject& configuration, Loader loader)

@@ -1,0 +1,30 @@
+#include "security/DataFileReader.h"
+
+#include "security/DataFileContainer.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+DataFileReader::Result DataFileReader::read(const QString& kind, const QString& passPhrase)
+{
+    const QString path = DataFileContainer::dataFilePath(kind);
+    if (!QFile::exists(path))
+        return {Outcome::Missing, {}};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {Outcome::Unreadable, {}};
+    file.close();
+    const std::optional<QByteArray> plain = DataFileContainer::readDataFile(kind, passPhrase);
+    if (!plain)
+        return {Outcome::NotJson, {}};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(*plain, &error);
+    if (error.error != QJsonParseError::NoError)
+        return {Outcome::NotJson, {}};
+    const bool empty =
+        document.isObject() ? document.object().isEmpty() : document.array().isEmpty();
+    if (empty)
+        return {Outcome::Empty, {}};
+    return {Outcome::Valid, document};
+}
