@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -12,6 +13,8 @@
 #include "storyboard/MainStoryboard.h"
 #include "support/TestSandbox.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +36,7 @@ private slots:
     void terminationKeepsOnlyListedKeys();
     void barColours_data();
     void barColours();
+    void corruptedStoreIsReported();
 
 private:
     TabBarController* tabs() const
@@ -240,6 +244,28 @@ void tst_AppShell::barColours()
     QFETCH(QString, environment);
     QFETCH(QColor, bar);
     QCOMPARE(AppDelegate::barColourForEnvironment(environment), bar);
+}
+
+void tst_AppShell::corruptedStoreIsReported()
+{
+    // A file that is not a store: the user is told, the file stays as it was.
+    cleanup();
+    m_sandbox = std::make_unique<TestSandbox>();
+    InstallationSettings::instance().setValue(u"net/reachabilityStatus"_s, u"0"_s);
+    const QString path = QDir(Paths::documentsDirectory()).filePath(u"Kestrova_iOS.sqlite"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray garbage(4096, 'x');
+    file.write(garbage);
+    file.close();
+    m_app = std::make_unique<AppDelegate>();
+    QVERIFY(m_app->applicationDidFinishLaunching());
+    QVERIFY(!m_app->pendingOrderCount().has_value());
+    AlertController* alert = AlertPresenter::instance().current();
+    QVERIFY(alert != nullptr);
+    QCOMPARE(alert->message(), u"The local data could not be opened."_s);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), garbage);
 }
 
 QTEST_MAIN(tst_AppShell)
