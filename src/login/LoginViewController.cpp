@@ -269,6 +269,9 @@ bool LoginViewController::textFieldShouldReturn(QLineEdit* field)
 
 void LoginViewController::LoginButton()
 {
+    // One attempt at a time: the return key must not start a second one while the first waits.
+    if (!m_view->myActIndicator->isHidden())
+        return;
     startIndicator();
     m_signIn->ProcessLogin(m_view->txtUserName->text(), m_view->txtPassword->text());
 }
