@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,6 +77,9 @@ void RecoveryViewController::viewDidLoad()
     bgImageView = new QLabel(this);
     bgImageView->setAccessibleName(QStringLiteral("Background"));
     bgImageView->setAlignment(Qt::AlignCenter);
+    // Not in a layout: the view may load while the screen is already shown, and only widgets
+    // a layout takes in are then shown by themselves.
+    bgImageView->show();
 
     labelTitle = new QLabel(localized(QStringLiteral("Recover your password")), this);
     labelTitle->setTextFormat(Qt::PlainText);
@@ -128,15 +132,17 @@ void RecoveryViewController::viewDidLoad()
     btnSupport->setAccessibleName(m_supportAddress);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(48, 44, 48, 30);
+    layout->setContentsMargins(48, 30, 48, 30);
     layout->setSpacing(0);
+    layout->addStretch(1);
     layout->addWidget(labelTitle);
     layout->addSpacing(26);
     layout->addWidget(m_card);
-    layout->addStretch(1);
+    layout->addSpacing(40);
     layout->addWidget(lblNeedModeSupport);
     layout->addSpacing(4);
     layout->addWidget(btnSupport, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
 
     connect(requestButton, &QPushButton::clicked, this,
             &RecoveryViewController::requestButton_touchUpInside);
@@ -190,9 +196,28 @@ void RecoveryViewController::fitBackground()
                                        (scaled.height() - height()) / 2, width(), height()));
 }
 
+void RecoveryViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (Window* window = viewWindow())
+        window->installEventFilter(this);
+}
+
+bool RecoveryViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == viewWindow())
+        followOrientation();
+    return ViewController::eventFilter(watched, event);
+}
+
 void RecoveryViewController::resizeEvent(QResizeEvent* event)
 {
     ViewController::resizeEvent(event);
+    followOrientation();
+}
+
+void RecoveryViewController::followOrientation()
+{
     if (!isViewLoaded() || bgImageView == nullptr)
         return;
     const int orientation = interfaceOrientation();

@@ -48,7 +48,10 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A rotation turns the window, not necessarily the sheet: the window's resizes are watched.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Shows the overlay, then waits for the reply on a worker thread; the reply is read here,
@@ -59,6 +62,7 @@ private:
     // The orientation the window has now.
     int interfaceOrientation() const;
     void fitBackground();
+    void followOrientation();
 
     QWidget* m_card = nullptr;
     QString m_globalBaseUrl;

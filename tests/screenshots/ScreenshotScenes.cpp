@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "login/RecoveryViewController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
@@ -48,5 +49,10 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
         {QStringLiteral("08-idle-alert"), [](AppDelegate& app, Window&) { app.befresh(); }});
     scenes.append({QStringLiteral("09-privacy-cover"),
                    [](AppDelegate& app, Window&) { app.applicationWillResignActive(); }});
+    scenes.append({QStringLiteral("10-password-recovery"), [](AppDelegate& app, Window& window) {
+                       app.globalClientName = QStringLiteral("alderpoint");
+                       window.rootViewController()->presentViewController(
+                           new RecoveryViewController(), true);
+                   }});
     return scenes;
 }
