@@ -2,6 +2,7 @@
 
 #include "app/TabBarController.h"
 #include "login/LoginViewController.h"
+#include "login/RecoveryViewController.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
@@ -62,6 +63,10 @@ const Storyboard& MainStoryboard::instance()
 void MainStoryboard::build(Storyboard& board)
 {
     board.registerController(QStringLiteral("tab.Login"), [] { return new LoginViewController(); });
+    board.registerController(QStringLiteral("RecoveryViewController"),
+                             [] { return new RecoveryViewController(); });
+    board.registerSegue(QStringLiteral("tab.Login"), QStringLiteral("_forgotPassword"),
+                        QStringLiteral("RecoveryViewController"), StoryboardSegue::Kind::FormSheet);
     const Storyboard* boardPointer = &board;
     board.registerController(QStringLiteral("tabCon"), [boardPointer]() -> ViewController* {
         auto* controller = new TabBarController();

@@ -54,5 +54,12 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
         {QStringLiteral("08-idle-alert"), [](AppDelegate& app, Window&) { app.befresh(); }});
     scenes.append({QStringLiteral("09-privacy-cover"),
                    [](AppDelegate& app, Window&) { app.applicationWillResignActive(); }});
+    scenes.append({QStringLiteral("10-password-recovery"), [](AppDelegate& app, Window& window) {
+                       app.globalClientName = QStringLiteral("alderpoint");
+                       // As the login screen's "Forgot password" button does.
+                       tabs(window)
+                           ->viewControllerWithTag(TabBarController::LoginTag)
+                           ->triggerSegueFromControl(QStringLiteral("_forgotPassword"), nullptr);
+                   }});
     return scenes;
 }
