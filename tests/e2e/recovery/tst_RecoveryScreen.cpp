@@ -104,6 +104,10 @@ bool tst_RecoveryScreen::presentScreen(const QString& environment, const Optiona
     // "qa" accepts the development server's valid certificate without the pin.
     settings.setValue(u"bundle/PXREnvironment"_s, environment);
     settings.setValue(QLatin1String(ReachabilityMonitor::forcedStatusKey), u"2"_s);
+    // The login screen underneath loads its configuration from the same server.
+    settings.setValue(u"net/baseUrl/qa"_s, m_server->baseUrl().toString());
+    settings.setValue(u"net/baseUrl/www"_s, m_server->baseUrl().toString());
+    settings.setValue(u"keychain/backend"_s, u"file"_s);
     m_app = std::make_unique<AppDelegate>();
     m_app->setStoryboard(&MainStoryboard::instance());
     m_window = std::make_unique<Window>();
@@ -116,6 +120,9 @@ bool tst_RecoveryScreen::presentScreen(const QString& environment, const Optiona
                                        m_server->baseUrl().toString());
     m_app->globalClientName = clientName;
 
+    // Only what the recovery screen sends counts below.
+    if (!m_server->reset())
+        return false;
     m_screen = new RecoveryViewController();
     m_window->rootViewController()->presentViewController(m_screen, true);
     return m_screen->isViewLoaded() && screenIsPresented();
