@@ -59,6 +59,15 @@ private:
         return m_window->presentedControllers().contains(m_screen.data());
     }
 
+    // Requests that reached the recovery service (the connectivity probe may come too).
+    int recoveryRequests() const
+    {
+        int count = 0;
+        for (const QJsonValue& entry : m_server->requests())
+            count += entry[u"path"_s].toString() == u"/Account/ForgotPassword"_s ? 1 : 0;
+        return count;
+    }
+
     std::unique_ptr<DevServerProcess> m_server;
     std::unique_ptr<TestSandbox> m_sandbox;
     std::unique_ptr<AppDelegate> m_app;
@@ -272,7 +281,7 @@ void tst_RecoveryScreen::replies()
     QCOMPARE(alert->actionTitles(), QStringList{u"OK"_s});
     QCOMPARE(alert->actions().first().style, AlertController::Action::Style::Destructive);
     QVERIFY(!StatusOverlay::isVisible());
-    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(recoveryRequests(), 1);
     QVERIFY2(screenIsPresented(), "the screen closes only through the alert's button");
 
     QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
@@ -301,7 +310,7 @@ void tst_RecoveryScreen::errorLeavesTheScreenUsable()
     QTest::mouseClick(m_screen->requestButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(AlertPresenter::instance().current() != nullptr, 30000);
     QCOMPARE(AlertPresenter::instance().current()->title(), u"Succeeded!"_s);
-    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(recoveryRequests(), 2);
     QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
     QTRY_VERIFY(m_screen.isNull());
 }
