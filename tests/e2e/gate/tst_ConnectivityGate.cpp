@@ -57,6 +57,7 @@ private slots:
     void offlineModeOnlyWithExactYes();
     void probeOutcomeSetsTheFlags_data();
     void probeOutcomeSetsTheFlags();
+    void waitEndsAtItsBoundWhenTheProbeDoesNot();
     void deepCheckWhileNotReachableDoesNotProbe();
 
 private:
@@ -229,6 +230,25 @@ void ConnectivityGateTest::probeOutcomeSetsTheFlags()
         QCOMPARE(CheckingInternet::doDeepCheckingInternetService(true), 0);
         QVERIFY(m_sleeps.isEmpty());
     }
+}
+
+void ConnectivityGateTest::waitEndsAtItsBoundWhenTheProbeDoesNot()
+{
+    // Steps that take no time: the probe's own time-outs never get a chance to end the wait.
+    CheckingInternet::setSleeper([this](std::chrono::milliseconds step) { m_sleeps.append(step); });
+    QVERIFY(m_server.setFault(probePath, u"hang"_s));
+    m_app->offlineModeAllowed = u"YES"_s;
+    m_app->workingInOfflineMode = false;
+    m_app->isInternetReachable = true;
+
+    QCOMPARE(CheckingInternet::doDeepCheckingInternetService(true), 0);
+
+    QCOMPARE(m_sleeps.size(), CheckingInternet::maxWait / CheckingInternet::pollInterval);
+    QVERIFY(m_app->workingInOfflineMode);
+    QVERIFY(!m_app->isInternetReachable);
+    QCOMPARE(m_app->networkStatus, 0);
+    // The abandoned probe reaches the server before the next test empties its journal.
+    QTRY_COMPARE(probesSent(), 1);
 }
 
 void ConnectivityGateTest::deepCheckWhileNotReachableDoesNotProbe()
