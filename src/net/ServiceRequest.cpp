@@ -40,7 +40,7 @@ QString ServiceRequest::cookie()
     if (current)
         return current();
     // The cookie of the last online sign-in, read through a fresh wrapper for every call.
-    KeychainItemWrapper item(QLatin1String(KeychainItemWrapper::utilitiesIdentifier));
+    KeychainItemWrapper item{QLatin1String(KeychainItemWrapper::utilitiesIdentifier)};
     return QString::fromUtf8(item.objectForKey(kSecAttrComment).toByteArray());
 }
 
