@@ -121,6 +121,10 @@ void ScreenRoutinesTest::init()
     m_app->mainReachability->simulateStatus(ReachabilityMonitor::ReachableViaWiFi);
     m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
     m_window->show();
+    // The login screen applies the client configuration on a later turn; let it, and start
+    // every case from a clean journal.
+    QCoreApplication::processEvents();
+    QVERIFY(m_server.reset());
 }
 
 void ScreenRoutinesTest::cleanup()
