@@ -23,7 +23,8 @@ QString description()
            "server certificate (DER), for a pinned certificate.\n\n"
            "Demo accounts (user / password, with the default seed and size):\n"_s +
            SampleData::demoAccountsText() +
-           u"Clients: c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001 (disbursements and offline mode allowed), c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002 (neither).\n\n"
+           u"Clients: c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001 (disbursements and offline mode "
+           u"allowed), c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002 (neither).\n\n"
            "Faults (--fault SERVICE=FAULT, repeatable; SERVICE as the application writes the "
            "path, e.g. Services/GetClientById or /Account/SignIn, or * for every service):\n  "_s +
            FaultSpec::grammar() +

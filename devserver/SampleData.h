@@ -9,9 +9,10 @@
 #include <optional>
 
 // The back end's data, made by a deterministic generator from a seed and a size: the same seed
-// and size always give the same data. Two clients ("c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001" allows disbursements and offline mode,
-// "c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002" allows neither) with 2 × size representatives each. The first two representatives of
-// each client are the fixed demo accounts; further ones are drawn from the seed.
+// and size always give the same data. Two clients ("c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001" allows
+// disbursements and offline mode, "c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002" allows neither) with 2 ×
+// size representatives each. The first two representatives of each client are the fixed demo
+// accounts; further ones are drawn from the seed.
 class SampleData
 {
 public:

@@ -2,11 +2,11 @@
 // the same work on the same data, and reports their ratio (context / raw) of the best runs.
 
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/TextFolding.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/SqlQueryBuilder.h"
-#include "platform/foundation/TextFolding.h"
 #include "store/HealthCareProfessional.h"
 #include "store/KestrovaModel.h"
 #include "store/PendingOrders.h"

@@ -1,7 +1,7 @@
 #include "platform/store/SqlFunctions.h"
 
-#include "platform/foundation/ValueText.h"
 #include "platform/foundation/TextFolding.h"
+#include "platform/foundation/ValueText.h"
 
 #include <sqlite3.h>
 

@@ -265,7 +265,9 @@ void DevServerTest::tls()
     CallOptions options;
     options.host = host;
     options.trustDevelopmentCa = trustCa;
-    const Exchange e = call(u"/Services/GetClientById"_s, R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})", kJson, options);
+    const Exchange e =
+        call(u"/Services/GetClientById"_s, R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})",
+             kJson, options);
     if (!accepted) {
         QCOMPARE(e.error, QNetworkReply::SslHandshakeFailedError);
         QCOMPARE(e.status, 0);
@@ -296,7 +298,9 @@ void DevServerTest::certificatesAreKeptInTheStateFolder()
     QVERIFY2(again.start(), qPrintable(again.errorString()));
     QCOMPARE(read(again.caFile()), ca);
     QCOMPARE(read(again.certificateFile()), der);
-    QCOMPARE(call(again, u"/Services/GetClientById"_s, R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002"})", kJson).status,
+    QCOMPARE(call(again, u"/Services/GetClientById"_s,
+                  R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002"})", kJson)
+                 .status,
              200);
 
     for (const char* key : {"ca-key.pem", "server-key.pem"}) {
@@ -423,11 +427,14 @@ void DevServerTest::clientConfiguration_data()
     QTest::addColumn<QString>("offlineMode");
 
     QTest::newRow("1001 without session")
-        << QByteArray(R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})") << false << u"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"_s << u"1"_s << u"YES"_s;
+        << QByteArray(R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})") << false
+        << u"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"_s << u"1"_s << u"YES"_s;
     QTest::newRow("1002 without session")
-        << QByteArray(R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002"})") << false << u"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002"_s << u"0"_s << u"NO"_s;
+        << QByteArray(R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002"})") << false
+        << u"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002"_s << u"0"_s << u"NO"_s;
     QTest::newRow("1001 with an expired cookie")
-        << QByteArray(R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})") << true << u"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"_s << u"1"_s << u"YES"_s;
+        << QByteArray(R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})") << true
+        << u"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"_s << u"1"_s << u"YES"_s;
     QTest::newRow("unknown client")
         << QByteArray(R"({"clientId":"9999"})") << false << QString() << QString() << QString();
     QTest::newRow("no client identifier")
@@ -648,9 +655,10 @@ void DevServerTest::faults()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
 
-    const QByteArray request = path.contains("SignIn"_L1)
-                                   ? QByteArray(R"({"UserName":"repa1","Password":"Demo-repa1"})")
-                                   : QByteArray(R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})");
+    const QByteArray request =
+        path.contains("SignIn"_L1)
+            ? QByteArray(R"({"UserName":"repa1","Password":"Demo-repa1"})")
+            : QByteArray(R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})");
     const Exchange normal = call(path, request, kJson);
     QCOMPARE(normal.status, 200);
 
@@ -706,7 +714,9 @@ void DevServerTest::ownFaultOverridesTheOneForEveryService()
 {
     QVERIFY(m_server.setFault(u"*"_s, u"status:503"_s));
     QVERIFY(m_server.setFault(u"Services/GetClientById"_s, u"empty-object"_s));
-    QCOMPARE(call(u"/Services/GetClientById"_s, R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})", kJson).body,
+    QCOMPARE(call(u"/Services/GetClientById"_s,
+                  R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})", kJson)
+                 .body,
              QByteArray("{}"));
     QCOMPARE(call(u"/Account/ForgotPassword"_s, "{}", kJson).status, 503);
     // Unknown paths are not services: no fault, just "not found".
@@ -719,7 +729,8 @@ void DevServerTest::faultsFromTheCommandLine()
                              u"/Account/SignIn=status:500"_s});
     QVERIFY2(faulty.start(), qPrintable(faulty.errorString()));
     const auto clientCall = [&] {
-        return call(faulty, u"/Services/GetClientById"_s, R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})", kJson);
+        return call(faulty, u"/Services/GetClientById"_s,
+                    R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})", kJson);
     };
     QCOMPARE(clientCall().body, QByteArray("null"));
     QCOMPARE(call(faulty, u"/Account/SignIn"_s, "{}", kJson).status, 500);

@@ -156,10 +156,14 @@ void tst_FoundationServices::localization_data()
     QTest::addColumn<QStringList>("languages");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("English is the key") << QStringList{u"en-CA"_s} << u"Idle Session"_s << u"Idle Session"_s;
-    QTest::newRow("French from the table") << QStringList{u"fr-CA"_s, u"en"_s} << u"Idle Session"_s << u"Session inactive"_s;
-    QTest::newRow("French without an entry: the key") << QStringList{u"fr"_s} << u"No such text"_s << u"No such text"_s;
-    QTest::newRow("another language: the key") << QStringList{u"de-DE"_s} << u"Idle Session"_s << u"Idle Session"_s;
+    QTest::newRow("English is the key")
+        << QStringList{u"en-CA"_s} << u"Idle Session"_s << u"Idle Session"_s;
+    QTest::newRow("French from the table")
+        << QStringList{u"fr-CA"_s, u"en"_s} << u"Idle Session"_s << u"Session inactive"_s;
+    QTest::newRow("French without an entry: the key")
+        << QStringList{u"fr"_s} << u"No such text"_s << u"No such text"_s;
+    QTest::newRow("another language: the key")
+        << QStringList{u"de-DE"_s} << u"Idle Session"_s << u"Idle Session"_s;
 }
 
 void tst_FoundationServices::localization()
