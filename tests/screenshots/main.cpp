@@ -10,7 +10,13 @@
 #include "storyboard/MainStoryboard.h"
 #include "support/TestSandbox.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QDir>
 #include <QTest>
 
@@ -45,6 +51,17 @@ int main(int argc, char* argv[])
         QTest::qWait(20);
         scene.setUp(delegate, window);
         QTest::qWait(60);
+        // Every control a representative can reach has an accessible name.
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                                 qobject_cast<QTextEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                                 qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QAbstractSlider*>(widget);
+            if (control && widget->isVisibleTo(&window) && widget->accessibleName().isEmpty()) {
+                qWarning("%s: a %s without an accessible name (%s)", qPrintable(scene.name),
+                         widget->metaObject()->className(), qPrintable(widget->objectName()));
+                ++failures;
+            }
+        }
         const QString path = QDir(output).filePath(scene.name + QStringLiteral(".png"));
         if (!window.grab().save(path)) {
             qWarning("could not write %s", qPrintable(path));
