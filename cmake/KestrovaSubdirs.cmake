@@ -9,3 +9,11 @@ function(kestrova_add_area_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# With Ninja, CMake 3.25 reruns AUTOMOC only when a header it already knows changes, so a header
+# newly added to a library would never be moc'ed in an existing build folder. Making the
+# autogen step depend on its own input list (rewritten when the sources change) closes that gap.
+function(kestrova_autogen_follows_sources target)
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS
+    ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_autogen.dir/AutogenInfo.json)
+endfunction()
