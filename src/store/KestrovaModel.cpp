@@ -4,6 +4,49 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+using Kind = AttributeDescription::Kind;
+
+// A working line is a copy of an allocation (or of a batch of stock): both carry these.
+void addLineHead(EntityDescription& entity)
+{
+    entity.addAttribute(u"territoryid"_s, Kind::Text);
+    entity.addAttribute(u"territoryname"_s, Kind::Text);
+    entity.addAttribute(u"productid"_s, Kind::Text);
+    entity.addAttribute(u"productname"_s, Kind::Text);
+    entity.addAttribute(u"productdescription"_s, Kind::Text);
+    entity.addAttribute(u"avail_allocation"_s, Kind::Integer);
+    entity.addAttribute(u"avail_inventory"_s, Kind::Integer);
+    entity.addAttribute(u"max_computed"_s, Kind::Integer);
+    entity.addAttribute(u"ordermax"_s, Kind::Integer);
+    entity.addAttribute(u"lowlevelquantity"_s, Kind::Integer);
+}
+
+// The attributes both keep from the server and nothing uses.
+void addLineTail(EntityDescription& entity)
+{
+    entity.addAttribute(u"allocationheaderid"_s, Kind::Text);
+    entity.addAttribute(u"clientid"_s, Kind::Text);
+    entity.addAttribute(u"hcptargetlistid"_s, Kind::Text);
+    entity.addAttribute(u"id"_s, Kind::Text);
+    entity.addAttribute(u"parentid"_s, Kind::Text);
+    entity.addAttribute(u"personalid"_s, Kind::Text);
+    entity.addAttribute(u"productcode"_s, Kind::Text);
+    entity.addAttribute(u"productstatus"_s, Kind::Text);
+    entity.addAttribute(u"datecreated"_s, Kind::Date);
+    entity.addAttribute(u"datemodified"_s, Kind::Date);
+    entity.addAttribute(u"defaultordermax"_s, Kind::Integer);
+    entity.addAttribute(u"inventory"_s, Kind::Integer);
+    entity.addAttribute(u"ishcp"_s, Kind::Integer);
+    entity.addAttribute(u"ishcptargetlist"_s, Kind::Integer);
+    entity.addAttribute(u"isrep"_s, Kind::Integer);
+    entity.addAttribute(u"isterritory"_s, Kind::Integer);
+    entity.addAttribute(u"originalordermax"_s, Kind::Integer);
+    entity.addAttribute(u"originaltotalmax"_s, Kind::Integer);
+    entity.addAttribute(u"productvisibleflag"_s, Kind::Integer);
+}
+} // namespace
+
 QString KestrovaModel::name()
 {
     return u"Kestrova_iOS"_s;
@@ -11,7 +54,6 @@ QString KestrovaModel::name()
 
 std::shared_ptr<ManagedObjectModel> KestrovaModel::create()
 {
-    using Kind = AttributeDescription::Kind;
     using Rule = RelationshipDescription::DeleteRule;
     // Every attribute is optional and has no default. "Number" attributes are declared integer
     // (decimal for the percentage); values keep the kind they are stored with either way.
@@ -198,74 +240,20 @@ std::shared_ptr<ManagedObjectModel> KestrovaModel::create()
     }
     {
         EntityDescription& entity = model->addEntity(u"Allocation"_s);
-        entity.addAttribute(u"territoryid"_s, Kind::Text);
-        entity.addAttribute(u"territoryname"_s, Kind::Text);
-        entity.addAttribute(u"productid"_s, Kind::Text);
-        entity.addAttribute(u"productname"_s, Kind::Text);
-        entity.addAttribute(u"productdescription"_s, Kind::Text);
-        entity.addAttribute(u"avail_allocation"_s, Kind::Integer);
-        entity.addAttribute(u"avail_inventory"_s, Kind::Integer);
-        entity.addAttribute(u"max_computed"_s, Kind::Integer);
-        entity.addAttribute(u"ordermax"_s, Kind::Integer);
-        entity.addAttribute(u"lowlevelquantity"_s, Kind::Integer);
+        addLineHead(entity);
         entity.addAttribute(u"totalmax"_s, Kind::Integer);
         entity.addAttribute(u"quantity_used"_s, Kind::Integer);
         entity.addAttribute(u"percentage_used"_s, Kind::Decimal);
         entity.addAttribute(u"hasavailableinventory"_s, Kind::Integer);
-        entity.addAttribute(u"allocationheaderid"_s, Kind::Text);
-        entity.addAttribute(u"clientid"_s, Kind::Text);
-        entity.addAttribute(u"hcptargetlistid"_s, Kind::Text);
-        entity.addAttribute(u"id"_s, Kind::Text);
-        entity.addAttribute(u"parentid"_s, Kind::Text);
-        entity.addAttribute(u"personalid"_s, Kind::Text);
-        entity.addAttribute(u"productcode"_s, Kind::Text);
-        entity.addAttribute(u"productstatus"_s, Kind::Text);
-        entity.addAttribute(u"datecreated"_s, Kind::Date);
-        entity.addAttribute(u"datemodified"_s, Kind::Date);
-        entity.addAttribute(u"defaultordermax"_s, Kind::Integer);
-        entity.addAttribute(u"inventory"_s, Kind::Integer);
-        entity.addAttribute(u"ishcp"_s, Kind::Integer);
-        entity.addAttribute(u"ishcptargetlist"_s, Kind::Integer);
-        entity.addAttribute(u"isrep"_s, Kind::Integer);
-        entity.addAttribute(u"isterritory"_s, Kind::Integer);
-        entity.addAttribute(u"originalordermax"_s, Kind::Integer);
-        entity.addAttribute(u"originaltotalmax"_s, Kind::Integer);
-        entity.addAttribute(u"productvisibleflag"_s, Kind::Integer);
+        addLineTail(entity);
         entity.addToOne(u"toAllocHdr"_s, u"AllocationHeader"_s, u"toAllocDetails"_s);
     }
     {
         EntityDescription& entity = model->addEntity(u"ActiveOrder"_s);
-        entity.addAttribute(u"territoryid"_s, Kind::Text);
-        entity.addAttribute(u"territoryname"_s, Kind::Text);
-        entity.addAttribute(u"productid"_s, Kind::Text);
-        entity.addAttribute(u"productname"_s, Kind::Text);
-        entity.addAttribute(u"productdescription"_s, Kind::Text);
-        entity.addAttribute(u"avail_allocation"_s, Kind::Integer);
-        entity.addAttribute(u"avail_inventory"_s, Kind::Integer);
-        entity.addAttribute(u"max_computed"_s, Kind::Integer);
-        entity.addAttribute(u"ordermax"_s, Kind::Integer);
-        entity.addAttribute(u"lowlevelquantity"_s, Kind::Integer);
+        addLineHead(entity);
         entity.addAttribute(u"productlotnumber"_s, Kind::Text);
         entity.addAttribute(u"user_input"_s, Kind::Integer);
-        entity.addAttribute(u"allocationheaderid"_s, Kind::Text);
-        entity.addAttribute(u"clientid"_s, Kind::Text);
-        entity.addAttribute(u"hcptargetlistid"_s, Kind::Text);
-        entity.addAttribute(u"id"_s, Kind::Text);
-        entity.addAttribute(u"parentid"_s, Kind::Text);
-        entity.addAttribute(u"personalid"_s, Kind::Text);
-        entity.addAttribute(u"productcode"_s, Kind::Text);
-        entity.addAttribute(u"productstatus"_s, Kind::Text);
-        entity.addAttribute(u"datecreated"_s, Kind::Date);
-        entity.addAttribute(u"datemodified"_s, Kind::Date);
-        entity.addAttribute(u"defaultordermax"_s, Kind::Integer);
-        entity.addAttribute(u"inventory"_s, Kind::Integer);
-        entity.addAttribute(u"ishcp"_s, Kind::Integer);
-        entity.addAttribute(u"ishcptargetlist"_s, Kind::Integer);
-        entity.addAttribute(u"isrep"_s, Kind::Integer);
-        entity.addAttribute(u"isterritory"_s, Kind::Integer);
-        entity.addAttribute(u"originalordermax"_s, Kind::Integer);
-        entity.addAttribute(u"originaltotalmax"_s, Kind::Integer);
-        entity.addAttribute(u"productvisibleflag"_s, Kind::Integer);
+        addLineTail(entity);
         entity.addAttribute(u"productuom"_s, Kind::Text);
     }
     {

@@ -3,12 +3,10 @@
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/ui/AlertPresenter.h"
-#include "platform/ui/Window.h"
 #include "security/DataFileContainer.h"
 #include "security/KeychainStoreProvider.h"
 #include "security/PXRCrypter.h"
-#include "storyboard/MainStoryboard.h"
+#include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/TestSandbox.h"
 
@@ -43,10 +41,11 @@ private:
     QStringList alertTexts() const;
     qint64 clientInfoRows() const;
 
+    AppDelegate* app() const { return m_harness.app(); }
+
     std::unique_ptr<DevServerProcess> m_server;
     std::unique_ptr<TestSandbox> m_sandbox;
-    std::unique_ptr<AppDelegate> m_app;
-    std::unique_ptr<Window> m_window;
+    ApplicationHarness m_harness;
 };
 
 void tst_ClientConfigurationLoad::initTestCase()
@@ -70,9 +69,7 @@ void tst_ClientConfigurationLoad::init()
 
 void tst_ClientConfigurationLoad::cleanup()
 {
-    AlertPresenter::instance().reset();
-    m_window.reset();
-    m_app.reset();
+    m_harness.stop();
     m_sandbox.reset();
     KeychainStoreProvider::reset();
 }
@@ -81,25 +78,18 @@ void tst_ClientConfigurationLoad::start(bool online)
 {
     InstallationSettings::instance().setValue(u"net/reachabilityStatus"_s,
                                               online ? u"2"_s : u"0"_s);
-    m_app = std::make_unique<AppDelegate>();
-    m_app->setStoryboard(&MainStoryboard::instance());
-    m_window = std::make_unique<Window>();
-    m_app->window = m_window.get();
-    QVERIFY(m_app->applicationDidFinishLaunching());
-    m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
-    m_window->show();
+    m_harness.start();
     QTest::qWait(50); // the configuration is applied on a later turn of the loop
 }
 
 QStringList tst_ClientConfigurationLoad::alertTexts() const
 {
-    AlertController* alert = AlertPresenter::instance().current();
-    return alert ? QStringList{alert->title(), alert->message()} : QStringList{};
+    return ApplicationHarness::alertTexts();
 }
 
 qint64 tst_ClientConfigurationLoad::clientInfoRows() const
 {
-    return m_app->managedObjectContext()->countForFetchRequest(FetchRequest(u"ClientInfo"_s));
+    return app()->managedObjectContext()->countForFetchRequest(FetchRequest(u"ClientInfo"_s));
 }
 
 void tst_ClientConfigurationLoad::onlinePerClient_data()
@@ -124,17 +114,17 @@ void tst_ClientConfigurationLoad::onlinePerClient()
     InstallationSettings::instance().setValue(u"bundle/PXRClient"_s, client);
     start(true);
     QCOMPARE(alertTexts(), QStringList());
-    QCOMPARE(m_app->offlineModeAllowed, offlineMode);
-    QCOMPARE(m_app->globalClientOptionCanDisburse, canDisburse);
-    QCOMPARE(m_app->globalClientAutoSync.value_or(QString()).toUpper(),
+    QCOMPARE(app()->offlineModeAllowed, offlineMode);
+    QCOMPARE(app()->globalClientOptionCanDisburse, canDisburse);
+    QCOMPARE(app()->globalClientAutoSync.value_or(QString()).toUpper(),
              autoSync.value_or(QString()));
-    QCOMPARE(m_app->globalLowLevelAllocPercent, OptionalText(u"30"_s));
+    QCOMPARE(app()->globalLowLevelAllocPercent, OptionalText(u"30"_s));
     QCOMPARE(clientInfoRows(), 1);
     // The server got the deciphered identifier.
     const QJsonArray requests = m_server->requests();
     QCOMPARE(QJsonDocument::fromJson(requests.last()[u"body"_s].toString().toUtf8())[u"clientId"_s]
                  .toString(),
-             PXRCrypter::deciphraData(*m_app->globalClientId).value());
+             PXRCrypter::deciphraData(*app()->globalClientId).value());
 
     // A second load replaces the stored copy.
     start(true);
@@ -160,8 +150,8 @@ void tst_ClientConfigurationLoad::onlineRepliesIgnored()
     QVERIFY(m_server->setFault(u"Services/GetClientById"_s, fault));
     start(true);
     QCOMPARE(alertTexts(), alert);
-    QCOMPARE(m_app->offlineModeAllowed, OptionalText(u"NO"_s)); // launch value, nothing applied
-    QVERIFY(!m_app->globalClientOptionCanDisburse);
+    QCOMPARE(app()->offlineModeAllowed, OptionalText(u"NO"_s)); // launch value, nothing applied
+    QVERIFY(!app()->globalClientOptionCanDisburse);
     QCOMPARE(clientInfoRows(), 0);
 }
 
@@ -198,7 +188,7 @@ void tst_ClientConfigurationLoad::offlineDataFile()
     QFETCH(bool, applied);
     InstallationSettings::instance().setValue(u"bundle/PXRClient"_s, u"demo"_s);
     start(false);
-    const QString passPhrase = *m_app->storagePivot;
+    const QString passPhrase = *app()->storagePivot;
     if (content != u"missing"_s) {
         QVERIFY(DataFileContainer::writeDataFile(
             u"CLIENT"_s, content == u"altered"_s ? QByteArray("{\"a\":1}") : content.toUtf8(),
@@ -212,13 +202,11 @@ void tst_ClientConfigurationLoad::offlineDataFile()
             file.write(bytes);
         }
     }
-    AlertPresenter::instance().reset();
-    m_window.reset();
-    m_app.reset();
+    m_harness.stop();
     start(false);
     QCOMPARE(alertTexts(), alert);
-    QCOMPARE(m_app->offlineModeAllowed == u"YES"_s, applied);
-    QCOMPARE(m_app->globalClientTimeOut, applied ? OptionalText(u"20"_s) : OptionalText());
+    QCOMPARE(app()->offlineModeAllowed == u"YES"_s, applied);
+    QCOMPARE(app()->globalClientTimeOut, applied ? OptionalText(u"20"_s) : OptionalText());
 }
 
 void tst_ClientConfigurationLoad::reloadFromDataFile_data()
@@ -241,22 +229,22 @@ void tst_ClientConfigurationLoad::reloadFromDataFile()
     QFETCH(QString, content);
     QFETCH(QStringList, errors);
     start(false);
-    ManagedObjectContext* context = m_app->managedObjectContext();
+    ManagedObjectContext* context = app()->managedObjectContext();
     ManagedObject credentials = context->insertNewObject(u"Tokenized_Credentials"_s);
     credentials.setValue(u"id"_s, u"current_rep"_s);
     QVERIFY(context->save());
     if (content != u"missing"_s)
         QVERIFY(
-            DataFileContainer::writeDataFile(u"CLIENT"_s, content.toUtf8(), *m_app->storagePivot));
+            DataFileContainer::writeDataFile(u"CLIENT"_s, content.toUtf8(), *app()->storagePivot));
     QStringList loadErrorMsg;
     const bool applied = ClientConfigurationLoader::popClientData(loadErrorMsg);
     QCOMPARE(loadErrorMsg, errors);
     QCOMPARE(applied, content.startsWith(u"{\"Options"_s));
     if (applied) {
-        QCOMPARE(m_app->globalClientOptionBO, OptionalText(u"1"_s));
+        QCOMPARE(app()->globalClientOptionBO, OptionalText(u"1"_s));
         QCOMPARE(credentials.value(u"allow_backorder"_s).toString(), u"1"_s);
         // No welcome default on a reload.
-        QVERIFY(!m_app->globalLoginMsgEn);
+        QVERIFY(!app()->globalLoginMsgEn);
         const QList<ManagedObject> rows =
             context->executeFetchRequest(FetchRequest(u"ClientInfo"_s));
         QCOMPARE(rows.size(), 1);

@@ -11,12 +11,11 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
-#include "platform/ui/Window.h"
 #include "security/DataFileContainer.h"
 #include "security/KeychainItemWrapper.h"
 #include "security/KeychainStoreProvider.h"
 #include "security/PXRCrypter.h"
-#include "storyboard/MainStoryboard.h"
+#include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/TestSandbox.h"
 
@@ -61,10 +60,11 @@ private:
     QJsonArray requestsTo(const QString& path) const;
     qint64 count(const QString& entity) const;
 
+    AppDelegate* app() const { return m_harness.app(); }
+
     std::unique_ptr<DevServerProcess> m_server;
     std::unique_ptr<TestSandbox> m_sandbox;
-    std::unique_ptr<AppDelegate> m_app;
-    std::unique_ptr<Window> m_window;
+    ApplicationHarness m_harness;
 };
 
 void tst_SignIn::initTestCase()
@@ -97,16 +97,9 @@ void tst_SignIn::cleanup()
 
 void tst_SignIn::start(bool online)
 {
-    stop();
     InstallationSettings::instance().setValue(u"net/reachabilityStatus"_s,
                                               online ? u"2"_s : u"0"_s);
-    m_app = std::make_unique<AppDelegate>();
-    m_app->setStoryboard(&MainStoryboard::instance());
-    m_window = std::make_unique<Window>();
-    m_app->window = m_window.get();
-    QVERIFY(m_app->applicationDidFinishLaunching());
-    m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
-    m_window->show();
+    m_harness.start();
     QVERIFY(loginScreen() != nullptr);
     // The configuration is applied on a later turn of the loop.
     QTest::qWait(50);
@@ -114,14 +107,12 @@ void tst_SignIn::start(bool online)
 
 void tst_SignIn::stop()
 {
-    AlertPresenter::instance().reset();
-    m_window.reset();
-    m_app.reset();
+    m_harness.stop();
 }
 
 LoginViewController* tst_SignIn::loginScreen() const
 {
-    auto* tabs = qobject_cast<TabBarController*>(m_window->rootViewController());
+    TabBarController* tabs = m_harness.tabs();
     return tabs ? qobject_cast<LoginViewController*>(tabs->viewControllerWithTag(0)) : nullptr;
 }
 
@@ -142,8 +133,7 @@ bool tst_SignIn::signIn(const QString& user, const QString& password, bool remem
 
 QStringList tst_SignIn::alertTexts() const
 {
-    AlertController* alert = AlertPresenter::instance().current();
-    return alert ? QStringList{alert->title(), alert->message()} : QStringList{};
+    return ApplicationHarness::alertTexts();
 }
 
 QJsonArray tst_SignIn::requestsTo(const QString& path) const
@@ -158,7 +148,7 @@ QJsonArray tst_SignIn::requestsTo(const QString& path) const
 
 qint64 tst_SignIn::count(const QString& entity) const
 {
-    return m_app->managedObjectContext()->countForFetchRequest(FetchRequest(entity));
+    return app()->managedObjectContext()->countForFetchRequest(FetchRequest(entity));
 }
 
 namespace {
@@ -177,7 +167,7 @@ void tst_SignIn::cookieCarriedExactly()
     start();
     QVERIFY(signIn(u"repa1"_s, u"Demo-repa1"_s, false));
     // Home shows: the login tab is gone, the others are enabled.
-    auto* tabs = qobject_cast<TabBarController*>(m_window->rootViewController());
+    auto* tabs = m_harness.tabs();
     QCOMPARE(tabs->indexOfTag(0), -1);
     QCOMPARE(tabs->selectedViewController()->tabBarItem()->tag(), 1);
     QVERIFY(!tabs->isTabBarHidden());
@@ -230,7 +220,7 @@ void tst_SignIn::rememberedCredentialsSignInOffline()
     QCOMPARE(alertTexts(), (QStringList{u"Invalid Login"_s, u"Invalid User Name or Password"_s}));
     AlertPresenter::instance().reset();
     QVERIFY(signIn(u"repa1"_s, u"Demo-repa1"_s, true));
-    auto* tabs = qobject_cast<TabBarController*>(m_window->rootViewController());
+    auto* tabs = m_harness.tabs();
     QCOMPARE(tabs->selectedViewController()->tabBarItem()->tag(), 1);
     // Offline: nothing reached the server.
     QCOMPARE(m_server->requests().size(), before);
@@ -241,7 +231,7 @@ void tst_SignIn::secondUserWipesTheFirst()
     start();
     QVERIFY(signIn(u"repa1"_s, u"Demo-repa1"_s, true));
     // The first user's working data.
-    ManagedObjectContext* context = m_app->managedObjectContext();
+    ManagedObjectContext* context = app()->managedObjectContext();
     for (const char* entity : {"RepInventory", "ActiveOrder", "CRS_Order", "Order",
                                "HealthCareProfessional", "Allocation"})
         context->insertNewObject(QLatin1String(entity));
@@ -249,8 +239,8 @@ void tst_SignIn::secondUserWipesTheFirst()
     UserDefaults& defaults = UserDefaults::standard();
     defaults.setString(u"PXR_allocationid"_s, u"A1"_s);
     defaults.setString(u"PXR_territoryid"_s, u"T1"_s);
-    QVERIFY(DataFileContainer::writeDataFile(u"ALLOC"_s, "{\"x\":1}", *m_app->storagePivot));
-    QVERIFY(DataFileContainer::writeDataFile(u"CLIENT"_s, "{\"Id\":1}", *m_app->storagePivot));
+    QVERIFY(DataFileContainer::writeDataFile(u"ALLOC"_s, "{\"x\":1}", *app()->storagePivot));
+    QVERIFY(DataFileContainer::writeDataFile(u"CLIENT"_s, "{\"Id\":1}", *app()->storagePivot));
 
     start();
     QVERIFY(signIn(u"repa2"_s, u"Demo-repa2"_s, false));
@@ -266,7 +256,7 @@ void tst_SignIn::secondUserWipesTheFirst()
                                "HealthCareProfessional", "Allocation"})
         QVERIFY2(count(QLatin1String(entity)) == 0, entity);
     QCOMPARE(count(u"Tokenized_Credentials"_s), 1);
-    const QList<ManagedObject> records = m_app->managedObjectContext()->executeFetchRequest(
+    const QList<ManagedObject> records = app()->managedObjectContext()->executeFetchRequest(
         FetchRequest(u"Tokenized_Credentials"_s));
     QCOMPARE(records.first().value(u"username"_s).toString(),
              PXRCrypter::enciphraData(u"repa2"_s).value());

@@ -1,0 +1,44 @@
+#include "support/ApplicationHarness.h"
+
+#include "app/AppDelegate.h"
+#include "app/TabBarController.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Window.h"
+#include "storyboard/MainStoryboard.h"
+
+ApplicationHarness::ApplicationHarness() = default;
+
+ApplicationHarness::~ApplicationHarness()
+{
+    stop();
+}
+
+void ApplicationHarness::start()
+{
+    stop();
+    m_app = std::make_unique<AppDelegate>();
+    m_app->setStoryboard(&MainStoryboard::instance());
+    m_window = std::make_unique<Window>();
+    m_app->window = m_window.get();
+    m_app->applicationDidFinishLaunching();
+    m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
+    m_window->show();
+}
+
+void ApplicationHarness::stop()
+{
+    AlertPresenter::instance().reset();
+    m_window.reset();
+    m_app.reset();
+}
+
+TabBarController* ApplicationHarness::tabs() const
+{
+    return m_window ? qobject_cast<TabBarController*>(m_window->rootViewController()) : nullptr;
+}
+
+QStringList ApplicationHarness::alertTexts()
+{
+    AlertController* alert = AlertPresenter::instance().current();
+    return alert ? QStringList{alert->title(), alert->message()} : QStringList{};
+}

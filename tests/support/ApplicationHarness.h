@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+class AppDelegate;
+class TabBarController;
+class Window;
+
+// The application as main() starts it, for a test: the delegate launched, a window whose root
+// is the storyboard's tab bar, shown. start() again is a fresh start on the same device.
+class ApplicationHarness
+{
+public:
+    ApplicationHarness();
+    ~ApplicationHarness();
+
+    void start();
+    void stop();
+
+    AppDelegate* app() const { return m_app.get(); }
+    Window* window() const { return m_window.get(); }
+    TabBarController* tabs() const;
+
+    // Title and message of the alert showing now, or nothing.
+    static QStringList alertTexts();
+
+private:
+    std::unique_ptr<AppDelegate> m_app;
+    std::unique_ptr<Window> m_window;
+};
