@@ -30,7 +30,7 @@ class AppDelegate : public QObject, public ApplicationDelegate
 public:
     static constexpr const char* reachabilityChangedNotification =
         "kNetworkReachabilityChangedNotification";
-    static constexpr const char* customKeyboardExtensionPoint = "com.apple.keyboard-service";
+    static constexpr const char* customKeyboardExtensionPoint = "kestrova.extension-point.keyboard";
 
     AppDelegate();
     ~AppDelegate() override;
