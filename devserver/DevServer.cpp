@@ -106,7 +106,7 @@ QJsonObject DevServer::faults() const
 
 bool DevServer::setFault(const QString& service, const QString& spec, QString* error)
 {
-    const std::optional<FaultSpec> parsed = FaultSpec::parse(spec, error);
+    const std::optional<FaultRule> parsed = FaultRule::parse(spec, error);
     if (!parsed)
         return false;
     const QString key = FaultTable::normalized(service);

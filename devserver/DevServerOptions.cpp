@@ -27,7 +27,7 @@ QString description()
            u"allowed), c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002 (neither).\n\n"
            "Faults (--fault SERVICE=FAULT, repeatable; SERVICE as the application writes the "
            "path, e.g. Services/GetClientById or /Account/SignIn, or * for every service):\n  "_s +
-           FaultSpec::grammar() +
+           FaultRule::grammar() +
            u"\n\nControl port (plain HTTP on 127.0.0.1):\n"
            "  GET  /status                       ports, files, seed, size, live sessions, faults\n"
            "  GET  /requests                     the last requests with headers, body, status\n"

@@ -2,14 +2,14 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-bool FaultTable::set(const QString& service, const FaultSpec& spec, QString* error)
+bool FaultTable::set(const QString& service, const FaultRule& spec, QString* error)
 {
     const QString key = normalized(service);
     if (key.isEmpty()) {
         *error = u"no service path given"_s;
         return false;
     }
-    if (spec.kind == FaultSpec::Kind::Handshake && key != kEveryService) {
+    if (spec.kind == FaultRule::Kind::Handshake && key != kEveryService) {
         *error = u"a refused handshake applies to every service: set it for \"*\""_s;
         return false;
     }
@@ -27,7 +27,7 @@ bool FaultTable::setFromText(const QString& assignment, QString* error)
         *error = u"expected SERVICE=FAULT, got \"%1\""_s.arg(assignment);
         return false;
     }
-    const std::optional<FaultSpec> spec = FaultSpec::parse(assignment.mid(equals + 1), error);
+    const std::optional<FaultRule> spec = FaultRule::parse(assignment.mid(equals + 1), error);
     if (!spec)
         return false;
     return set(assignment.left(equals), *spec, error);
@@ -43,21 +43,21 @@ void FaultTable::clearAll()
     m_faults.clear();
 }
 
-FaultSpec FaultTable::lookup(const QString& service) const
+FaultRule FaultTable::lookup(const QString& service) const
 {
     const auto own = m_faults.constFind(normalized(service));
     if (own != m_faults.cend())
         return *own;
-    const FaultSpec every = m_faults.value(QString(kEveryService));
+    const FaultRule every = m_faults.value(QString(kEveryService));
     // The handshake refusal acts before any request; it does not change the answer itself.
-    if (every.kind == FaultSpec::Kind::Handshake)
-        return FaultSpec{every.delayMs, FaultSpec::Kind::None, 0};
+    if (every.kind == FaultRule::Kind::Handshake)
+        return FaultRule{every.delayMs, FaultRule::Kind::None, 0};
     return every;
 }
 
 bool FaultTable::refusesHandshake() const
 {
-    return m_faults.value(QString(kEveryService)).kind == FaultSpec::Kind::Handshake;
+    return m_faults.value(QString(kEveryService)).kind == FaultRule::Kind::Handshake;
 }
 
 QJsonObject FaultTable::toJson() const

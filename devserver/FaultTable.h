@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FaultSpec.h"
+#include "FaultRule.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -16,14 +16,14 @@ public:
 
     // Sets (or, for an empty spec, clears) the fault of a service; false with a reason when the
     // combination makes no sense.
-    bool set(const QString& service, const FaultSpec& spec, QString* error);
+    bool set(const QString& service, const FaultRule& spec, QString* error);
     // Parses "SERVICE=SPEC" as the command line writes it.
     bool setFromText(const QString& assignment, QString* error);
     void clear(const QString& service);
     void clearAll();
 
     // The fault that applies to a request for the service (its own, else the one for "*").
-    FaultSpec lookup(const QString& service) const;
+    FaultRule lookup(const QString& service) const;
     bool refusesHandshake() const;
 
     QJsonObject toJson() const;
@@ -32,5 +32,5 @@ public:
     static QString normalized(const QString& service);
 
 private:
-    QMap<QString, FaultSpec> m_faults;
+    QMap<QString, FaultRule> m_faults;
 };

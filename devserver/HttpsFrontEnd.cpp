@@ -16,10 +16,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The answer a fault puts in place of the service's own, if it replaces it.
-std::optional<HttpReply> faultReply(const FaultSpec& fault)
+std::optional<HttpReply> faultReply(const FaultRule& fault)
 {
     switch (fault.kind) {
-    case FaultSpec::Kind::Status: {
+    case FaultRule::Kind::Status: {
         HttpReply reply =
             HttpReply::html("<!DOCTYPE html><html><body><h1>" +
                                 HttpReply::reasonPhrase(fault.status) + "</h1></body></html>",
@@ -28,18 +28,18 @@ std::optional<HttpReply> faultReply(const FaultSpec& fault)
             reply.body.clear();
         return reply;
     }
-    case FaultSpec::Kind::Html:
+    case FaultRule::Kind::Html:
         return HttpReply::html(BackEnd::loginPage());
-    case FaultSpec::Kind::EmptyArray:
+    case FaultRule::Kind::EmptyArray:
         return HttpReply::jsonText("[]");
-    case FaultSpec::Kind::EmptyObject:
+    case FaultRule::Kind::EmptyObject:
         return HttpReply::jsonText("{}");
-    case FaultSpec::Kind::Null:
+    case FaultRule::Kind::Null:
         return HttpReply::jsonText("null");
-    case FaultSpec::Kind::None:
-    case FaultSpec::Kind::Truncated:
-    case FaultSpec::Kind::Hang:
-    case FaultSpec::Kind::Handshake:
+    case FaultRule::Kind::None:
+    case FaultRule::Kind::Truncated:
+    case FaultRule::Kind::Hang:
+    case FaultRule::Kind::Handshake:
         break;
     }
     return std::nullopt;
@@ -58,11 +58,11 @@ HttpsFrontEnd::HttpsFrontEnd(BackEnd& backEnd, FaultTable& faults, RequestJourna
 bool HttpsFrontEnd::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     ServiceRequest copy = ServiceRequest::from(request);
-    const FaultSpec fault =
-        m_backEnd.isService(copy.path) ? m_faults.lookup(copy.path) : FaultSpec{};
+    const FaultRule fault =
+        m_backEnd.isService(copy.path) ? m_faults.lookup(copy.path) : FaultRule{};
     const QString faultText = fault.isEmpty() ? QString() : fault.text();
 
-    if (fault.kind == FaultSpec::Kind::Hang) {
+    if (fault.kind == FaultRule::Kind::Hang) {
         qCInfo(lcDevServer).noquote() << copy.method << copy.path << "-> no answer (fault hang)";
         m_journal.record({std::move(copy), 0, faultText, {}});
         return true;
@@ -73,7 +73,7 @@ bool HttpsFrontEnd::handleRequest(const QHttpServerRequest& request, QTcpSocket*
         reply = *replaced;
     else
         reply = m_backEnd.handle(copy);
-    if (fault.kind == FaultSpec::Kind::Truncated)
+    if (fault.kind == FaultRule::Kind::Truncated)
         reply.body.truncate(qMax<qsizetype>(1, reply.body.size() / 2));
 
     QList<QByteArray> setCookies;

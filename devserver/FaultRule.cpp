@@ -1,4 +1,4 @@
-#include "FaultSpec.h"
+#include "FaultRule.h"
 
 #include <QStringList>
 
@@ -8,18 +8,18 @@ namespace {
 
 struct KindName
 {
-    FaultSpec::Kind kind;
+    FaultRule::Kind kind;
     QLatin1String name;
 };
 
 constexpr KindName kKindNames[] = {
-    {FaultSpec::Kind::Html, "html"_L1},
-    {FaultSpec::Kind::EmptyArray, "empty-array"_L1},
-    {FaultSpec::Kind::EmptyObject, "empty-object"_L1},
-    {FaultSpec::Kind::Null, "null"_L1},
-    {FaultSpec::Kind::Truncated, "truncated"_L1},
-    {FaultSpec::Kind::Hang, "hang"_L1},
-    {FaultSpec::Kind::Handshake, "handshake"_L1},
+    {FaultRule::Kind::Html, "html"_L1},
+    {FaultRule::Kind::EmptyArray, "empty-array"_L1},
+    {FaultRule::Kind::EmptyObject, "empty-object"_L1},
+    {FaultRule::Kind::Null, "null"_L1},
+    {FaultRule::Kind::Truncated, "truncated"_L1},
+    {FaultRule::Kind::Hang, "hang"_L1},
+    {FaultRule::Kind::Handshake, "handshake"_L1},
 };
 
 // Delays stay below ten minutes so a typo cannot park a connection for ever.
@@ -27,7 +27,7 @@ constexpr int kMaxDelayMs = 600000;
 
 } // namespace
 
-QString FaultSpec::text() const
+QString FaultRule::text() const
 {
     QStringList parts;
     if (delayMs > 0)
@@ -41,9 +41,9 @@ QString FaultSpec::text() const
     return parts.isEmpty() ? u"none"_s : parts.join(u',');
 }
 
-std::optional<FaultSpec> FaultSpec::parse(const QString& text, QString* error)
+std::optional<FaultRule> FaultRule::parse(const QString& text, QString* error)
 {
-    FaultSpec spec;
+    FaultRule spec;
     const QStringList tokens = text.split(u',', Qt::SkipEmptyParts);
     if (tokens.isEmpty()) {
         *error = u"empty fault; expected %1"_s.arg(grammar());
@@ -96,7 +96,7 @@ std::optional<FaultSpec> FaultSpec::parse(const QString& text, QString* error)
     return spec;
 }
 
-QString FaultSpec::grammar()
+QString FaultRule::grammar()
 {
     return u"delay:MS, status:CODE, html, empty-array, empty-object, null, truncated, hang, "
            "handshake (comma-separated: one delay and one other)"_s;

@@ -6,7 +6,7 @@
 
 // One scripted fault of a service: an optional delay before the answer and at most one change of
 // the answer itself. Written as text like "delay:1500,status:500" or "html".
-struct FaultSpec
+struct FaultRule
 {
     enum class Kind {
         None,        // the normal answer (possibly delayed)
@@ -28,7 +28,7 @@ struct FaultSpec
     QString text() const;
 
     // Parses the text form; on failure returns nothing and says why in error.
-    static std::optional<FaultSpec> parse(const QString& text, QString* error);
+    static std::optional<FaultRule> parse(const QString& text, QString* error);
     // The list of accepted words, for help and error texts.
     static QString grammar();
 };
