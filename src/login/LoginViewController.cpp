@@ -7,6 +7,7 @@
 #include "app/UserDefaultKeys.h"
 #include "login/ClientConfigurationLoader.h"
 #include "login/ClientTable.h"
+#include "login/LoginScenes.h"
 #include "login/LoginView.h"
 #include "login/SignIn.h"
 #include "net/ScreenRoutines.h"
@@ -160,7 +161,7 @@ void LoginViewController::viewDidLoad()
     connect(m_view->btnPrivacy, &QPushButton::clicked, this, &LoginViewController::goPrivacyUrl);
     connect(m_view->btnPolitique, &QPushButton::clicked, this,
             &LoginViewController::goPolitiqueUrl);
-    connectSegue(m_view->btnForgotPassword, QStringLiteral("_forgotPassword"));
+    connectSegue(m_view->btnForgotPassword, LoginScenes::forgotPasswordSegue);
 
     // 12. A new keyboard handler, with this screen as its delegate.
     if (KBKeyboardHandler* old = keyboardHandlerSlot())

@@ -1,8 +1,7 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "app/TabBarController.h"
-#include "login/LoginViewController.h"
-#include "login/RecoveryViewController.h"
+#include "login/LoginScenes.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
@@ -62,11 +61,9 @@ const Storyboard& MainStoryboard::instance()
 
 void MainStoryboard::build(Storyboard& board)
 {
-    board.registerController(QStringLiteral("tab.Login"), [] { return new LoginViewController(); });
-    board.registerController(QStringLiteral("RecoveryViewController"),
-                             [] { return new RecoveryViewController(); });
-    board.registerSegue(QStringLiteral("tab.Login"), QStringLiteral("_forgotPassword"),
-                        QStringLiteral("RecoveryViewController"), StoryboardSegue::Kind::FormSheet);
+    // Each area registers the scenes and segues it owns; a tab's screen is the scene
+    // "tab.<title>", a placeholder until its area registers one.
+    LoginScenes::registerIn(board);
     const Storyboard* boardPointer = &board;
     board.registerController(QStringLiteral("tabCon"), [boardPointer]() -> ViewController* {
         auto* controller = new TabBarController();
