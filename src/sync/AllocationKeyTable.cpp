@@ -1,0 +1,101 @@
+#include "sync/AllocationKeyTable.h"
+
+#include "platform/store/ManagedObjectContext.h"
+#include "store/Allocation.h"
+
+#include <QJsonArray>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+struct Key
+{
+    const char* attribute;
+    const char* jsonKey;
+};
+
+constexpr Key kKeys[] = {
+    {"territoryid", "TerritoryId"},
+    {"territoryname", "EntityName"},
+    {"productid", "ProductId"},
+    {"productname", "ProductName"},
+    {"productdescription", "ProductDescription"},
+    {"max_computed", "Max"},
+    {"avail_allocation", "AvailableAllocation"},
+    {"avail_inventory", "AvailableInventory"},
+    {"lowlevelquantity", "LowLevelQuantity"},
+    {"ordermax", "OrderMax"},
+};
+
+// The kind a JSON value arrived with; null and missing are both absent.
+QVariant storeValue(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        const qint64 whole = value.toInteger();
+        if (static_cast<double>(whole) == number)
+            return whole;
+        return number;
+    }
+    case QJsonValue::Bool:
+        return value.toBool();
+    default:
+        return {};
+    }
+}
+
+QJsonArray arrayOf(const QJsonValue& value)
+{
+    return value.isArray() ? value.toArray() : QJsonArray();
+}
+} // namespace
+
+bool AllocationKeyTable::isOrderable(const QJsonValue& productId,
+                                     const QJsonValue& availableOrderItems)
+{
+    if (!productId.isString() && !productId.isDouble())
+        return false;
+    for (const QJsonValue& item : arrayOf(availableOrderItems)) {
+        if (!item.isObject())
+            continue;
+        const QJsonValue available = item.toObject().value("ProductId"_L1);
+        if (available.type() == productId.type() && available == productId)
+            return true;
+    }
+    return false;
+}
+
+void AllocationKeyTable::fill(Allocation& row, const QJsonObject& entry)
+{
+    for (const Key& key : kKeys)
+        row.setValue(QLatin1String(key.attribute),
+                     storeValue(entry.value(QLatin1String(key.jsonKey))));
+}
+
+AllocationKeyTable::Outcome AllocationKeyTable::insertRows(ManagedObjectContext& context,
+                                                           const QJsonValue& territories)
+{
+    Outcome outcome;
+    for (const QJsonValue& territory : arrayOf(territories)) {
+        if (!territory.isObject())
+            continue;
+        const QJsonObject entryOfTerritory = territory.toObject();
+        const QJsonValue available = entryOfTerritory.value("AvailableOrderItems"_L1);
+        const QJsonArray allocations = arrayOf(entryOfTerritory.value("Allocations"_L1));
+        outcome.entries += int(allocations.size());
+        for (const QJsonValue& allocation : allocations) {
+            if (!allocation.isObject())
+                continue;
+            const QJsonObject entry = allocation.toObject();
+            if (!isOrderable(entry.value("ProductId"_L1), available))
+                continue;
+            Allocation row(context.insertNewObject(Allocation::entityName()));
+            fill(row, entry);
+            ++outcome.inserted;
+        }
+    }
+    return outcome;
+}
