@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QPointer>
-#include <QThread>
 
 namespace {
 QString encipher(const QString& text)
@@ -146,26 +145,19 @@ void SignIn::sendDataToServer(const User& user)
                                 QStringLiteral("/Account/SignIn"), ServiceRequest::jsonBody(body));
     ServerTrust::applyTo(request);
 
-    // The wait happens on a worker; the reply is judged on the main thread, and the worker
-    // goes on only after the judging.
-    QPointer<SignIn> self(this);
-    QThread* worker = QThread::create([self, request, user] {
-        const NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(request);
-        bool signedIn = false;
-        MainQueue::syncOnMain([&] {
-            if (self)
-                signedIn = self->judgeServerReply(user, result);
-        });
-        if (signedIn) {
+    // The wait happens in the background; the reply is judged on the main thread, and the
+    // completion is queued after the judging.
+    MainQueue::runInBackground(
+        [request] { return NetworkSession::sendSynchronousDataTaskWithRequest(request); }, this,
+        [this, user](const NetworkResult& result) {
+            if (!judgeServerReply(user, result))
+                return;
+            QPointer<SignIn> self(this);
             MainQueue::async([self, user] {
                 if (self)
                     self->sucessfullLogin(user);
             });
-        }
-    });
-    worker->setObjectName(QStringLiteral("sign-in"));
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+        });
 }
 
 bool SignIn::judgeServerReply(const User& user, const NetworkResult& result)
@@ -312,23 +304,17 @@ void SignIn::logOff()
         ServiceRequest::request(ServiceRequest::Variant::Account, textOrEmpty(globalBaseUrl),
                                 QStringLiteral("/Account/LogOff"));
     ServerTrust::applyTo(request);
-    QPointer<SignIn> self(this);
-    QThread* worker = QThread::create([self, request] {
-        const NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(request);
-        if (TextReply::callSucceeded(result))
-            return;
-        MainQueue::async([self] {
-            if (!self)
+    MainQueue::runInBackground(
+        [request] { return NetworkSession::sendSynchronousDataTaskWithRequest(request); }, this,
+        [this](const NetworkResult& result) {
+            if (TextReply::callSucceeded(result))
                 return;
-            if (self->stopIndicator)
-                self->stopIndicator();
-            ScreenRoutines::basicMessage(self->m_screen, QStringLiteral("Error!"),
+            if (stopIndicator)
+                stopIndicator();
+            ScreenRoutines::basicMessage(m_screen, QStringLiteral("Error!"),
                                          QStringLiteral("Connection is not available"),
                                          QStringLiteral("OK"));
         });
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
 }
 
 void SignIn::newUserWipe()
