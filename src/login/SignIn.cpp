@@ -99,10 +99,9 @@ void SignIn::failWith(const QString& title, const QString& message, bool clearsL
 void SignIn::ProcessLogin(const QString& typedUserName, const QString& typedPassword)
 {
     AppDelegate* app = AppDelegate::shared();
-    UserDefaults& defaults = UserDefaults::standard();
     User user;
     bool haveCredentials = false;
-    const OptionalText remembered = defaults.string(QLatin1String(UserDefaultKeys::usernameKey));
+    const OptionalText remembered = UserDefaultKeys::usernameKey.read();
     if (!typedUserName.isEmpty() && !typedPassword.isEmpty()) {
         user = {typedUserName, typedPassword};
         haveCredentials = true;
@@ -174,7 +173,6 @@ bool SignIn::judgeServerReply(const User& user, const NetworkResult& result)
 
     AppDelegate* app = AppDelegate::shared();
     ManagedObjectContext& context = *app->managedObjectContext();
-    UserDefaults& defaults = UserDefaults::standard();
     const OptionalText cookie =
         SignInRules::cookieText(result.headerValues(QByteArrayLiteral("Set-Cookie")));
     const QString encipheredClientId = encipher(decipher(*globalClientId));
@@ -189,15 +187,16 @@ bool SignIn::judgeServerReply(const User& user, const NetworkResult& result)
         !record.isNull() && record.value(QStringLiteral("username")).toString() == encipheredUser;
     if (sameUser) {
         storeCookie();
-        defaults.setString(QLatin1String(UserDefaultKeys::clientId), encipheredClientId);
+        UserDefaultKeys::clientId.write(encipheredClientId);
         record = currentCredentials(context);
         if (record.isNull()) {
             failWith(QStringLiteral("Invalid Login"),
                      QStringLiteral("Offline Login requires previous User Credentials"), true);
             return false;
         }
-        defaults.setObject(QLatin1String(UserDefaultKeys::allocationId),
-                           record.value(QStringLiteral("allocationid")));
+        const QVariant allocation = record.value(QStringLiteral("allocationid"));
+        UserDefaultKeys::allocationId.write(
+            allocation.isValid() ? std::optional<QString>(allocation.toString()) : std::nullopt);
         record.setValue(QStringLiteral("clientid"), encipheredClientId);
         record.setValue(QStringLiteral("username"), encipheredUser);
         record.setValue(QStringLiteral("date_validated"), Clock::now());
@@ -207,7 +206,7 @@ bool SignIn::judgeServerReply(const User& user, const NetworkResult& result)
         if (otherUser)
             newUserWipe();
         storeCookie();
-        defaults.setString(QLatin1String(UserDefaultKeys::clientId), encipheredClientId);
+        UserDefaultKeys::clientId.write(encipheredClientId);
         ManagedObject fresh = context.insertNewObject(QStringLiteral("Tokenized_Credentials"));
         fresh.setValue(QStringLiteral("id"), SharedFetches::currentCredentialsId());
         fresh.setValue(QStringLiteral("clientid"), encipheredClientId);
@@ -274,15 +273,14 @@ void SignIn::sucessfullLogin(const User& user)
                  QStringLiteral("Offline Login requires previous User Credentials"), true);
         return;
     }
-    UserDefaults& defaults = UserDefaults::standard();
     const SignInRules::RememberOutcome remember = SignInRules::rememberMe(
         rememberSwitchOn && rememberSwitchOn(), app->globalClientOptionRememberUsername,
         app->globalClientOptionDontRememberPwd);
     const QString encipheredUser = encipher(user.userName);
     if (remember.writeUsernameKey)
-        defaults.setString(QLatin1String(UserDefaultKeys::usernameKey), encipheredUser);
+        UserDefaultKeys::usernameKey.write(encipheredUser);
     if (remember.removeUsernameKey)
-        defaults.removeObject(QLatin1String(UserDefaultKeys::usernameKey));
+        UserDefaultKeys::usernameKey.remove();
     if (remember.storeCredentials) {
         KeychainItemWrapper item = utilitiesItem();
         item.resetKeychainItem();
@@ -290,7 +288,7 @@ void SignIn::sucessfullLogin(const User& user)
         item.setObject(encipheredUser, kSecAttrAccount);
         item.setObject(encipher(user.password).toUtf8(), kSecValueData);
     }
-    defaults.synchronize();
+    UserDefaults::standard().synchronize();
     if (openApplication)
         openApplication();
     if (stopIndicator)

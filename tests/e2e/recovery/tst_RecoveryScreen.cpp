@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/UserDefaultKeys.h"
 #include "login/RecoveryViewController.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
@@ -125,8 +126,7 @@ bool tst_RecoveryScreen::presentScreen(const QString& environment, const Optiona
         return false;
     m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
     m_window->show();
-    UserDefaults::standard().setString(QLatin1String(ServiceRequest::baseUrlDefaultsKey),
-                                       m_server->baseUrl().toString());
+    UserDefaultKeys::globalBaseUrl.write(m_server->baseUrl().toString());
     m_app->globalClientName = clientName;
 
     // Only what the recovery screen sends counts below.

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "app/UserDefaultKeys.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -172,17 +173,15 @@ void tst_AppShell::backgroundStamp()
     Clock::setNow(now);
     m_app->globalClientTimeOut = clientTimeout;
     m_app->applicationDidEnterBackground();
-    UserDefaults& defaults = UserDefaults::standard();
-    QCOMPARE(defaults.string(u"GLOBAL_TIMEOUT"_s).value(), stored);
-    QCOMPARE(defaults.date(u"LAST_USED"_s).value(), now);
+    QCOMPARE(UserDefaultKeys::globalTimeout.read().value(), stored);
+    QCOMPARE(UserDefaultKeys::lastUsed.read().value(), now);
     if (!clientTimeout)
         QCOMPARE(m_app->globalClientTimeOut, std::optional<QString>(u"0"_s));
 }
 
 void tst_AppShell::idleExpiryReturnsToLogin()
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    defaults.setString(u"PXR_allocationid"_s, u"77"_s);
+    UserDefaultKeys::allocationId.write(u"77"_s);
     const QDateTime now = QDateTime::fromString(u"2026-12-18T09:00:00Z"_s, Qt::ISODate);
     Clock::setNow(now);
     m_app->globalClientTimeOut = u"15"_s;
@@ -211,7 +210,7 @@ void tst_AppShell::idleExpiryReturnsToLogin()
     QVERIFY(fresh != nullptr && fresh != old);
     QCOMPARE(fresh->selectedIndex(), 0);
     QCOMPARE(fresh->selectedViewController()->tabBarItem()->tag(), 0);
-    QCOMPARE(defaults.string(u"PXR_allocationid"_s).value(), u"77"_s);
+    QCOMPARE(UserDefaultKeys::allocationId.read().value(), u"77"_s);
 }
 
 void tst_AppShell::terminationKeepsOnlyListedKeys()
@@ -221,7 +220,7 @@ void tst_AppShell::terminationKeepsOnlyListedKeys()
          {u"PXR_clientid"_s, u"PXR_token"_s, u"PXR_userid"_s, u"PXR_usernameKey"_s,
           u"PXR_allocationid"_s, u"PXR_territoryid"_s, QStringLiteral("PXŘ_lócal")})
         defaults.setString(key, u"v"_s);
-    defaults.setObject(u"LAST_USED"_s, QDateTime::currentDateTimeUtc());
+    UserDefaultKeys::lastUsed.write(QDateTime::currentDateTimeUtc());
     m_app->applicationWillTerminate();
     QStringList left = defaults.allKeys();
     left.sort();

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "app/UserDefaultKeys.h"
 #include "login/LoginView.h"
 #include "login/LoginViewController.h"
 #include "platform/foundation/InstallationSettings.h"
@@ -144,9 +145,9 @@ void tst_LoginScreen::environmentPicksBaseUrl()
     settings.setValue(u"bundle/PXREnvironment"_s, environment);
     settings.setValue(u"net/baseUrl/qa"_s, u"https://qa.example.test"_s);
     settings.setValue(u"net/baseUrl/www"_s, u"https://www.example.test/"_s);
-    UserDefaults::standard().setString(u"PXR_globalBaseUrl"_s, u"https://kept.example.test"_s);
+    UserDefaultKeys::globalBaseUrl.write(u"https://kept.example.test"_s);
     start();
-    QCOMPARE(UserDefaults::standard().string(u"PXR_globalBaseUrl"_s), baseUrl);
+    QCOMPARE(UserDefaultKeys::globalBaseUrl.read(), baseUrl);
     QCOMPARE(screen()->globalBaseUrl, baseUrl);
 }
 
@@ -172,8 +173,7 @@ void tst_LoginScreen::rememberedPlaceholders()
     QVERIFY(m_app->applicationDidFinishLaunching());
     m_app->globalClientOptionRememberUsername = rememberUsername;
     m_app->globalClientOptionDontRememberPwd = dontRememberPassword;
-    UserDefaults::standard().setString(u"PXR_usernameKey"_s,
-                                       PXRCrypter::enciphraData(u"repa1"_s).value());
+    UserDefaultKeys::usernameKey.write(PXRCrypter::enciphraData(u"repa1"_s).value());
     start();
     LoginView* view = screen()->view();
     QVERIFY(view->Remember_Button->isChecked());
