@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppScenes.h"
 #include "app/IdleExpiry.h"
 #include "app/ServiceAddress.h"
 #include "app/TabBarController.h"
@@ -160,7 +161,7 @@ void AppDelegate::befresh()
     if (board == nullptr)
         return;
     QPointer<ViewController> fresh =
-        board->instantiateViewControllerWithIdentifier(QStringLiteral("tabCon"));
+        board->instantiateViewControllerWithIdentifier(AppScenes::tabCon);
     if (auto* tabs = qobject_cast<TabBarControllerBase*>(fresh.data()))
         tabs->setSelectedIndex(0);
 

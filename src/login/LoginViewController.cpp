@@ -1,6 +1,7 @@
 #include "login/LoginViewController.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppScenes.h"
 #include "app/KBKeyboardHandler.h"
 #include "app/ServiceAddress.h"
 #include "app/TabBarController.h"
@@ -301,7 +302,7 @@ void LoginViewController::openApplication()
         if (board == nullptr || app->window == nullptr)
             return;
         auto* fresh = qobject_cast<TabBarControllerBase*>(
-            board->instantiateViewControllerWithIdentifier(QStringLiteral("tabCon")));
+            board->instantiateViewControllerWithIdentifier(AppScenes::tabCon));
         if (fresh == nullptr)
             return;
         fresh->setSelectedIndex(1);
