@@ -1,7 +1,7 @@
 #include "support/DevServerSettings.h"
-#include "app/UserDefaultKeys.h"
 
 #include "app/ServiceAddress.h"
+#include "app/UserDefaultKeys.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,8 +1,8 @@
 #include "LoopbackTlsServer.h"
 #include "TestCertificates.h"
-#include "app/UserDefaultKeys.h"
 
 #include "app/ServiceAddress.h"
+#include "app/UserDefaultKeys.h"
 #include "net/JsonReply.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
