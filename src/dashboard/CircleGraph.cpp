@@ -13,9 +13,14 @@ QColor trackColour()
     return Theme::rgb(0.93, 0.96, 0.92);
 }
 
+// Helvetica where the machine has it, else a face of similar width (a wide fallback would cut
+// "In Progress" short in the disc).
 QFont helvetica(int pixels)
 {
-    QFont font(QStringLiteral("Helvetica"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     return font;

@@ -14,6 +14,8 @@ CollectionView::CollectionView(QWidget* parent)
 {
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(true);
+    horizontalScrollBar()->setAccessibleName(QStringLiteral("Scroll sideways"));
+    verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll up and down"));
 }
 
 CollectionView::~CollectionView()
@@ -108,6 +110,9 @@ QPointF CollectionView::contentOffset() const
 
 void CollectionView::setContentOffset(const QPointF& offset)
 {
+    // Before the first pass the scroll range is not known yet and would hold the offset at 0.
+    if (!m_prepared)
+        layoutCells();
     horizontalScrollBar()->setValue(qRound(offset.x()));
     verticalScrollBar()->setValue(qRound(offset.y()));
 }
