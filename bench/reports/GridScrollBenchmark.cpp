@@ -117,17 +117,17 @@ int main(int argc, char* argv[])
     table.verticalHeader()->setDefaultSectionSize(40);
     table.horizontalHeader()->setFixedHeight(40);
     table.setAlternatingRowColors(true);
-    const auto* layout = static_cast<const CustomCollectionViewLayout*>(gridView.collectionViewLayout());
+    const auto* layout =
+        static_cast<const CustomCollectionViewLayout*>(gridView.collectionViewLayout());
     for (int c = 0; c < CustomCollectionViewLayout::columnCount; ++c)
         table.setColumnWidth(c, qRound(layout->itemsSize().at(c).width()));
     table.resize(g_viewSize);
     table.show();
     QApplication::processEvents();
 
-    const std::vector<QPoint> path =
-        scrollPath(qMin(gridView.horizontalScrollBar()->maximum(),
-                        table.horizontalScrollBar()->maximum()),
-                   qMin(gridView.verticalScrollBar()->maximum(), table.verticalScrollBar()->maximum()));
+    const std::vector<QPoint> path = scrollPath(
+        qMin(gridView.horizontalScrollBar()->maximum(), table.horizontalScrollBar()->maximum()),
+        qMin(gridView.verticalScrollBar()->maximum(), table.verticalScrollBar()->maximum()));
     double bestGrid = std::numeric_limits<double>::max();
     double bestTable = std::numeric_limits<double>::max();
     // One warm-up round each (fonts, glyph caches), then alternating rounds.

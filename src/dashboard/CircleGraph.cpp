@@ -170,8 +170,8 @@ void CircleGraph::paintEvent(QPaintEvent*)
     disc.closeSubpath();
     painter.fillPath(disc, Qt::white);
 
-    drawLine(painter, QRectF(centre.x() - 35.5, centre.y() - 27.5, 71, 55), m_title,
-             helvetica(13), QColor::fromRgbF(1.0F / 3, 1.0F / 3, 1.0F / 3));
+    drawLine(painter, QRectF(centre.x() - 35.5, centre.y() - 27.5, 71, 55), m_title, helvetica(13),
+             QColor::fromRgbF(1.0F / 3, 1.0F / 3, 1.0F / 3));
     drawLine(painter, QRectF(centre.x() - 47.5, centre.y() - 10, 95, 45),
              QStringLiteral("%1/%2").arg(m_orders).arg(m_total), helvetica(25), m_color);
 }

@@ -80,9 +80,9 @@ void ProductCell::configure(const QVariantMap& row, int rowNumber, unsigned show
     const QString type = row.value(QStringLiteral("Row_Type")).toString();
     if (type == QLatin1String("Content")) {
         setRowtype(QStringLiteral("Content"));
-        setBackgroundColor(NamedColours::colour(rowNumber % 2 != 0
-                                                    ? QStringLiteral("custom-white-universal")
-                                                    : QStringLiteral("custom-light-gray-universal")));
+        setBackgroundColor(NamedColours::colour(
+            rowNumber % 2 != 0 ? QStringLiteral("custom-white-universal")
+                               : QStringLiteral("custom-light-gray-universal")));
         setName(textOf(row, QStringLiteral("Name"), QString()));
         setUsed_allocation(integerOf(row, QStringLiteral("used_allocation")));
         setPercentage_used(integerOf(row, QStringLiteral("percentage_used")));
@@ -232,8 +232,7 @@ void ProductCell::paint(QPainter& painter, const QRect& row) const
     if (m_heading)
         ProductLabel::drawTextInRect(painter, nameRect(row), m_name, systemFont(14), grey());
     else
-        ProductLabel::drawTextInRect(painter, nameRect(row), m_name, systemFont(12),
-                                     nameColour());
+        ProductLabel::drawTextInRect(painter, nameRect(row), m_name, systemFont(12), nameColour());
 
     const auto drawColumn = [&](Column column, int pixels) {
         if (!isColumnShown(column))

@@ -15,8 +15,7 @@ QRect ProductLabel::textRectForBounds(const QRect& bounds)
 }
 
 void ProductLabel::drawTextInRect(QPainter& painter, const QRect& bounds, const QString& text,
-                                  const QFont& font, const QColor& colour,
-                                  Qt::Alignment alignment)
+                                  const QFont& font, const QColor& colour, Qt::Alignment alignment)
 {
     const QRect area = textRectForBounds(bounds);
     if (area.width() <= 0 || text.isEmpty())

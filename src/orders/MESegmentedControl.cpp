@@ -116,7 +116,7 @@ void MESegmentedControl::makeOverlay()
     m_badgeView->setGeometry(geometry());
     if (parentWidget()) {
         stackOverlay();
-        m_badgeView->setVisible(isVisible() || !testAttribute(Qt::WA_WState_ExplicitShowHide));
+        m_badgeView->setVisible(isVisibleTo(parentWidget()));
     }
 }
 
@@ -190,7 +190,7 @@ bool MESegmentedControl::event(QEvent* event)
         if (parentWidget()) {
             layoutOverlay();
             stackOverlay();
-            m_badgeView->setVisible(isVisible());
+            m_badgeView->setVisible(isVisibleTo(parentWidget()));
         }
         break;
     default:

@@ -61,14 +61,13 @@ bool looksLikePng(const QByteArray& bytes)
 
 QString SignatureValue::pointText(const QPointF& point)
 {
-    return QLatin1Char('{') + numberText(point.x()) + QStringLiteral(", ") +
-           numberText(point.y()) + QLatin1Char('}');
+    return QLatin1Char('{') + numberText(point.x()) + QStringLiteral(", ") + numberText(point.y()) +
+           QLatin1Char('}');
 }
 
 std::optional<QPointF> SignatureValue::pointFromText(const QString& text)
 {
-    if (text.size() < 6 || !text.startsWith(QLatin1Char('{')) ||
-        !text.endsWith(QLatin1Char('}')))
+    if (text.size() < 6 || !text.startsWith(QLatin1Char('{')) || !text.endsWith(QLatin1Char('}')))
         return std::nullopt;
     const QStringView inner = QStringView(text).mid(1, text.size() - 2);
     const qsizetype comma = inner.indexOf(QStringLiteral(", "));

@@ -104,7 +104,8 @@ void CustomCollectionViewLayout::prepareLayout()
 void CustomCollectionViewLayout::repin(const QPointF& offset)
 {
     const CollectionViewLayoutSource* view = collectionView();
-    const int sections = std::min(view->numberOfSections(), static_cast<int>(m_itemAttributes.size()));
+    const int sections =
+        std::min(view->numberOfSections(), static_cast<int>(m_itemAttributes.size()));
     // The shape is that of the build: a section or item the build did not make is skipped.
     for (int s = 0; s < sections; ++s) {
         std::vector<CollectionViewLayoutAttributes>& row = m_itemAttributes[static_cast<size_t>(s)];

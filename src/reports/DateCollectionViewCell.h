@@ -3,8 +3,8 @@
 #include "platform/ui/CellLabel.h"
 #include "platform/ui/CollectionViewCell.h"
 
-// The grid cell of column 0 (the facility): one label that fills the 40-point row. Looks, text and lines
-// are the report's to set, on every use.
+// The grid cell of column 0 (the facility): one label that fills the 40-point row. Looks, text and
+// lines are the report's to set, on every use.
 class DateCollectionViewCell : public CollectionViewCell
 {
     Q_OBJECT

@@ -139,9 +139,9 @@ void storedSignature(AppDelegate& app, Window& window)
 void segmentedBadges(AppDelegate&, Window& window)
 {
     Gallery* gallery = present(window, u"Segmented controls with badges"_s);
-    auto* scopes = new MESegmentedControl({u"All"_s, u"In Progress"_s, u"On Hold"_s, u"Shipped"_s,
-                                           u"Cancelled"_s, u"**Draft**"_s},
-                                          gallery);
+    auto* scopes = new MESegmentedControl(
+        {u"All"_s, u"In Progress"_s, u"On Hold"_s, u"Shipped"_s, u"Cancelled"_s, u"**Draft**"_s},
+        gallery);
     scopes->setAccessibleName(u"Order scopes"_s);
     scopes->setGeometry(112, 140, 800, 32);
     scopes->setSelectedSegmentIndex(0);
@@ -154,9 +154,8 @@ void segmentedBadges(AppDelegate&, Window& window)
     list->setGeometry(312, 260, 400, 32);
     list->setSelectedSegmentIndex(0);
     list->setBadgeNumber(1, 0);
-    list->setBadgeNumber(128, 1, [](NumberBadgeView* badge) {
-        badge->setFillColour(Theme::rgb(0.0, 0.45, 0.8));
-    });
+    list->setBadgeNumber(
+        128, 1, [](NumberBadgeView* badge) { badge->setFillColour(Theme::rgb(0.0, 0.45, 0.8)); });
 
     auto* caption = new QLabel(
         u"Badges lie in an overlay above the control: they reach past its edge and take no "
@@ -215,22 +214,30 @@ void circleGraphs(AppDelegate&, Window& window)
 QList<QVariantMap> allocationRows()
 {
     const auto row = [](const QString& territory, const QString& name, QVariant max,
-                        QVariant available, QVariant percentage, QVariant inventory,
-                        QVariant low, QVariant has) {
-        return QVariantMap{{u"Row_Type"_s, u"Content"_s},   {u"territory_name"_s, territory},
-                           {u"Name"_s, name},               {u"max_to_order"_s, max},
-                           {u"avail_allocation"_s, available}, {u"percentage_used"_s, percentage},
-                           {u"avail_inventory"_s, inventory}, {u"lowlevel_inventory"_s, low},
+                        QVariant available, QVariant percentage, QVariant inventory, QVariant low,
+                        QVariant has) {
+        return QVariantMap{{u"Row_Type"_s, u"Content"_s},
+                           {u"territory_name"_s, territory},
+                           {u"Name"_s, name},
+                           {u"max_to_order"_s, max},
+                           {u"avail_allocation"_s, available},
+                           {u"percentage_used"_s, percentage},
+                           {u"avail_inventory"_s, inventory},
+                           {u"lowlevel_inventory"_s, low},
                            {u"has_available_inv"_s, has}};
     };
     return {
-        {{u"Row_Type"_s, u"Header"_s}, {u"territory_name"_s, u"Montréal North"_s}, {u"Name"_s, QString()}},
+        {{u"Row_Type"_s, u"Header"_s},
+         {u"territory_name"_s, u"Montréal North"_s},
+         {u"Name"_s, QString()}},
         row(u"Montréal North"_s, u"Abrexa 20 mg"_s, 10, 45, 55, 300, 50, true),
         row(u"Montréal North"_s, u"Cardiol XR"_s, 5, 8, 75, 12, 20, true),
         row(u"Montréal North"_s, u"Dermaquell Cream"_s, 6, 0, 100, 0, 10, false),
-        row(u"Montréal North"_s, u"Lumivex 5 mg — a long product name that runs on and on"_s, 4,
-            20, 40, 30, 30, 1),
-        {{u"Row_Type"_s, u"Header"_s}, {u"territory_name"_s, u"South Shore"_s}, {u"Name"_s, QString()}},
+        row(u"Montréal North"_s, u"Lumivex 5 mg — a long product name that runs on and on"_s, 4, 20,
+            40, 30, 30, 1),
+        {{u"Row_Type"_s, u"Header"_s},
+         {u"territory_name"_s, u"South Shore"_s},
+         {u"Name"_s, QString()}},
         row(u"South Shore"_s, u"Zentoril 10 mg"_s, u"0"_s, -3, 90, 5, 5, u"true"_s),
     };
 }
@@ -238,8 +245,10 @@ QList<QVariantMap> allocationRows()
 QList<QVariantMap> lotRows()
 {
     const auto lot = [](const QString& name, const QString& code, QVariant quantity) {
-        return QVariantMap{{u"Row_Type"_s, u"Content"_s}, {u"Name"_s, name},
-                           {u"lot_number"_s, code}, {u"virtual_inventory"_s, quantity}};
+        return QVariantMap{{u"Row_Type"_s, u"Content"_s},
+                           {u"Name"_s, name},
+                           {u"lot_number"_s, code},
+                           {u"virtual_inventory"_s, quantity}};
     };
     return {{{u"Row_Type"_s, u"Header"_s}, {u"Name"_s, QString()}},
             lot(u"Abrexa 20 mg"_s, u"AB-2291"_s, 24),

@@ -12,8 +12,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QStringList g_facilities = {u"Clinique Beaumont"_s, u"Harbour View Medical"_s,
-                                  u"Hôpital Sainte-Anne"_s, u"Lakeside Family Practice"_s,
+const QStringList g_facilities = {u"Clinique Beaumont"_s,         u"Harbour View Medical"_s,
+                                  u"Hôpital Sainte-Anne"_s,       u"Lakeside Family Practice"_s,
                                   u"North Ridge Health Centre"_s, u"Westbrook Clinic"_s};
 const QStringList g_products = {u"Abrexa 20 mg"_s, u"Cardiol XR"_s, u"Dermaquell Cream"_s,
                                 u"Lumivex 5 mg"_s, u"Zentoril 10 mg"_s};
@@ -61,12 +61,23 @@ SampleFacilityGrid::SampleFacilityGrid(int records)
 
 QStringList SampleFacilityGrid::headerTitles()
 {
-    return {u"Facility Name"_s,      u"Product Name"_s,       u"Date Created"_s,
-            u"Reference"_s,          u"Territory Name"_s,     u"Product Code"_s,
-            u"Product Desc"_s,       u"Qty Ordered"_s,        u"ShipName"_s,
-            u"Client ID"_s,          u"Status"_s,             u"Shippping Address1"_s,
-            u"Shippping Address2"_s, u"Shippping Address3"_s, u"Shippping City"_s,
-            u"Shippping Province"_s, u"Shipping Postal Code"_s};
+    return {u"Facility Name"_s,
+            u"Product Name"_s,
+            u"Date Created"_s,
+            u"Reference"_s,
+            u"Territory Name"_s,
+            u"Product Code"_s,
+            u"Product Desc"_s,
+            u"Qty Ordered"_s,
+            u"ShipName"_s,
+            u"Client ID"_s,
+            u"Status"_s,
+            u"Shippping Address1"_s,
+            u"Shippping Address2"_s,
+            u"Shippping Address3"_s,
+            u"Shippping City"_s,
+            u"Shippping Province"_s,
+            u"Shipping Postal Code"_s};
 }
 
 QString SampleFacilityGrid::text(int section, int item) const

@@ -64,7 +64,8 @@ void CellLabel::paint(QPainter& painter) const
     if (!m_shownValid) {
         // Server texts are plain: line breaks become blanks, nothing is read as markup.
         QString single = m_text;
-        single.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        single.replace(QLatin1Char('\n'), QLatin1Char(' '))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '));
         m_shown = QFontMetrics(m_font).elidedText(single, Qt::ElideRight, m_frame.width());
         m_shownValid = true;
     }

@@ -47,7 +47,7 @@ void CollectionView::registerCell(const QString& reuseIdentifier, CellFactory fa
 
 CollectionViewCell*
 CollectionView::dequeueReusableCellWithReuseIdentifier(const QString& reuseIdentifier,
-                                                      const IndexPath& path)
+                                                       const IndexPath& path)
 {
     Q_UNUSED(path)
     QList<CollectionViewCell*>& pool = m_reusePool[reuseIdentifier];
@@ -99,8 +99,9 @@ int CollectionView::numberOfSections() const
 int CollectionView::numberOfItemsInSection(int section) const
 {
     auto* self = const_cast<CollectionView*>(this);
-    return m_dataSource ? qMax(0, m_dataSource->collectionViewNumberOfItemsInSection(*self, section))
-                        : 0;
+    return m_dataSource
+               ? qMax(0, m_dataSource->collectionViewNumberOfItemsInSection(*self, section))
+               : 0;
 }
 
 QPointF CollectionView::contentOffset() const
@@ -228,8 +229,8 @@ void CollectionView::layoutCells()
         for (const CollectionViewLayoutAttributes* attribute : attributes) {
             CollectionViewCell* cell = m_visible.take(attribute->indexPath);
             if (!cell) {
-                cell = m_dataSource->collectionViewCellForItemAtIndexPath(*this,
-                                                                          attribute->indexPath);
+                cell =
+                    m_dataSource->collectionViewCellForItemAtIndexPath(*this, attribute->indexPath);
                 if (!cell)
                     continue;
             }

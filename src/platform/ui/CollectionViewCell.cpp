@@ -81,6 +81,5 @@ void CollectionViewCell::paintEvent(QPaintEvent*)
         painter.fillRect(QRect(0, r.height() - bottom.width, r.width(), bottom.width),
                          bottom.colour);
     if (right.width > 0)
-        painter.fillRect(QRect(r.width() - right.width, 0, right.width, r.height()),
-                         right.colour);
+        painter.fillRect(QRect(r.width() - right.width, 0, right.width, r.height()), right.colour);
 }

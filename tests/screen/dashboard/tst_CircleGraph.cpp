@@ -97,9 +97,9 @@ void tst_CircleGraph::discAndOutside()
 {
     const auto g = graph(1, 1, 4);
     const QImage image = rendered(*g);
-    QCOMPARE(image.pixelColor(150 - 45, 125), QColor(Qt::white));   // the disc
-    QCOMPARE(image.pixelColor(150 - 60 - 12, 125).alpha(), 0);      // beyond the ring
-    QCOMPARE(image.pixelColor(5, 5).alpha(), 0);                    // a clear background
+    QCOMPARE(image.pixelColor(150 - 45, 125), QColor(Qt::white)); // the disc
+    QCOMPARE(image.pixelColor(150 - 60 - 12, 125).alpha(), 0);    // beyond the ring
+    QCOMPARE(image.pixelColor(5, 5).alpha(), 0);                  // a clear background
 }
 
 void tst_CircleGraph::startsAtTheTop()

@@ -58,19 +58,17 @@ void tst_MESegmentedControl::badgeStates_data()
 
     QTest::newRow("0 first") << QStringList{u"0"_s} << true << QString() << 0 << 0 << 0U;
     QTest::newRow("3") << QStringList{u"3"_s} << true << u"3"_s << 1 << 1 << 3U;
-    QTest::newRow("3 then 12") << QStringList{u"3"_s, u"12"_s} << true << u"12"_s << 2 << 1
-                               << 12U;
+    QTest::newRow("3 then 12") << QStringList{u"3"_s, u"12"_s} << true << u"12"_s << 2 << 1 << 12U;
     QTest::newRow("5 twice") << QStringList{u"5"_s, u"5"_s} << true << u"5"_s << 2 << 1 << 5U;
-    QTest::newRow("0 after 3") << QStringList{u"3"_s, u"0"_s} << true << QString() << 1 << 1
-                               << 0U;
+    QTest::newRow("0 after 3") << QStringList{u"3"_s, u"0"_s} << true << QString() << 1 << 1 << 0U;
     QTest::newRow("4 after 0 after 3")
         << QStringList{u"3"_s, u"0"_s, u"4"_s} << true << u"4"_s << 2 << 2 << 4U;
     QTest::newRow("after clearBadges")
         << QStringList{u"3"_s, u"clear"_s} << false << QString() << 1 << 1 << 0U;
     QTest::newRow("set after clearBadges")
         << QStringList{u"3"_s, u"clear"_s, u"2"_s} << true << u"2"_s << 2 << 2 << 2U;
-    QTest::newRow("index beyond the last") << QStringList{u"7@9"_s} << false << QString() << 0 << 0
-                                           << 0U;
+    QTest::newRow("index beyond the last")
+        << QStringList{u"7@9"_s} << false << QString() << 0 << 0 << 0U;
 }
 
 void tst_MESegmentedControl::badgeStates()

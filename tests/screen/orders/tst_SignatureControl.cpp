@@ -172,12 +172,12 @@ void tst_SignatureControl::tapRecordsOnlyAMarker()
     const auto pad = readyPad();
     QObject observer;
     int steady = 0;
-    NotificationCenter::defaultCenter().addObserver(
-        &observer, SignatureControl::steadySignatureNotification, nullptr,
-        [&steady](const Notification& note) {
-            QCOMPARE(note.object, nullptr);
-            ++steady;
-        });
+    NotificationCenter::defaultCenter().addObserver(&observer,
+                                                    SignatureControl::steadySignatureNotification,
+                                                    nullptr, [&steady](const Notification& note) {
+                                                        QCOMPARE(note.object, nullptr);
+                                                        ++steady;
+                                                    });
     sendMouse(*pad, QEvent::MouseButtonPress, QPointF(30, 30));
     QCOMPARE(steady, 1); // at the touch-down, before anything is recorded
     sendMouse(*pad, QEvent::MouseButtonRelease, QPointF(30, 30));

@@ -83,7 +83,8 @@ void tst_ReportGrid::reusedCellsShowTheirOwnItem()
         view.horizontalScrollBar()->setValue((step * 97) % 2000);
     }
     view.verticalScrollBar()->setValue(4000);
-    const auto* layout = static_cast<const CustomCollectionViewLayout*>(view.collectionViewLayout());
+    const auto* layout =
+        static_cast<const CustomCollectionViewLayout*>(view.collectionViewLayout());
     for (int section = 0; section < grid.records() + 1; ++section) {
         for (int item = 0; item < 17; ++item) {
             CollectionViewCell* cell = view.cellForItemAtIndexPath({section, item});
@@ -93,8 +94,9 @@ void tst_ReportGrid::reusedCellsShowTheirOwnItem()
                 item == 0 ? static_cast<DateCollectionViewCell*>(cell)->dateLabel()->text()
                           : static_cast<ContentCollectionViewCell*>(cell)->contentLabel()->text();
             QCOMPARE(shown, grid.text(section, item));
-            QCOMPARE(cell->reuseIdentifier(), item == 0 ? DateCollectionViewCell::reuseIdentifier
-                                                        : ContentCollectionViewCell::reuseIdentifier);
+            QCOMPARE(cell->reuseIdentifier(), item == 0
+                                                  ? DateCollectionViewCell::reuseIdentifier
+                                                  : ContentCollectionViewCell::reuseIdentifier);
             QVERIFY(cell->edgeLineCount() <= 2);
             const QRectF frame = layout->layoutAttributesForItemAtIndexPath({section, item})->frame;
             QCOMPARE(cell->geometry(), frame.toRect().translated(-view.contentOffset().toPoint()));

@@ -32,7 +32,8 @@ public:
     }
     QSizeF collectionViewContentSize() const override
     {
-        return m_rows.empty() ? QSizeF() : QSizeF(m_rows.front().size() * 100.0, m_rows.size() * 30.0);
+        return m_rows.empty() ? QSizeF()
+                              : QSizeF(m_rows.front().size() * 100.0, m_rows.size() * 30.0);
     }
     QList<const CollectionViewLayoutAttributes*>
     layoutAttributesForElementsInRect(const QRectF& rect) const override
@@ -98,7 +99,8 @@ struct Fixture
     {
         view->setAccessibleName(u"Grid"_s);
         for (const QString& id : {u"first"_s, u"other"_s})
-            view->registerCell(id, [](const QString& identifier) { return new TextCell(identifier); });
+            view->registerCell(id,
+                               [](const QString& identifier) { return new TextCell(identifier); });
         auto owned = std::make_unique<GridLayout>();
         layout = owned.get();
         view->setCollectionViewLayout(std::move(owned));

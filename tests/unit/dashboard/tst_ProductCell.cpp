@@ -75,19 +75,20 @@ void tst_ProductCell::allocationBattery_data()
     const QString empty = ProductCell::emptyBattery;
     QTest::newRow("nothing available, little used") << QVariant(0) << QVariant(10) << 30LL << empty;
     QTest::newRow("nothing available, nothing used") << QVariant(0) << QVariant(0) << 30LL << empty;
-    QTest::newRow("70 used: 30 left is not above 30") << QVariant(12) << QVariant(70) << 30LL << low;
+    QTest::newRow("70 used: 30 left is not above 30")
+        << QVariant(12) << QVariant(70) << 30LL << low;
     QTest::newRow("69 used") << QVariant(12) << QVariant(69) << 30LL << full;
     QTest::newRow("99 used") << QVariant(12) << QVariant(99) << 30LL << low;
     QTest::newRow("100 used") << QVariant(12) << QVariant(100) << 30LL << empty;
     QTest::newRow("negative, 90 used") << QVariant(-5) << QVariant(90) << 30LL << empty;
-    QTest::newRow("negative, 10 used: rule 2 first") << QVariant(-5) << QVariant(10) << 30LL
-                                                    << full;
+    QTest::newRow("negative, 10 used: rule 2 first")
+        << QVariant(-5) << QVariant(10) << 30LL << full;
     QTest::newRow("no threshold, 99 used") << QVariant(3) << QVariant(99) << 0LL << full;
     QTest::newRow("no threshold, 100 used") << QVariant(3) << QVariant(100) << 0LL << empty;
-    QTest::newRow("fractional percentage as text") << QVariant(u"8"_s) << QVariant(u"70.5"_s)
-                                                   << 30LL << low;
-    QTest::newRow("fractional percentage as number") << QVariant(8.0) << QVariant(69.9) << 30LL
-                                                     << full;
+    QTest::newRow("fractional percentage as text")
+        << QVariant(u"8"_s) << QVariant(u"70.5"_s) << 30LL << low;
+    QTest::newRow("fractional percentage as number")
+        << QVariant(8.0) << QVariant(69.9) << 30LL << full;
     QTest::newRow("absent values") << QVariant() << QVariant() << 30LL << empty;
 }
 
@@ -127,8 +128,9 @@ void tst_ProductCell::inventoryBattery()
     QFETCH(int, lowLevel);
     QFETCH(QString, battery);
     ProductCell cell;
-    cell.configure(content({{u"avail_inventory"_s, available}, {u"lowlevel_inventory"_s, lowLevel}}),
-                   1, 0, 30);
+    cell.configure(
+        content({{u"avail_inventory"_s, available}, {u"lowlevel_inventory"_s, lowLevel}}), 1, 0,
+        30);
     QCOMPARE(cell.inventoryBattery(), battery);
 }
 
@@ -170,25 +172,24 @@ void tst_ProductCell::valuesByKind_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<ProductCell::Column>("column");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("max as number") << u"max_to_order"_s << QVariant(5.0)
-                                   << ProductCell::Column::MaxOrder << u"5"_s;
+    QTest::newRow("max as number")
+        << u"max_to_order"_s << QVariant(5.0) << ProductCell::Column::MaxOrder << u"5"_s;
     QTest::newRow("max as text") << u"max_to_order"_s << QVariant(u"12"_s)
                                  << ProductCell::Column::MaxOrder << u"12"_s;
     QTest::newRow("max absent") << u"max_to_order"_s << QVariant() << ProductCell::Column::MaxOrder
                                 << u"0"_s;
-    QTest::newRow("allocation as fractional text")
-        << u"avail_allocation"_s << QVariant(u"45.5"_s) << ProductCell::Column::Allocation
-        << u"45"_s;
+    QTest::newRow("allocation as fractional text") << u"avail_allocation"_s << QVariant(u"45.5"_s)
+                                                   << ProductCell::Column::Allocation << u"45"_s;
     QTest::newRow("allocation as fractional number")
         << u"avail_allocation"_s << QVariant(45.5) << ProductCell::Column::Allocation << u"45"_s;
-    QTest::newRow("allocation as words") << u"avail_allocation"_s << QVariant(u"abc"_s)
-                                         << ProductCell::Column::Allocation << u"0"_s;
+    QTest::newRow("allocation as words")
+        << u"avail_allocation"_s << QVariant(u"abc"_s) << ProductCell::Column::Allocation << u"0"_s;
     QTest::newRow("lot quantity") << u"virtual_inventory"_s << QVariant(-3.0)
                                   << ProductCell::Column::VirtualInventory << u"-3"_s;
     QTest::newRow("lot code") << u"lot_number"_s << QVariant(u"LX-204"_s)
                               << ProductCell::Column::LotCode << u"LX-204"_s;
-    QTest::newRow("lot code absent") << u"lot_number"_s << QVariant()
-                                     << ProductCell::Column::LotCode << QString();
+    QTest::newRow("lot code absent")
+        << u"lot_number"_s << QVariant() << ProductCell::Column::LotCode << QString();
 }
 
 void tst_ProductCell::valuesByKind()
@@ -208,8 +209,10 @@ void tst_ProductCell::valuesByKind()
 void tst_ProductCell::headingRow()
 {
     ProductCell cell;
-    cell.configure({{u"Row_Type"_s, u"Header"_s}, {u"territory_name"_s, u"Côte-Nord"_s},
-                    {u"Name"_s, QString()}, {u"avail_allocation"_s, u"0"_s}},
+    cell.configure({{u"Row_Type"_s, u"Header"_s},
+                    {u"territory_name"_s, u"Côte-Nord"_s},
+                    {u"Name"_s, QString()},
+                    {u"avail_allocation"_s, u"0"_s}},
                    0, 0, 30);
     QCOMPARE(cell.rowtype(), u"Header"_s);
     QCOMPARE(cell.name(), u"CÔTE-NORD"_s);
@@ -315,10 +318,11 @@ void tst_ProductCell::paintedRow()
     QVERIFY(inkIn(allocations, QRect(20, 20, 200, 20), white) > 20); // the name
     const QImage lots = paint(record, 1);
     // No battery under the lot columns (whose texts lie in the row's lower part).
-    QCOMPARE(inkIn(lots, ProductCell::batteryRect(ProductCell::Column::Allocation, row)
-                             .adjusted(0, 0, 0, -12),
-                   white),
-             0);
+    QCOMPARE(
+        inkIn(lots,
+              ProductCell::batteryRect(ProductCell::Column::Allocation, row).adjusted(0, 0, 0, -12),
+              white),
+        0);
     QVERIFY(inkIn(lots, ProductCell::columnRect(ProductCell::Column::LotCode, row), white) > 5);
 }
 

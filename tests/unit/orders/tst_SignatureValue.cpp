@@ -153,8 +153,9 @@ void tst_SignatureValue::drawnJson_data()
     QTest::addColumn<QByteArray>("json");
     QTest::newRow("two strokes")
         << g_example
-        << QByteArray(R"([{"isStart": true, "x": 10, "y": 20},{"isStart": false, "x": 15.5, "y": 22},)"
-                      R"({"isStart": true, "x": 40, "y": 20}])");
+        << QByteArray(
+               R"([{"isStart": true, "x": 10, "y": 20},{"isStart": false, "x": 15.5, "y": 22},)"
+               R"({"isStart": true, "x": 40, "y": 20}])");
     QTest::newRow("empty") << QStringList() << QByteArray("[]");
     QTest::newRow("markers only") << QStringList{u"{0, 0}"_s, u"{0, 0}"_s} << QByteArray("[]");
     QTest::newRow("two markers break once")
@@ -164,9 +165,8 @@ void tst_SignatureValue::drawnJson_data()
     QTest::newRow("marker first")
         << QStringList{u"{0, 0}"_s, u"{7, 8}"_s, u"{9, 8}"_s}
         << QByteArray(R"([{"isStart": true, "x": 7, "y": 8},{"isStart": false, "x": 9, "y": 8}])");
-    QTest::newRow("fractions")
-        << QStringList{u"{0.5, 102.25}"_s}
-        << QByteArray(R"([{"isStart": true, "x": 0.5, "y": 102.25}])");
+    QTest::newRow("fractions") << QStringList{u"{0.5, 102.25}"_s}
+                               << QByteArray(R"([{"isStart": true, "x": 0.5, "y": 102.25}])");
 }
 
 void tst_SignatureValue::drawnJson()
@@ -205,11 +205,9 @@ void tst_SignatureValue::drawnStrokes_data()
         << json(R"([{"isStart": 1, "x": 1, "y": 1},{"isStart": "1", "x": 2, "y": 2},)"
                 R"({"isStart": "true", "x": 3, "y": 3},{"isStart": 2.7, "x": 4, "y": 4},)"
                 R"({"x": 5, "y": 5}])")
-        << true
-        << Strokes{QPolygonF{{1, 1}}, QPolygonF{{2, 2}, {3, 3}}, QPolygonF{{4, 4}, {5, 5}}};
-    QTest::newRow("coordinates as text")
-        << json(R"([{"isStart": true, "x": "12.5", "y": "7abc"}])") << true
-        << Strokes{QPolygonF{{12.5, 7}}};
+        << true << Strokes{QPolygonF{{1, 1}}, QPolygonF{{2, 2}, {3, 3}}, QPolygonF{{4, 4}, {5, 5}}};
+    QTest::newRow("coordinates as text") << json(R"([{"isStart": true, "x": "12.5", "y": "7abc"}])")
+                                         << true << Strokes{QPolygonF{{12.5, 7}}};
     QTest::newRow("element without x or y")
         << json(R"([{"isStart": true, "x": 1, "y": 1},{"isStart": false, "y": 9},)"
                 R"({"isStart": false, "x": 9},{"isStart": false, "x": 2, "y": 2}])")
@@ -224,18 +222,17 @@ void tst_SignatureValue::drawnStrokes_data()
     QTest::newRow("empty value") << QString() << false << Strokes();
     QTest::newRow("not Base64") << u"!!!!"_s << false << Strokes();
     QTest::newRow("not JSON") << json("isStart") << false << Strokes();
-    QTest::newRow("overflowing number") << json(R"([{"isStart": true, "x": 1e999, "y": 1}])")
-                                        << false << Strokes();
-    QTest::newRow("object") << json(R"({"isStart": true, "x": 1, "y": 1})") << false
-                            << Strokes();
+    QTest::newRow("overflowing number")
+        << json(R"([{"isStart": true, "x": 1e999, "y": 1}])") << false << Strokes();
+    QTest::newRow("object") << json(R"({"isStart": true, "x": 1, "y": 1})") << false << Strokes();
     QTest::newRow("array of numbers") << json("[1, 2]") << false << Strokes();
     QTest::newRow("one element not an object")
         << json(R"([{"isStart": true, "x": 1, "y": 1}, 5])") << false << Strokes();
     QTest::newRow("not UTF-8") << base64(QByteArray("[\"\xff\xfe\"]")) << false << Strokes();
     QTest::newRow("too long") << QString(SignatureValue::maximumStoredLength + 4, u'W') << false
                               << Strokes();
-    QTest::newRow("photograph") << base64(encoded(filled(QSize(4, 4), Qt::blue), "JPEG"))
-                                << false << Strokes();
+    QTest::newRow("photograph") << base64(encoded(filled(QSize(4, 4), Qt::blue), "JPEG")) << false
+                                << Strokes();
 }
 
 void tst_SignatureValue::drawnStrokes()
@@ -251,9 +248,9 @@ void tst_SignatureValue::drawnStrokes()
 
 void tst_SignatureValue::drawnValueReadsBack()
 {
-    const QStringList points = {SignatureValue::pointText({101.25, 33.5}),
-                                SignatureValue::pointText({104, 36.125}), SignatureValue::penUpMarker,
-                                SignatureValue::pointText({0.5, 0.75})};
+    const QStringList points = {
+        SignatureValue::pointText({101.25, 33.5}), SignatureValue::pointText({104, 36.125}),
+        SignatureValue::penUpMarker, SignatureValue::pointText({0.5, 0.75})};
     const std::optional<Strokes> read =
         SignatureValue::drawnStrokes(SignatureValue::SignatureConvertBase64(points));
     QVERIFY(read);
@@ -275,8 +272,8 @@ void tst_SignatureValue::decodeBase64ToImage_data()
                                 "0010001000002024401003b"))
                          << QSize();
     QTest::newRow("BMP") << base64(encoded(filled(QSize(3, 3), Qt::red), "BMP")) << QSize();
-    QTest::newRow("drawn signature") << SignatureValue::SignatureConvertBase64(g_example)
-                                     << QSize();
+    QTest::newRow("drawn signature")
+        << SignatureValue::SignatureConvertBase64(g_example) << QSize();
     const QByteArray huge = jpegClaiming(30000, 30000);
     QVERIFY(!huge.isEmpty());
     QTest::newRow("30000 x 30000 JPEG") << base64(huge) << QSize();

@@ -103,16 +103,27 @@ void tst_CustomCollectionViewLayout::columnWidths_data()
         const char* text;
         double extra;
     } expected[] = {
-        {"Facility Name", 150},      {"Product Name", 150},       {"Date Created", 30},
-        {"Reference", 100},          {"Territory Name", 30},      {"Product Code", 150},
-        {"Product Desc", 150},       {"Qty Ordered", -20},        {"ShipName", 150},
-        {"Client ID", 30},           {"Status", 150},             {"Shippping Address1", 120},
-        {"Shippping Address2", 120}, {"Shippping Address3", 120}, {"Shippping City", 80},
-        {"Shippping Province", -20}, {"Shippping PostalCode", -20},
+        {"Facility Name", 150},
+        {"Product Name", 150},
+        {"Date Created", 30},
+        {"Reference", 100},
+        {"Territory Name", 30},
+        {"Product Code", 150},
+        {"Product Desc", 150},
+        {"Qty Ordered", -20},
+        {"ShipName", 150},
+        {"Client ID", 30},
+        {"Status", 150},
+        {"Shippping Address1", 120},
+        {"Shippping Address2", 120},
+        {"Shippping Address3", 120},
+        {"Shippping City", 80},
+        {"Shippping Province", -20},
+        {"Shippping PostalCode", -20},
     };
     for (unsigned c = 0; c < 17; ++c)
-        QTest::addRow("column %u", c) << c << QString::fromLatin1(expected[c].text)
-                                      << expected[c].extra;
+        QTest::addRow("column %u", c)
+            << c << QString::fromLatin1(expected[c].text) << expected[c].extra;
 }
 
 void tst_CustomCollectionViewLayout::columnWidths()
@@ -155,8 +166,8 @@ void tst_CustomCollectionViewLayout::framesRoundedOutwards()
     // Row 2: the running x keeps the unrounded widths, each frame is rounded outwards.
     const double x = left(static_cast<unsigned>(column));
     const double right = x + width(static_cast<unsigned>(column));
-    const QRectF expected(column == 0 ? 0 : std::floor(x), 80,
-                          std::ceil(right) - std::floor(x), 40);
+    const QRectF expected(column == 0 ? 0 : std::floor(x), 80, std::ceil(right) - std::floor(x),
+                          40);
     QCOMPARE(b.frame(2, column), expected);
 }
 
@@ -221,8 +232,7 @@ void tst_CustomCollectionViewLayout::contentSize_data()
     QTest::newRow("5001 rows") << 5001 << QPointF() << QSizeF(totalWidth(), 200040);
     QTest::newRow("header only") << 1 << QPointF() << QSizeF(totalWidth(), 40);
     // One section: the pinned header row gives the height, at the offset of the build.
-    QTest::newRow("header only, built scrolled") << 1 << QPointF(0, 30)
-                                                 << QSizeF(totalWidth(), 70);
+    QTest::newRow("header only, built scrolled") << 1 << QPointF(0, 30) << QSizeF(totalWidth(), 70);
     QTest::newRow("rows, built scrolled") << 3 << QPointF(20, 30) << QSizeF(totalWidth(), 120);
 }
 
