@@ -6,6 +6,7 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "screenshots/ControlScenes.h"
 
 namespace {
 TabBarController* tabs(Window& window)
@@ -61,5 +62,6 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                            ->viewControllerWithTag(TabBarController::LoginTag)
                            ->triggerSegueFromControl(QStringLiteral("_forgotPassword"), nullptr);
                    }});
+    ControlScenes::appendTo(scenes);
     return scenes;
 }
