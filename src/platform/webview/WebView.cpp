@@ -39,10 +39,11 @@ void WebView::loadHTMLString(const QString& html)
 QVariant WebView::loadResource(int type, const QUrl& name)
 {
     // Nothing is fetched, not even a file beside the page: a page written from settings must
-    // not be able to read the device's files or reach the network.
+    // not be able to read the device's files or reach the network. An empty resource rather
+    // than none, since for none the document would read a local file itself.
     Q_UNUSED(type)
     Q_UNUSED(name)
-    return {};
+    return QVariant(QByteArray());
 }
 
 void WebView::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
