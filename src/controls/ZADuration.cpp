@@ -8,12 +8,11 @@
 
 ZADuration::ZADuration(const QRect& frame, QWidget* parent)
     : QWidget(parent)
-    , allDurations({QStringLiteral("0.5"), QStringLiteral("1"), QStringLiteral("1.5"),
-                    QStringLiteral("2"), QStringLiteral("2.5"), QStringLiteral("3"),
-                    QStringLiteral("3.5"), QStringLiteral("4"), QStringLiteral("4.5"),
-                    QStringLiteral("5"), QStringLiteral("5.5"), QStringLiteral("6"),
-                    QStringLiteral("6.5"), QStringLiteral("7"), QStringLiteral("7.5"),
-                    QStringLiteral("8")})
+    , allDurations(
+          {QStringLiteral("0.5"), QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2"),
+           QStringLiteral("2.5"), QStringLiteral("3"), QStringLiteral("3.5"), QStringLiteral("4"),
+           QStringLiteral("4.5"), QStringLiteral("5"), QStringLiteral("5.5"), QStringLiteral("6"),
+           QStringLiteral("6.5"), QStringLiteral("7"), QStringLiteral("7.5"), QStringLiteral("8")})
 {
     setGeometry(frame);
     setAutoFillBackground(true);

@@ -43,8 +43,8 @@ void addSeparator(QWidget* parent, const QRect& frame)
 ZATime::ZATime(const QRect& frame, QWidget* parent)
     : QWidget(parent)
     , allTimes(hourTexts())
-    , allMinutes({QStringLiteral("00"), QStringLiteral("15"), QStringLiteral("30"),
-                  QStringLiteral("45")})
+    , allMinutes(
+          {QStringLiteral("00"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45")})
 {
     setGeometry(frame);
     setAutoFillBackground(true);
@@ -86,8 +86,8 @@ ZATime::ZATime(const QRect& frame, QWidget* parent)
         connect(button, &QPushButton::clicked, this, [this, button] { btnChgMeridiem(button); });
     }
 
-    resultLabel(this, QRect(115, 180, 30, 40), hourLabelTag)->setAlignment(Qt::AlignRight |
-                                                                          Qt::AlignVCenter);
+    resultLabel(this, QRect(115, 180, 30, 40), hourLabelTag)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     resultLabel(this, QRect(145, 180, 30, 40), 0, QStringLiteral(":"));
     resultLabel(this, QRect(155, 180, 30, 40), minuteLabelTag);
     resultLabel(this, QRect(180, 180, 30, 40), meridiemLabelTag);

@@ -16,8 +16,8 @@ class ZATime : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int firstHourTag = 500;     // 500-511
-    static constexpr int firstMinuteTag = 100;   // 100-103
+    static constexpr int firstHourTag = 500;   // 500-511
+    static constexpr int firstMinuteTag = 100; // 100-103
     static constexpr int amTag = 201;
     static constexpr int pmTag = 202;
     static constexpr int hourLabelTag = 300;

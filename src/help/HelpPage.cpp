@@ -68,8 +68,9 @@ QString mailList(const QStringList& addresses)
 {
     QStringList items;
     for (const QString& address : addresses)
-        items.append(QStringLiteral("<li><a href='") + HelpPage::escaped(HelpPage::mailAddress(address)) +
-                     QStringLiteral("'>") + HelpPage::escaped(address) + QStringLiteral("</a></li>"));
+        items.append(QStringLiteral("<li><a href='") +
+                     HelpPage::escaped(HelpPage::mailAddress(address)) + QStringLiteral("'>") +
+                     HelpPage::escaped(address) + QStringLiteral("</a></li>"));
     return listOf(items);
 }
 } // namespace
@@ -149,8 +150,8 @@ bool HelpPage::isFollowable(const QUrl& url)
     if (scheme != QLatin1String("mailto") || url.hasQuery() || url.hasFragment())
         return false;
     // One recipient: something before and after a single "@", no blank, comma or control.
-    static const QRegularExpression oneAddress(
-        QRegularExpression::anchoredPattern(QStringLiteral("[^@\\s,;<>\\x00-\\x1f]+@[^@\\s,;<>\\x00-\\x1f]+")));
+    static const QRegularExpression oneAddress(QRegularExpression::anchoredPattern(
+        QStringLiteral("[^@\\s,;<>\\x00-\\x1f]+@[^@\\s,;<>\\x00-\\x1f]+")));
     return oneAddress.match(url.path(QUrl::FullyDecoded)).hasMatch();
 }
 
@@ -178,23 +179,23 @@ QString HelpPage::html(const Input& input)
             : QString();
 
     QStringList pieces;
-    pieces.append(QStringLiteral("<body style='background-color:white;color:#000'><div> <p "
-                                 "><center><span "
-                                 "style='font-weight:bold;font-size:24px;color:#004050'> Version ") +
-                  escaped(input.shortVersion) +
-                  QStringLiteral("</span> <span "
-                                 "style='font-weight:thin;font-size:16px;color:#004050'>&nbsp; "
-                                 "&nbsp; Build Number 00") +
-                  escaped(input.buildVersion) + QStringLiteral(" &nbsp; &nbsp; </span>") +
-                  qaBanner + QStringLiteral("</center>") + supportBanner +
-                  QStringLiteral("</p></br>"));
+    pieces.append(
+        QStringLiteral("<body style='background-color:white;color:#000'><div> <p "
+                       "><center><span "
+                       "style='font-weight:bold;font-size:24px;color:#004050'> Version ") +
+        escaped(input.shortVersion) +
+        QStringLiteral("</span> <span "
+                       "style='font-weight:thin;font-size:16px;color:#004050'>&nbsp; "
+                       "&nbsp; Build Number 00") +
+        escaped(input.buildVersion) + QStringLiteral(" &nbsp; &nbsp; </span>") + qaBanner +
+        QStringLiteral("</center>") + supportBanner + QStringLiteral("</p></br>"));
     if (showsSection(input.letters, 'a'))
         pieces.append(span(words.welcome));
     if (showsSection(input.letters, 'b')) {
         const QString manual = manualAddress(input.productSite, input.clientName, french);
-        pieces.append(listOf({QStringLiteral("<li><a href='") + escaped(manual) +
-                              QStringLiteral("'>") + text(words.manualLink) +
-                              QStringLiteral("</a></li>")}));
+        pieces.append(
+            listOf({QStringLiteral("<li><a href='") + escaped(manual) + QStringLiteral("'>") +
+                    text(words.manualLink) + QStringLiteral("</a></li>")}));
     }
     if (showsSection(input.letters, 'c'))
         pieces.append(span(words.contactIntro));

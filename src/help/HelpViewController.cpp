@@ -305,10 +305,10 @@ void HelpViewController::layoutScene()
     const int h = height();
     offlineBar->setGeometry(0, stripHeight, w, offlineBarHeight);
     const int plateHeight = logoHeight + 2 * logoPadding;
-    const int plateWidth = logo_hdr->pixmap().isNull()
-                               ? 0
-                               : logo_hdr->pixmap().width() / logo_hdr->pixmap().devicePixelRatio() +
-                                     4 * logoPadding;
+    const int plateWidth =
+        logo_hdr->pixmap().isNull()
+            ? 0
+            : logo_hdr->pixmap().width() / logo_hdr->pixmap().devicePixelRatio() + 4 * logoPadding;
     logo_hdr->setGeometry((w - plateWidth) / 2, headerTop, plateWidth, plateHeight);
     // The back button stands at the header's foot, left; the page begins below both.
     const int pageTop = headerTop + plateHeight + backButtonGap;

@@ -53,7 +53,8 @@ QPixmap ImageLibrary::scaledToFill(const QPixmap& image, const QSize& size)
 {
     if (image.isNull() || size.isEmpty())
         return QPixmap();
-    const QPixmap scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QPixmap scaled =
+        image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2,
                        size.width(), size.height());
 }

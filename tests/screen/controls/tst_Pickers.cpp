@@ -62,8 +62,8 @@ void tst_Pickers::timeTaps_data()
     QTest::addColumn<QStringList>("labels"); // hour, minutes, AM/PM
     QTest::addColumn<QList<int>>("yellow");
 
-    QTest::newRow("nothing tapped") << QList<int>{} << QStringList{u""_s, u""_s, u""_s}
-                                    << QList<int>{};
+    QTest::newRow("nothing tapped")
+        << QList<int>{} << QStringList{u""_s, u""_s, u""_s} << QList<int>{};
     QTest::newRow("3, then 15, then PM")
         << QList<int>{502, 101, 202} << QStringList{u"3"_s, u"15"_s, u"PM"_s}
         << QList<int>{101, 202, 502};
@@ -106,8 +106,7 @@ void tst_Pickers::timeTaps()
     // The result labels are red, the colon between hour and minutes.
     for (int tag : {300, 301, 302})
         QVERIFY(time.labelWithTag(tag)->styleSheet().contains(u"color: red"_s));
-    QCOMPARE(time.labelWithTag(ZATime::hourLabelTag)->alignment() & Qt::AlignRight,
-             Qt::AlignRight);
+    QCOMPARE(time.labelWithTag(ZATime::hourLabelTag)->alignment() & Qt::AlignRight, Qt::AlignRight);
     bool colon = false;
     for (QLabel* label : time.findChildren<QLabel*>())
         colon = colon || (label->text() == u":"_s && label->geometry() == QRect(145, 180, 30, 40));
@@ -165,7 +164,7 @@ void tst_Pickers::everyButtonInsideAndNamed()
         }
         QCOMPARE(view->palette().color(QPalette::Window), QColor(Qt::white));
     }
-    QCOMPARE(time.buttonWithTag(507)->geometry(), QRect(130, 100, 20, 20)); // 8: row 2, column 4
+    QCOMPARE(time.buttonWithTag(507)->geometry(), QRect(130, 100, 20, 20));    // 8: row 2, column 4
     QCOMPARE(duration.buttonWithTag(108)->geometry(), QRect(50, 100, 30, 30)); // 4.5: row 2
 }
 

@@ -212,8 +212,7 @@ void tst_HelpScreen::linksGoToTheOpener_data()
     QTest::addColumn<bool>("canOpen");
     QTest::addColumn<bool>("opened");
 
-    const QString manual =
-        u"https://www.kestrova.com/content/ipad/demo/PXR_Sampling_IPAD_EN.pdf"_s;
+    const QString manual = u"https://www.kestrova.com/content/ipad/demo/PXR_Sampling_IPAD_EN.pdf"_s;
     const QString mail = u"mailto:demo.desk@kestrova.com"_s;
     QTest::newRow("the manual") << manual << true << true;
     QTest::newRow("a mail link") << mail << true << true;
@@ -256,15 +255,15 @@ void tst_HelpScreen::siteButtons_data()
     QTest::newRow("carrier") << true << byDefault << true << u"http://carrier.kestrova.com"_s;
     QTest::newRow("carrier set") << true << text(u" https://track.example.com/ "_s) << true
                                  << u"https://track.example.com"_s;
-    QTest::newRow("carrier as a script") << true << text(u"javascript:alert(1)"_s) << true
-                                         << QString();
+    QTest::newRow("carrier as a script")
+        << true << text(u"javascript:alert(1)"_s) << true << QString();
     QTest::newRow("carrier empty") << true << text(QString()) << true << QString();
     QTest::newRow("carrier, the system cannot open it") << true << byDefault << false << QString();
     QTest::newRow("product site") << false << byDefault << true << u"https://www.kestrova.com"_s;
-    QTest::newRow("product site set") << false << text(u"https://help.example.com//"_s) << true
-                                      << u"https://help.example.com"_s;
-    QTest::newRow("product site as a file") << false << text(u"file:///etc/passwd"_s) << true
-                                            << QString();
+    QTest::newRow("product site set")
+        << false << text(u"https://help.example.com//"_s) << true << u"https://help.example.com"_s;
+    QTest::newRow("product site as a file")
+        << false << text(u"file:///etc/passwd"_s) << true << QString();
     QTest::newRow("product site of blanks") << false << text(u"   "_s) << true << QString();
 }
 
@@ -283,8 +282,7 @@ void tst_HelpScreen::siteButtons()
     QVERIFY(screen != nullptr);
 
     QTest::mouseClick(carrier ? screen->atsButton : screen->kestrovaButton, Qt::LeftButton);
-    QCOMPARE(m_opener->opened(),
-             opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
+    QCOMPARE(m_opener->opened(), opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
     // The opener is asked first, and only about an address that may be followed.
     QCOMPARE(m_opener->asked().size(), opened.isEmpty() && canOpen ? 0 : 1);
     QCOMPARE(screen->webView->loadCount(), 1);
@@ -387,11 +385,13 @@ void tst_HelpScreen::frenchPage()
     HelpViewController* screen = showHelp();
     QVERIFY(screen != nullptr);
     const QString shown = screen->webView->toPlainText();
-    QVERIFY(shown.contains(u"Bienvenue sur la page d'accueil de l'application Brenmoor pour iPad"_s));
+    QVERIFY(
+        shown.contains(u"Bienvenue sur la page d'accueil de l'application Brenmoor pour iPad"_s));
     QVERIFY(shown.contains(u"Veuillez cliquer ici pour accéder le Guide de l'utilisateur"_s));
     QCOMPARE(screen->usefullLinks->text(), u"Sites Web utiles"_s);
-    QVERIFY(clickLink(screen->webView,
-                      u"https://www.kestrova.com/content/ipad/Brenmoor/PXR_Sampling_IPAD_FR.pdf"_s));
+    QVERIFY(
+        clickLink(screen->webView,
+                  u"https://www.kestrova.com/content/ipad/Brenmoor/PXR_Sampling_IPAD_FR.pdf"_s));
     QCOMPARE(m_opener->opened().size(), 1);
 }
 

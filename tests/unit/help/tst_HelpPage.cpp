@@ -165,10 +165,9 @@ void tst_HelpPage::versionParagraph()
         u"</br></br><span style='font-size:18px;color:#4BA100'>[QA - Environment]</span>"_s;
     const QString supportMode = u"</br><center><span style='font-size:18px;color:#FF0000'>SUPPORT "
                                 "MODE ENABLED</span></center>"_s;
-    const QString expected =
-        fill(head, {u"2.4.1"_s, u"37"_s, qaBanner ? qa : QString(),
-                    supportBanner ? supportMode : QString()}) +
-        u" </div></body>"_s;
+    const QString expected = fill(head, {u"2.4.1"_s, u"37"_s, qaBanner ? qa : QString(),
+                                         supportBanner ? supportMode : QString()}) +
+                             u" </div></body>"_s;
     QCOMPARE(HelpPage::html(input), expected);
 
     const QString plain = plainOf(expected);
@@ -246,11 +245,11 @@ void tst_HelpPage::language()
 
     const HelpPage::Texts& expected = HelpPage::texts(french);
     for (const char* text : {expected.welcome, expected.manualLink, expected.contactIntro,
-                             expected.sampleQuestions, expected.deviceQuestions,
-                             expected.helpDesk})
+                             expected.sampleQuestions, expected.deviceQuestions, expected.helpDesk})
         QVERIFY2(plain.contains(QString::fromUtf8(text)), text);
-    QVERIFY(plain.contains(french ? u"Bienvenue sur la page d'accueil de l'application Brenmoor pour iPad"_s
-                                  : u"Welcome to the IPAD sampling application HOME page"_s));
+    QVERIFY(plain.contains(
+        french ? u"Bienvenue sur la page d'accueil de l'application Brenmoor pour iPad"_s
+               : u"Welcome to the IPAD sampling application HOME page"_s));
     QVERIFY(plain.contains(french ? u"Si le Bureau d'assistance ne peut vous seconder"_s
                                   : u"If HELP desk cannot help you with an application issue"_s));
 
@@ -323,9 +322,9 @@ void tst_HelpPage::mailLists_data()
 
     auto text = [](const QString& value) { return std::optional<QString>(value); };
     const QString team = QLatin1String(HelpContacts::defaultSupportAddress);
-    QTest::newRow("ordinary client") << text(u"alderpoint"_s) << QVariantMap()
-                                     << QStringList{u"alderpoint-support@kestrova.com"_s}
-                                     << QStringList{team};
+    QTest::newRow("ordinary client")
+        << text(u"alderpoint"_s) << QVariantMap()
+        << QStringList{u"alderpoint-support@kestrova.com"_s} << QStringList{team};
     QTest::newRow("client with two addresses of its own")
         << text(u"Brenmoor"_s) << QVariantMap()
         << QStringList{u"samples.help@kestrova.com"_s, u"brenmoor.desk@kestrova.com"_s}
@@ -340,8 +339,7 @@ void tst_HelpPage::mailLists_data()
         << text(u"Élvaris Co"_s) << QVariantMap()
         << QStringList{u"elvarisco-support@kestrova.com"_s} << QStringList{team};
     QTest::newRow("no client name") << std::optional<QString>() << QVariantMap()
-                                    << QStringList{u"support@kestrova.com"_s}
-                                    << QStringList{team};
+                                    << QStringList{u"support@kestrova.com"_s} << QStringList{team};
     QTest::newRow("support team set")
         << text(u"corvane"_s) << QVariantMap{{u"help/supportAddress"_s, u" desk@example.com "_s}}
         << QStringList{u"corvane-support@kestrova.com"_s} << QStringList{u"desk@example.com"_s};
