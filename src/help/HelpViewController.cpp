@@ -132,8 +132,7 @@ void HelpViewController::viewWillAppear(bool animated)
 
 void HelpViewController::configureUI()
 {
-    if (!isViewLoaded())
-        loadViewIfNeeded();
+    loadViewIfNeeded();
     AppDelegate* app = AppDelegate::shared();
     const QString environment = BundleInfo::environment();
 
