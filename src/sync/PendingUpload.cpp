@@ -23,6 +23,8 @@
 
 #include <QThread>
 
+#include <atomic>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -41,10 +43,14 @@ void pause(std::chrono::milliseconds interval)
         QThread::msleep(static_cast<unsigned long>(interval.count()));
 }
 
+std::atomic<std::chrono::milliseconds::rep> g_callTimeout{0};
+
 NetworkResult upload(const QString& path, const QByteArray& body)
 {
     NetworkRequest request = ServiceRequest::request(ServiceRequest::Variant::Upload,
                                                      ServiceRequest::globalBaseUrl(), path, body);
+    if (const auto timeout = g_callTimeout.load(); timeout > 0)
+        request.setTimeout(std::chrono::milliseconds(timeout));
     ServerTrust::applyTo(request);
     return NetworkSession::sendSynchronousDataTaskWithRequest(request);
 }
@@ -58,6 +64,11 @@ PendingUpload::PendingUpload(Host host)
 void PendingUpload::setSleeper(Sleeper replacement)
 {
     sleeper() = std::move(replacement);
+}
+
+void PendingUpload::setCallTimeout(std::chrono::milliseconds timeout)
+{
+    g_callTimeout.store(timeout.count());
 }
 
 FetchRequest PendingUpload::pendingListRequest()

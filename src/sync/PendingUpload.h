@@ -63,9 +63,10 @@ public:
     static constexpr std::chrono::milliseconds pauseAtEnd{1000};
     static constexpr const char* callReportPath = "CreateCallReport";
 
-    // Tests replace the pauses.
+    // Tests replace the pauses and shorten the calls' time-out (zero: the usual one).
     using Sleeper = std::function<void(std::chrono::milliseconds)>;
     static void setSleeper(Sleeper sleeper);
+    static void setCallTimeout(std::chrono::milliseconds timeout);
 
 private:
     struct Record
