@@ -8,6 +8,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 namespace {
 
 const QList<QByteArray> kJson{"application/json"};
@@ -234,3 +236,5 @@ HttpReply BackEnd::probeImage(const ServiceRequest&, const Session&)
 {
     return HttpReply::bytes(kProbeImage, "image/png");
 }
+
+} // namespace devserver

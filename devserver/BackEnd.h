@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace devserver {
+
 // The services themselves: routing by path, method and content type, the session check, and the
 // answer of each service from the sample data. Knows nothing of sockets or faults.
 class BackEnd
@@ -67,3 +69,5 @@ private:
     int m_disbursementsReceived = 0;
     int m_callReportsReceived = 0;
 };
+
+} // namespace devserver

@@ -17,6 +17,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 namespace {
 
 struct PkeyFree
@@ -292,3 +294,5 @@ bool CertificateStore::ensure(QString* error)
     }
     return true;
 }
+
+} // namespace devserver

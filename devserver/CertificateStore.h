@@ -4,6 +4,8 @@
 #include <QSslKey>
 #include <QString>
 
+namespace devserver {
+
 // The back end's own certificate authority and its server certificate for 127.0.0.1 and
 // localhost, kept in the state folder. Made on first start; reused while they are sound (they
 // parse, match their keys, chain to the authority and stay valid for a while); otherwise made
@@ -34,3 +36,5 @@ private:
     bool m_madeNewAuthority = false;
     bool m_madeNewCertificate = false;
 };
+
+} // namespace devserver

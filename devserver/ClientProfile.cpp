@@ -4,6 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 QJsonObject ClientProfile::configuration() const
 {
     const auto flag = [this](bool on) {
@@ -44,3 +46,5 @@ QJsonObject ClientProfile::configuration() const
     c.insert(u"ClientOptionCanScheduleOrders"_s, flag(canDisburse));
     return c;
 }
+
+} // namespace devserver

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace devserver {
+
 // One client of the back end and the configuration Services/GetClientById answers for it.
 struct ClientProfile
 {
@@ -27,3 +29,5 @@ struct ClientProfile
     // Every key the application reads from the client configuration.
     QJsonObject configuration() const;
 };
+
+} // namespace devserver

@@ -11,6 +11,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 namespace {
 
 HttpReply error(const QString& message, int status = 400)
@@ -76,3 +78,5 @@ HttpReply ControlFrontEnd::answer(const ServiceRequest& request)
         return error(u"method not allowed"_s, 405);
     return error(u"not found"_s, 404);
 }
+
+} // namespace devserver

@@ -2,6 +2,8 @@
 
 #include <QAbstractHttpServer>
 
+namespace devserver {
+
 class DevServer;
 struct HttpReply;
 struct ServiceRequest;
@@ -24,3 +26,5 @@ private:
 
     DevServer& m_server;
 };
+
+} // namespace devserver

@@ -10,22 +10,18 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 DevServer::DevServer(const DevServerOptions& options, QObject* parent)
     : QObject(parent)
     , m_options(options)
     , m_certificates(options.stateDirectory)
     , m_backEnd(options.seed, options.size, options.sessionLifetimeSeconds)
-{
-    m_https = new HttpsFrontEnd(m_backEnd, m_faults, m_journal, this);
-    m_control = new ControlFrontEnd(*this, this);
-}
+    , m_https(std::make_unique<HttpsFrontEnd>(m_backEnd, m_faults, m_journal))
+    , m_control(std::make_unique<ControlFrontEnd>(*this))
+{}
 
-DevServer::~DevServer()
-{
-    // The front ends and their connections refer to the members below; they go first.
-    delete m_https;
-    delete m_control;
-}
+DevServer::~DevServer() = default;
 
 bool DevServer::start(QString* error)
 {
@@ -46,27 +42,25 @@ bool DevServer::start(QString* error)
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
 
-    auto* listener = new TlsServer([this] { return m_faults.refusesHandshake(); });
+    auto listener = std::make_unique<TlsServer>([this] { return m_faults.refusesHandshake(); });
     listener->setSslConfiguration(tls);
     listener->setHandshakeTimeout(10000);
     if (!listener->listen(QHostAddress::LocalHost, m_options.port)) {
         *error =
             u"cannot listen on 127.0.0.1:%1: %2"_s.arg(m_options.port).arg(listener->errorString());
-        delete listener;
         return false;
     }
-    m_https->bind(listener);
     m_port = listener->serverPort();
+    m_https->bind(listener.release()); // the front end owns its listener from here
 
-    auto* controlListener = new QTcpServer();
+    auto controlListener = std::make_unique<QTcpServer>();
     if (!controlListener->listen(QHostAddress::LocalHost, m_options.controlPort)) {
         *error = u"cannot listen on 127.0.0.1:%1 (control): %2"_s.arg(m_options.controlPort)
                      .arg(controlListener->errorString());
-        delete controlListener;
         return false;
     }
-    m_control->bind(controlListener);
     m_controlPort = controlListener->serverPort();
+    m_control->bind(controlListener.release());
     return true;
 }
 
@@ -151,3 +145,5 @@ bool DevServer::applyCommandLineFaults(QString* error)
     }
     return true;
 }
+
+} // namespace devserver

@@ -10,6 +10,10 @@
 #include <QJsonObject>
 #include <QObject>
 
+#include <memory>
+
+namespace devserver {
+
 class ControlFrontEnd;
 class HttpsFrontEnd;
 
@@ -46,8 +50,11 @@ private:
     BackEnd m_backEnd;
     FaultTable m_faults;
     RequestJournal m_journal;
-    HttpsFrontEnd* m_https = nullptr;
-    ControlFrontEnd* m_control = nullptr;
+    // After what they refer to, so they are destroyed before it.
+    std::unique_ptr<HttpsFrontEnd> m_https;
+    std::unique_ptr<ControlFrontEnd> m_control;
     quint16 m_port = 0;
     quint16 m_controlPort = 0;
 };
+
+} // namespace devserver

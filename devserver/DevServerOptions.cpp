@@ -10,6 +10,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 namespace {
 
 QString description()
@@ -138,3 +140,5 @@ std::optional<DevServerOptions> DevServerOptions::parse(const QStringList& argum
     }
     return options;
 }
+
+} // namespace devserver

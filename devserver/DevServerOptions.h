@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace devserver {
+
 // The command line of kestrova-devserver.
 struct DevServerOptions
 {
@@ -21,3 +23,5 @@ struct DevServerOptions
     static std::optional<DevServerOptions> parse(const QStringList& arguments, int* exitCode);
     static QString defaultStateDirectory();
 };
+
+} // namespace devserver

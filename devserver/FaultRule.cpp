@@ -4,6 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 namespace {
 
 struct KindName
@@ -101,3 +103,5 @@ QString FaultRule::grammar()
     return u"delay:MS, status:CODE, html, empty-array, empty-object, null, truncated, hang, "
            "handshake (comma-separated: one delay and one other)"_s;
 }
+
+} // namespace devserver

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace devserver {
+
 // One scripted fault of a service: an optional delay before the answer and at most one change of
 // the answer itself. Written as text like "delay:1500,status:500" or "html".
 struct FaultRule
@@ -32,3 +34,5 @@ struct FaultRule
     // The list of accepted words, for help and error texts.
     static QString grammar();
 };
+
+} // namespace devserver

@@ -2,6 +2,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 bool FaultTable::set(const QString& service, const FaultRule& spec, QString* error)
 {
     const QString key = normalized(service);
@@ -75,3 +77,5 @@ QString FaultTable::normalized(const QString& service)
         key.remove(0, 1);
     return key;
 }
+
+} // namespace devserver

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+namespace devserver {
+
 // The faults scripted per service path ("Services/GetClientById", "Account/SignIn", ...). The path
 // "*" stands for every service without a fault of its own; a refused handshake can only be set
 // there, since the path of a request is not known before its TLS handshake.
@@ -34,3 +36,5 @@ public:
 private:
     QMap<QString, FaultRule> m_faults;
 };
+
+} // namespace devserver

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace devserver {
+
 HttpReply HttpReply::text(const QByteArray& text, int status)
 {
     return HttpReply{status, "text/plain; charset=utf-8", {}, text};
@@ -81,3 +83,5 @@ QByteArray HttpReply::reasonPhrase(int status)
         return "Status";
     }
 }
+
+} // namespace devserver

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPair>
 
+namespace devserver {
+
 // One HTTP answer as the back end sends it, written out by hand so a fault can cut its body, and
 // so repeated headers (two Set-Cookie lines) go out as separate lines.
 struct HttpReply
@@ -25,3 +27,5 @@ struct HttpReply
 
     static QByteArray reasonPhrase(int status);
 };
+
+} // namespace devserver

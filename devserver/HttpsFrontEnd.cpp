@@ -13,6 +13,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 namespace {
 
 // The answer a fault puts in place of the service's own, if it replaces it.
@@ -104,3 +106,5 @@ void HttpsFrontEnd::missingHandler(const QHttpServerRequest&, QTcpSocket* socket
 {
     socket->write(HttpReply::text("Not found", 404).serialized());
 }
+
+} // namespace devserver

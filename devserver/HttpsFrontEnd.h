@@ -2,6 +2,8 @@
 
 #include <QAbstractHttpServer>
 
+namespace devserver {
+
 class BackEnd;
 class FaultTable;
 class RequestJournal;
@@ -28,3 +30,5 @@ private:
     FaultTable& m_faults;
     RequestJournal& m_journal;
 };
+
+} // namespace devserver

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace devserver {
+
 // A sales representative the back end knows: the sign-in credentials, the profile the password
 // recovery matches, and the client the representative works for.
 struct Representative
@@ -14,3 +16,5 @@ struct Representative
     QString email;
     QString clientId;
 };
+
+} // namespace devserver

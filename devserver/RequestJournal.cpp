@@ -4,6 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 void RequestJournal::record(Entry entry)
 {
     if (m_entries.size() >= kCapacity)
@@ -38,3 +40,5 @@ QJsonArray RequestJournal::toJson() const
     }
     return array;
 }
+
+} // namespace devserver

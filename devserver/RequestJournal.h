@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QList>
 
+namespace devserver {
+
 // The last requests of the service port with what they were answered, kept for tests that must
 // see what the application sent (its headers and body). Read only through the control port;
 // never written to the log.
@@ -28,3 +30,5 @@ public:
 private:
     QList<Entry> m_entries;
 };
+
+} // namespace devserver

@@ -6,6 +6,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace devserver {
+
 namespace {
 
 struct DemoName
@@ -146,3 +148,5 @@ QString SampleData::demoAccountsText()
     }
     return text;
 }
+
+} // namespace devserver

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace devserver {
+
 // The back end's data, made by a deterministic generator from a seed and a size: the same seed
 // and size always give the same data. Two clients ("c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001" allows
 // disbursements and offline mode, "c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1002" allows neither) with 2 ×
@@ -42,3 +44,5 @@ private:
     QList<ClientProfile> m_clients;
     QList<Representative> m_representatives;
 };
+
+} // namespace devserver

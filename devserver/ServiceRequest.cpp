@@ -3,6 +3,8 @@
 #include <QHttpServerRequest>
 #include <QMetaEnum>
 
+namespace devserver {
+
 ServiceRequest ServiceRequest::from(const QHttpServerRequest& request)
 {
     ServiceRequest copy;
@@ -32,3 +34,5 @@ bool ServiceRequest::hasHeader(QByteArrayView name) const
     }
     return false;
 }
+
+} // namespace devserver

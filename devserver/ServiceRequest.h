@@ -7,6 +7,8 @@
 
 class QHttpServerRequest;
 
+namespace devserver {
+
 // A copy of what the back end needs of one request, so it can be answered after the server's own
 // request object has moved on (a delayed answer).
 struct ServiceRequest
@@ -23,3 +25,5 @@ struct ServiceRequest
 
     static ServiceRequest from(const QHttpServerRequest& request);
 };
+
+} // namespace devserver

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QRandomGenerator>
 
+namespace devserver {
+
 namespace {
 
 QByteArray randomText(qsizetype length, QByteArrayView alphabet)
@@ -115,3 +117,5 @@ SessionStore::lookup(const QByteArray& cookieHeader) const
         return m_sessions.cend();
     return it;
 }
+
+} // namespace devserver

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace devserver {
+
 // The signed-in sessions. A sign-in makes a session known by two cookies, "ASP.NET_SessionId"
 // and ".ASPXAUTH"; a request belongs to a session when its Cookie header carries both values of
 // one live session. Sessions end by log-off, by age, or when the control port expires them.
@@ -47,3 +49,5 @@ private:
     int m_lifetimeSeconds;
     QHash<QByteArray, Session> m_sessions; // by session id
 };
+
+} // namespace devserver

@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+namespace devserver {
+
 namespace {
 
 // A TLS record: alert (21), version 3.3, length 2, level fatal (2), handshake_failure (40).
@@ -48,3 +50,5 @@ void TlsServer::refuse(qintptr handle)
         socket->deleteLater();
     });
 }
+
+} // namespace devserver

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace devserver {
+
 // The service port's listener: TLS 1.2 or later with the back end's certificate, and, while the
 // refusal fault is on, a fatal handshake-failure alert instead of a handshake.
 class TlsServer : public QSslServer
@@ -21,3 +23,5 @@ private:
 
     std::function<bool()> m_refuseHandshake;
 };
+
+} // namespace devserver

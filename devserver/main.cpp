@@ -41,12 +41,12 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("kestrova-devserver"));
 
     int exitCode = 0;
-    const std::optional<DevServerOptions> options =
-        DevServerOptions::parse(QCoreApplication::arguments(), &exitCode);
+    const std::optional<devserver::DevServerOptions> options =
+        devserver::DevServerOptions::parse(QCoreApplication::arguments(), &exitCode);
     if (!options)
         return exitCode;
 
-    DevServer server(*options);
+    devserver::DevServer server(*options);
     QString error;
     if (!server.start(&error)) {
         std::fprintf(stderr, "kestrova-devserver: %s\n", qPrintable(error));

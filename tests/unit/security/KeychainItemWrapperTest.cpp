@@ -89,6 +89,9 @@ std::unique_ptr<KeychainItemWrapper> KeychainItemWrapperTest::wrapper() const
 void KeychainItemWrapperTest::initTestCase()
 {
 #if KESTROVA_TEST_SECRET_SERVICE
+    // Checked before any call, so the account's own Secret Service is never asked.
+    QVERIFY2(TestSandbox::hasPrivateSecretService(),
+             "not on the private bus of run-with-keyring.sh (ctest starts the test through it)");
     QVERIFY2(SecretServiceKeychainStore::isAvailable(),
              "no Secret Service: run this test through run-with-keyring.sh (ctest does)");
 #endif
@@ -96,7 +99,9 @@ void KeychainItemWrapperTest::initTestCase()
 
 void KeychainItemWrapperTest::init()
 {
-    m_sandbox = std::make_unique<TestSandbox>();
+    m_sandbox = std::make_unique<TestSandbox>(KESTROVA_TEST_SECRET_SERVICE
+                                                  ? TestSandbox::Keychain::PrivateSecretService
+                                                  : TestSandbox::Keychain::SealedFile);
     // The keyring outlives a test; start every test without items.
     const auto cleaner = makeStore();
     cleaner->remove({{kSecAttrGeneric, identifier}});

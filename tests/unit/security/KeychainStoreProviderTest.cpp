@@ -102,9 +102,12 @@ void KeychainStoreProviderTest::choice()
     QFETCH(QString, setting);
     QFETCH(QString, store);
     QFETCH(QStringList, log);
-    if (!setting.isNull())
-        InstallationSettings::instance().setValue(
-            QLatin1String(SecuritySettings::keychainBackendKey), setting);
+    // The sandbox sets the sealed file; "unset" is an installation without the setting.
+    const QString key = QLatin1String(SecuritySettings::keychainBackendKey);
+    if (setting.isNull())
+        InstallationSettings::instance().remove(key);
+    else
+        InstallationSettings::instance().setValue(key, setting);
     QCOMPARE(KeychainStoreProvider::shared()->name(), store);
     QCOMPARE(lines(), log);
 }

@@ -31,6 +31,8 @@ dbus-run-session -- sh -c '
     fi
     sleep 0.05
   done
+  # Tests check this before they use a Secret Service: it names the bus made here.
+  export KESTROVA_PRIVATE_SECRET_SERVICE="$DBUS_SESSION_BUS_ADDRESS"
   status=0
   "$@" || status=$?
   kill "$keyring" 2>/dev/null || true
