@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppScenes.h"
 #include "app/IdleExpiry.h"
 #include "app/ServiceAddress.h"
 #include "app/TabBarController.h"
@@ -106,24 +107,21 @@ void AppDelegate::applicationWillResignActive()
 
 void AppDelegate::applicationDidEnterBackground()
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    defaults.setObject(QLatin1String(UserDefaultKeys::lastUsed), Clock::now());
+    UserDefaultKeys::lastUsed.write(Clock::now());
     if (!globalClientTimeOut)
         globalClientTimeOut = QStringLiteral("0");
-    defaults.setString(QLatin1String(UserDefaultKeys::globalTimeout), *globalClientTimeOut);
-    defaults.synchronize();
+    UserDefaultKeys::globalTimeout.write(*globalClientTimeOut);
+    UserDefaults::standard().synchronize();
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    const std::optional<QDateTime> lastUsed =
-        defaults.date(QLatin1String(UserDefaultKeys::lastUsed));
+    const std::optional<QDateTime> lastUsed = UserDefaultKeys::lastUsed.read();
     // Without a stamp there is nothing to measure: the sign-in stays.
     if (!lastUsed)
         return;
     const double idle = static_cast<double>(lastUsed->msecsTo(Clock::now())) / 1000.0;
-    const OptionalText stored = defaults.string(QLatin1String(UserDefaultKeys::globalTimeout));
+    const OptionalText stored = UserDefaultKeys::globalTimeout.read();
     globalClientTimeOut = stored && !stored->isEmpty() ? *stored : QStringLiteral("0");
     if (IdleExpiry::isExpired(idle, *globalClientTimeOut))
         befresh();
@@ -163,7 +161,7 @@ void AppDelegate::befresh()
     if (board == nullptr)
         return;
     QPointer<ViewController> fresh =
-        board->instantiateViewControllerWithIdentifier(QStringLiteral("tabCon"));
+        board->instantiateViewControllerWithIdentifier(AppScenes::tabCon);
     if (auto* tabs = qobject_cast<TabBarControllerBase*>(fresh.data()))
         tabs->setSelectedIndex(0);
 

@@ -2,26 +2,32 @@
 
 #include "platform/foundation/TextFolding.h"
 
+namespace {
+template<typename T> UserDefaultKeys::Kind kindOf()
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return UserDefaultKeys::Kind::Text;
+    else if constexpr (std::is_same_v<T, QDateTime>)
+        return UserDefaultKeys::Kind::Date;
+    else
+        return UserDefaultKeys::Kind::List;
+}
+
+template<typename T> UserDefaultKeys::Key entry(const UserDefaultKey<T>& key)
+{
+    return {key.rawName(), kindOf<T>(), key.keptAtTermination(), key.keptForNewUser()};
+}
+} // namespace
+
 const QList<UserDefaultKeys::Key>& UserDefaultKeys::all()
 {
     static const QList<Key> keys = {
-        {globalBaseUrl, Kind::Text, false, true},
-        {clientId, Kind::Text, true, true},
-        {token, Kind::Text, true, true},
-        {userId, Kind::Text, true, true},
-        {usernameKey, Kind::Text, true, false},
-        {allocationId, Kind::Text, false, false},
-        {territoryId, Kind::Text, false, false},
-        {fsaGroundShipDays, Kind::Text, false, false},
-        {fsaAirShipDays, Kind::Text, false, false},
-        {lastSyncDate, Kind::Text, false, false},
-        {productAndQuantity, Kind::List, false, false},
-        {detailProducts, Kind::List, false, false},
-        {templateName, Kind::Text, false, false},
-        // Outside the prefix: both clean-ups leave these alone.
-        {lastUsed, Kind::Date, true, true},
-        {globalTimeout, Kind::Text, true, true},
-        {appleLanguages, Kind::List, true, true},
+        entry(globalBaseUrl),  entry(clientId),           entry(token),
+        entry(userId),         entry(usernameKey),        entry(allocationId),
+        entry(territoryId),    entry(fsaGroundShipDays),  entry(fsaAirShipDays),
+        entry(lastSyncDate),   entry(productAndQuantity), entry(detailProducts),
+        entry(templateName),   entry(lastUsed),           entry(globalTimeout),
+        entry(appleLanguages),
     };
     return keys;
 }

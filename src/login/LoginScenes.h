@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppScenes.h"
+
 #include <QString>
 
 class Storyboard;
@@ -8,7 +10,8 @@ class Storyboard;
 class LoginScenes
 {
 public:
-    static inline const QString loginTab = QStringLiteral("tab.Login");
+    // The login tab's screen, the one the tab bar shows first.
+    static inline const QString loginTab = AppScenes::tabScene(QStringLiteral("Login"));
     static inline const QString recovery = QStringLiteral("RecoveryViewController");
     static inline const QString forgotPasswordSegue = QStringLiteral("_forgotPassword");
 

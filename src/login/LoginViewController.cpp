@@ -1,6 +1,7 @@
 #include "login/LoginViewController.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppScenes.h"
 #include "app/KBKeyboardHandler.h"
 #include "app/ServiceAddress.h"
 #include "app/TabBarController.h"
@@ -114,10 +115,9 @@ void LoginViewController::viewDidLoad()
 
     // 5. The environment picks the base URL; any other value keeps the stored one.
     const QString environment = BundleInfo::environment().toLower();
-    UserDefaults& defaults = UserDefaults::standard();
     if (const std::optional<QString> base = ServiceAddress::baseUrlForEnvironment(environment))
-        defaults.setString(QLatin1String(UserDefaultKeys::globalBaseUrl), *base);
-    globalBaseUrl = defaults.string(QLatin1String(UserDefaultKeys::globalBaseUrl));
+        UserDefaultKeys::globalBaseUrl.write(*base);
+    globalBaseUrl = UserDefaultKeys::globalBaseUrl.read();
 
     // 6-7. The client's row, then the screen's copies.
     ClientTable::apply(*app, BundleInfo::client());
@@ -187,7 +187,7 @@ void LoginViewController::viewDidLoad()
 
 bool LoginViewController::hasRememberedUser() const
 {
-    return UserDefaults::standard().contains(QLatin1String(UserDefaultKeys::usernameKey));
+    return UserDefaultKeys::usernameKey.exists();
 }
 
 void LoginViewController::setPlaceholders()
@@ -199,8 +199,7 @@ void LoginViewController::setPlaceholders()
         user->setPlaceholderText(maskedPlaceholder);
         password->setPlaceholderText(maskedPlaceholder);
         if (app->globalClientOptionRememberUsername == QStringLiteral("YES")) {
-            const OptionalText remembered =
-                UserDefaults::standard().string(QLatin1String(UserDefaultKeys::usernameKey));
+            const OptionalText remembered = UserDefaultKeys::usernameKey.read();
             user->setPlaceholderText(
                 PXRCrypter::deciphraData(textOrEmpty(remembered)).value_or(QString()));
         }
@@ -219,8 +218,7 @@ void LoginViewController::onRememberPassword()
     QLineEdit* password = m_view->txtPassword;
     if (m_view->Remember_Button->isChecked() && hasRememberedUser()) {
         if (app->globalClientOptionRememberUsername == QStringLiteral("YES")) {
-            const OptionalText remembered =
-                UserDefaults::standard().string(QLatin1String(UserDefaultKeys::usernameKey));
+            const OptionalText remembered = UserDefaultKeys::usernameKey.read();
             user->setPlaceholderText(
                 PXRCrypter::deciphraData(textOrEmpty(remembered)).value_or(QString()));
             password->setPlaceholderText(localized(QStringLiteral("password")));
@@ -304,7 +302,7 @@ void LoginViewController::openApplication()
         if (board == nullptr || app->window == nullptr)
             return;
         auto* fresh = qobject_cast<TabBarControllerBase*>(
-            board->instantiateViewControllerWithIdentifier(QStringLiteral("tabCon")));
+            board->instantiateViewControllerWithIdentifier(AppScenes::tabCon));
         if (fresh == nullptr)
             return;
         fresh->setSelectedIndex(1);

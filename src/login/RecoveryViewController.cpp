@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,6 +44,13 @@ RecoveryViewController::RecoveryViewController(QWidget* parent)
 {
     setModalPresentationStyle(PresentationStyle::FormSheet);
     setAccessibleName(QStringLiteral("Recover your password"));
+}
+
+RecoveryViewController::~RecoveryViewController()
+{
+    // A sheet closed while its request waits takes the overlay with it: nothing else would.
+    if (m_requestPending)
+        StatusOverlay::dismiss();
 }
 
 QColor RecoveryViewController::namedColour(const QString& name)
@@ -242,27 +248,21 @@ void RecoveryViewController::requestButton_touchUpInside()
 
 void RecoveryViewController::recoveryPasswordRequest(NetworkRequest request)
 {
-    // Widgets belong to the main thread: the overlay shows before the worker starts, and the
-    // worker hands the reply back instead of touching anything itself.
+    // Widgets belong to the main thread: the overlay shows before the wait starts, and the
+    // reply comes back here instead of the background touching anything itself.
     StatusOverlay::show();
     requestButton->setEnabled(false);
-    QPointer<RecoveryViewController> screen(this);
-    QThread* worker = QThread::create([request = std::move(request), screen] {
-        NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(request);
-        MainQueue::async([screen, result = std::move(result)] {
-            if (screen)
-                screen->requestDidComplete(result);
-            else
-                StatusOverlay::dismiss();
-        });
-    });
-    worker->setObjectName(QStringLiteral("password recovery"));
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    m_requestPending = true;
+    MainQueue::runInBackground(
+        [request = std::move(request)] {
+            return NetworkSession::sendSynchronousDataTaskWithRequest(request);
+        },
+        this, [this](const NetworkResult& result) { requestDidComplete(result); });
 }
 
 void RecoveryViewController::requestDidComplete(const NetworkResult& result)
 {
+    m_requestPending = false;
     StatusOverlay::dismiss();
     requestButton->setEnabled(true);
     showMessage(PasswordRecovery::message(PasswordRecovery::classify(result)));

@@ -18,6 +18,7 @@ class RecoveryViewController : public ViewController
 public:
     // Presents itself as a form sheet.
     explicit RecoveryViewController(QWidget* parent = nullptr);
+    ~RecoveryViewController() override;
 
     // The outlets, made when the view loads.
     QLabel* bgImageView = nullptr;
@@ -54,7 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Shows the overlay, then waits for the reply on a worker thread; the reply is read here,
+    // Shows the overlay, then waits for the reply in the background; the reply is read here,
     // on the main thread.
     void recoveryPasswordRequest(NetworkRequest request);
     void requestDidComplete(const NetworkResult& result);
@@ -69,4 +70,5 @@ private:
     QString m_supportAddress;
     QString m_backgroundImageName;
     int m_orientation = 0;
+    bool m_requestPending = false;
 };

@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QPointer>
-#include <QThread>
 
 namespace {
 QString encipher(const QString& text)
@@ -100,10 +99,9 @@ void SignIn::failWith(const QString& title, const QString& message, bool clearsL
 void SignIn::ProcessLogin(const QString& typedUserName, const QString& typedPassword)
 {
     AppDelegate* app = AppDelegate::shared();
-    UserDefaults& defaults = UserDefaults::standard();
     User user;
     bool haveCredentials = false;
-    const OptionalText remembered = defaults.string(QLatin1String(UserDefaultKeys::usernameKey));
+    const OptionalText remembered = UserDefaultKeys::usernameKey.read();
     if (!typedUserName.isEmpty() && !typedPassword.isEmpty()) {
         user = {typedUserName, typedPassword};
         haveCredentials = true;
@@ -146,26 +144,19 @@ void SignIn::sendDataToServer(const User& user)
                                 QStringLiteral("/Account/SignIn"), ServiceRequest::jsonBody(body));
     ServerTrust::applyTo(request);
 
-    // The wait happens on a worker; the reply is judged on the main thread, and the worker
-    // goes on only after the judging.
-    QPointer<SignIn> self(this);
-    QThread* worker = QThread::create([self, request, user] {
-        const NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(request);
-        bool signedIn = false;
-        MainQueue::syncOnMain([&] {
-            if (self)
-                signedIn = self->judgeServerReply(user, result);
-        });
-        if (signedIn) {
+    // The wait happens in the background; the reply is judged on the main thread, and the
+    // completion is queued after the judging.
+    MainQueue::runInBackground(
+        [request] { return NetworkSession::sendSynchronousDataTaskWithRequest(request); }, this,
+        [this, user](const NetworkResult& result) {
+            if (!judgeServerReply(user, result))
+                return;
+            QPointer<SignIn> self(this);
             MainQueue::async([self, user] {
                 if (self)
                     self->sucessfullLogin(user);
             });
-        }
-    });
-    worker->setObjectName(QStringLiteral("sign-in"));
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+        });
 }
 
 bool SignIn::judgeServerReply(const User& user, const NetworkResult& result)
@@ -182,7 +173,6 @@ bool SignIn::judgeServerReply(const User& user, const NetworkResult& result)
 
     AppDelegate* app = AppDelegate::shared();
     ManagedObjectContext& context = *app->managedObjectContext();
-    UserDefaults& defaults = UserDefaults::standard();
     const OptionalText cookie =
         SignInRules::cookieText(result.headerValues(QByteArrayLiteral("Set-Cookie")));
     const QString encipheredClientId = encipher(decipher(*globalClientId));
@@ -197,15 +187,16 @@ bool SignIn::judgeServerReply(const User& user, const NetworkResult& result)
         !record.isNull() && record.value(QStringLiteral("username")).toString() == encipheredUser;
     if (sameUser) {
         storeCookie();
-        defaults.setString(QLatin1String(UserDefaultKeys::clientId), encipheredClientId);
+        UserDefaultKeys::clientId.write(encipheredClientId);
         record = currentCredentials(context);
         if (record.isNull()) {
             failWith(QStringLiteral("Invalid Login"),
                      QStringLiteral("Offline Login requires previous User Credentials"), true);
             return false;
         }
-        defaults.setObject(QLatin1String(UserDefaultKeys::allocationId),
-                           record.value(QStringLiteral("allocationid")));
+        const QVariant allocation = record.value(QStringLiteral("allocationid"));
+        UserDefaultKeys::allocationId.write(
+            allocation.isValid() ? std::optional<QString>(allocation.toString()) : std::nullopt);
         record.setValue(QStringLiteral("clientid"), encipheredClientId);
         record.setValue(QStringLiteral("username"), encipheredUser);
         record.setValue(QStringLiteral("date_validated"), Clock::now());
@@ -215,7 +206,7 @@ bool SignIn::judgeServerReply(const User& user, const NetworkResult& result)
         if (otherUser)
             newUserWipe();
         storeCookie();
-        defaults.setString(QLatin1String(UserDefaultKeys::clientId), encipheredClientId);
+        UserDefaultKeys::clientId.write(encipheredClientId);
         ManagedObject fresh = context.insertNewObject(QStringLiteral("Tokenized_Credentials"));
         fresh.setValue(QStringLiteral("id"), SharedFetches::currentCredentialsId());
         fresh.setValue(QStringLiteral("clientid"), encipheredClientId);
@@ -282,15 +273,14 @@ void SignIn::sucessfullLogin(const User& user)
                  QStringLiteral("Offline Login requires previous User Credentials"), true);
         return;
     }
-    UserDefaults& defaults = UserDefaults::standard();
     const SignInRules::RememberOutcome remember = SignInRules::rememberMe(
         rememberSwitchOn && rememberSwitchOn(), app->globalClientOptionRememberUsername,
         app->globalClientOptionDontRememberPwd);
     const QString encipheredUser = encipher(user.userName);
     if (remember.writeUsernameKey)
-        defaults.setString(QLatin1String(UserDefaultKeys::usernameKey), encipheredUser);
+        UserDefaultKeys::usernameKey.write(encipheredUser);
     if (remember.removeUsernameKey)
-        defaults.removeObject(QLatin1String(UserDefaultKeys::usernameKey));
+        UserDefaultKeys::usernameKey.remove();
     if (remember.storeCredentials) {
         KeychainItemWrapper item = utilitiesItem();
         item.resetKeychainItem();
@@ -298,7 +288,7 @@ void SignIn::sucessfullLogin(const User& user)
         item.setObject(encipheredUser, kSecAttrAccount);
         item.setObject(encipher(user.password).toUtf8(), kSecValueData);
     }
-    defaults.synchronize();
+    UserDefaults::standard().synchronize();
     if (openApplication)
         openApplication();
     if (stopIndicator)
@@ -312,23 +302,17 @@ void SignIn::logOff()
         ServiceRequest::request(ServiceRequest::Variant::Account, textOrEmpty(globalBaseUrl),
                                 QStringLiteral("/Account/LogOff"));
     ServerTrust::applyTo(request);
-    QPointer<SignIn> self(this);
-    QThread* worker = QThread::create([self, request] {
-        const NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(request);
-        if (TextReply::callSucceeded(result))
-            return;
-        MainQueue::async([self] {
-            if (!self)
+    MainQueue::runInBackground(
+        [request] { return NetworkSession::sendSynchronousDataTaskWithRequest(request); }, this,
+        [this](const NetworkResult& result) {
+            if (TextReply::callSucceeded(result))
                 return;
-            if (self->stopIndicator)
-                self->stopIndicator();
-            ScreenRoutines::basicMessage(self->m_screen, QStringLiteral("Error!"),
+            if (stopIndicator)
+                stopIndicator();
+            ScreenRoutines::basicMessage(m_screen, QStringLiteral("Error!"),
                                          QStringLiteral("Connection is not available"),
                                          QStringLiteral("OK"));
         });
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
 }
 
 void SignIn::newUserWipe()

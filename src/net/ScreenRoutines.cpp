@@ -1,6 +1,7 @@
 #include "net/ScreenRoutines.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppScenes.h"
 #include "app/TabBarController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ValueText.h"
@@ -70,8 +71,8 @@ void ScreenRoutines::showEndedSessionAlert(ViewController* screen)
                      AlertController::Action::Style::Destructive, [board, window] {
                          if (board == nullptr || window == nullptr)
                              return;
-                         ViewController* fresh = board->instantiateViewControllerWithIdentifier(
-                             QStringLiteral("tabCon"));
+                         ViewController* fresh =
+                             board->instantiateViewControllerWithIdentifier(AppScenes::tabCon);
                          if (auto* tabs = qobject_cast<TabBarControllerBase*>(fresh))
                              tabs->setSelectedIndex(0);
                          window->setRootViewController(fresh);

@@ -1,8 +1,8 @@
 #include "net/ServiceRequest.h"
 
 #include "app/ServiceAddress.h"
+#include "app/UserDefaultKeys.h"
 #include "net/ServerTrust.h"
-#include "platform/foundation/UserDefaults.h"
 #include "security/KeychainItemWrapper.h"
 
 #include <QJsonDocument>
@@ -84,5 +84,5 @@ QByteArray ServiceRequest::jsonBody(const QJsonObject& body, JsonLayout layout)
 
 QString ServiceRequest::globalBaseUrl()
 {
-    return UserDefaults::standard().stringOrEmpty(QLatin1String(baseUrlDefaultsKey));
+    return UserDefaultKeys::globalBaseUrl.read().value_or(QString());
 }

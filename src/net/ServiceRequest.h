@@ -27,8 +27,6 @@ public:
     static constexpr std::chrono::seconds callTimeout{60};
     static constexpr std::chrono::seconds downloadTimeout{600};
     static constexpr std::chrono::seconds probeTimeout{5};
-    // The user default holding the base URL the login screen chose.
-    static constexpr const char* baseUrlDefaultsKey = "PXR_globalBaseUrl";
 
     // Gives the text of the "Cookie" header; asked once per call, on the calling thread. Without
     // one, the keychain item's comment is read (empty when none is stored).

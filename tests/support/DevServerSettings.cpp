@@ -1,6 +1,7 @@
 #include "support/DevServerSettings.h"
 
 #include "app/ServiceAddress.h"
+#include "app/UserDefaultKeys.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -18,7 +19,7 @@ void DevServerSettings::apply(const DevServerProcess& server)
     settings.setValue(QLatin1String(ServiceAddress::productionBaseUrlKey), baseUrl);
     settings.setValue(QStringLiteral("bundle/PXREnvironment"), QStringLiteral("qa"));
     settings.setValue(QLatin1String(SecuritySettings::keychainBackendKey), QStringLiteral("file"));
-    UserDefaults::standard().setString(QLatin1String(ServiceRequest::baseUrlDefaultsKey), baseUrl);
+    UserDefaultKeys::globalBaseUrl.write(baseUrl);
     // The choice of keychain back end is made once per process: make it again for this sandbox.
     KeychainStoreProvider::reset();
     ServiceRequest::setCookieProvider(nullptr);

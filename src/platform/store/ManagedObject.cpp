@@ -9,6 +9,19 @@
 
 Q_LOGGING_CATEGORY(lcStoreObject, "kestrova.store")
 
+namespace {
+// A name the entity does not know is a misspelling in the code that asked: a build with
+// assertions stops at it, so a test fails instead of the value vanishing; a release build
+// warns and goes on with an absent value.
+void unknownName(const EntityDescription& entity, const char* what, const QString& name)
+{
+    qCWarning(lcStoreObject) << entity.name() << "has no" << what << name;
+    Q_ASSERT_X(false, "ManagedObject",
+               qPrintable(entity.name() + QStringLiteral(" has no ") + QLatin1String(what) +
+                          QLatin1Char(' ') + name));
+}
+} // namespace
+
 ManagedObject::ManagedObject(std::shared_ptr<ManagedObjectData> data)
     : m_data(std::move(data))
 {}
@@ -52,6 +65,8 @@ QVariant ManagedObject::value(const QString& key) const
         const ManagedObject related = relatedObject(key);
         return related.isNull() ? QVariant() : QVariant::fromValue(related);
     }
+    if (relationship < 0)
+        unknownName(*m_data->m_entity, "attribute", key);
     return {};
 }
 
@@ -61,7 +76,7 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
         return;
     const int index = m_data->m_entity->attributeIndex(key);
     if (index < 0) {
-        qCWarning(lcStoreObject) << m_data->m_entity->name() << "has no attribute" << key;
+        unknownName(*m_data->m_entity, "attribute", key);
         return;
     }
     // A JSON null is stored as no value.

@@ -2,6 +2,8 @@
 
 #include "platform/ui/ViewController.h"
 
+#include <algorithm>
+
 namespace {
 QString segueKey(const QString& source, const QString& segue)
 {
@@ -41,12 +43,42 @@ void Storyboard::registerSegue(const QString& sourceIdentifier, const QString& s
                                const QString& destinationIdentifier, StoryboardSegue::Kind kind)
 {
     m_segues.insert(segueKey(sourceIdentifier, segueIdentifier),
-                    SegueDefinition{destinationIdentifier, kind});
+                    RegisteredSegue{sourceIdentifier, segueIdentifier,
+                                    SegueDefinition{destinationIdentifier, kind}});
 }
 
 const Storyboard::SegueDefinition* Storyboard::segue(const QString& sourceIdentifier,
                                                      const QString& segueIdentifier) const
 {
     const auto it = m_segues.constFind(segueKey(sourceIdentifier, segueIdentifier));
-    return it == m_segues.constEnd() ? nullptr : &it.value();
+    return it == m_segues.constEnd() ? nullptr : &it.value().definition;
+}
+
+QStringList Storyboard::controllerIdentifiers() const
+{
+    QStringList identifiers = m_factories.keys();
+    identifiers.sort();
+    return identifiers;
+}
+
+QList<Storyboard::RegisteredSegue> Storyboard::segues() const
+{
+    QList<RegisteredSegue> list = m_segues.values();
+    std::sort(list.begin(), list.end(), [](const RegisteredSegue& a, const RegisteredSegue& b) {
+        return a.source != b.source ? a.source < b.source : a.identifier < b.identifier;
+    });
+    return list;
+}
+
+QStringList Storyboard::danglingSegues() const
+{
+    QStringList problems;
+    for (const RegisteredSegue& segue : segues()) {
+        const QString name = segue.source + QStringLiteral(" → ") + segue.identifier;
+        if (!hasController(segue.source))
+            problems.append(name + QStringLiteral(": no scene ") + segue.source);
+        if (!hasController(segue.definition.destination))
+            problems.append(name + QStringLiteral(": no scene ") + segue.definition.destination);
+    }
+    return problems;
 }

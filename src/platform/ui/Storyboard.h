@@ -3,7 +3,9 @@
 #include "platform/ui/StoryboardSegue.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +24,14 @@ public:
         StoryboardSegue::Kind kind = StoryboardSegue::Kind::Push;
     };
 
+    // One registered segue, as a check of the whole storyboard reads it.
+    struct RegisteredSegue
+    {
+        QString source;
+        QString identifier;
+        SegueDefinition definition;
+    };
+
     void registerController(const QString& identifier, Factory factory);
     bool hasController(const QString& identifier) const;
     void setInitialIdentifier(const QString& identifier) { m_initial = identifier; }
@@ -37,8 +47,15 @@ public:
     const SegueDefinition* segue(const QString& sourceIdentifier,
                                  const QString& segueIdentifier) const;
 
+    // Every registered controller identifier and segue, sorted (source, then identifier).
+    QStringList controllerIdentifiers() const;
+    QList<RegisteredSegue> segues() const;
+    // One line per segue whose source or destination (also an unwind's) is no registered
+    // scene; empty when every segue joins two scenes.
+    QStringList danglingSegues() const;
+
 private:
     QHash<QString, Factory> m_factories;
-    QHash<QString, SegueDefinition> m_segues; // "source\nsegue" → definition
+    QHash<QString, RegisteredSegue> m_segues; // "source\nsegue" → the segue
     QString m_initial;
 };

@@ -211,7 +211,7 @@ void tst_SignIn::rememberedCredentialsSignInOffline()
 {
     start();
     QVERIFY(signIn(u"repa1"_s, u"Demo-repa1"_s, true));
-    QVERIFY(UserDefaults::standard().contains(u"PXR_usernameKey"_s));
+    QVERIFY(UserDefaultKeys::usernameKey.exists());
     const int before = m_server->requests().size();
 
     start(false);
@@ -236,9 +236,8 @@ void tst_SignIn::secondUserWipesTheFirst()
                                "HealthCareProfessional", "Allocation"})
         context->insertNewObject(QLatin1String(entity));
     QVERIFY(context->save());
-    UserDefaults& defaults = UserDefaults::standard();
-    defaults.setString(u"PXR_allocationid"_s, u"A1"_s);
-    defaults.setString(u"PXR_territoryid"_s, u"T1"_s);
+    UserDefaultKeys::allocationId.write(u"A1"_s);
+    UserDefaultKeys::territoryId.write(u"T1"_s);
     QVERIFY(DataFileContainer::writeDataFile(u"ALLOC"_s, "{\"x\":1}", *app()->storagePivot));
     QVERIFY(DataFileContainer::writeDataFile(u"CLIENT"_s, "{\"Id\":1}", *app()->storagePivot));
 
@@ -260,11 +259,11 @@ void tst_SignIn::secondUserWipesTheFirst()
         FetchRequest(u"Tokenized_Credentials"_s));
     QCOMPARE(records.first().value(u"username"_s).toString(),
              PXRCrypter::enciphraData(u"repa2"_s).value());
-    QVERIFY(!defaults.contains(u"PXR_allocationid"_s));
-    QVERIFY(!defaults.contains(u"PXR_territoryid"_s));
-    QVERIFY(!defaults.contains(u"PXR_usernameKey"_s));
-    QVERIFY(defaults.contains(u"PXR_clientid"_s));
-    QVERIFY(defaults.contains(u"PXR_globalBaseUrl"_s));
+    QVERIFY(!UserDefaultKeys::allocationId.exists());
+    QVERIFY(!UserDefaultKeys::territoryId.exists());
+    QVERIFY(!UserDefaultKeys::usernameKey.exists());
+    QVERIFY(UserDefaultKeys::clientId.exists());
+    QVERIFY(UserDefaultKeys::globalBaseUrl.exists());
     QVERIFY(!QFile::exists(DataFileContainer::dataFilePath(u"ALLOC"_s)));
     QVERIFY(QFile::exists(DataFileContainer::dataFilePath(u"CLIENT"_s)));
 
@@ -280,8 +279,8 @@ void tst_SignIn::rejectedCredentialsWriteNothing()
     QVERIFY(!signIn(u"repa1"_s, u"not-the-password"_s, true));
     QCOMPARE(alertTexts(), (QStringList{u"Invalid Login"_s, u"User not found"_s}));
     QCOMPARE(count(u"Tokenized_Credentials"_s), 0);
-    QVERIFY(!UserDefaults::standard().contains(u"PXR_usernameKey"_s));
-    QVERIFY(!UserDefaults::standard().contains(u"PXR_clientid"_s));
+    QVERIFY(!UserDefaultKeys::usernameKey.exists());
+    QVERIFY(!UserDefaultKeys::clientId.exists());
     KeychainItemWrapper item(QLatin1String(KeychainItemWrapper::utilitiesIdentifier));
     QVERIFY(item.objectForKey(kSecAttrComment).toByteArray().isEmpty());
     QVERIFY(!loginScreen()->isLoggedIn());
@@ -294,7 +293,7 @@ void tst_SignIn::serverDown()
     QVERIFY(!signIn(u"repa1"_s, u"Demo-repa1"_s, true));
     QCOMPARE(alertTexts(), (QStringList{u"Error!"_s, u"Connection is not available"_s}));
     QCOMPARE(count(u"Tokenized_Credentials"_s), 0);
-    QVERIFY(!UserDefaults::standard().contains(u"PXR_usernameKey"_s));
+    QVERIFY(!UserDefaultKeys::usernameKey.exists());
     // The screen stays usable.
     AlertPresenter::instance().reset();
     QVERIFY(m_server->clearFaults());

@@ -2,6 +2,7 @@
 #include "TestCertificates.h"
 
 #include "app/ServiceAddress.h"
+#include "app/UserDefaultKeys.h"
 #include "net/JsonReply.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
@@ -107,8 +108,7 @@ void WebCallTest::init()
                       m_certificates->trustedCaFile());
     settings.setValue(QLatin1String(ServiceAddress::productionBaseUrlKey), m_server->baseUrl());
     settings.setValue(QStringLiteral("bundle/PXREnvironment"), QStringLiteral("qa"));
-    UserDefaults::standard().setString(QLatin1String(ServiceRequest::baseUrlDefaultsKey),
-                                       m_server->baseUrl());
+    UserDefaultKeys::globalBaseUrl.write(m_server->baseUrl());
     ServiceRequest::setCookieProvider([] { return QString::fromUtf8(cookieText); });
     m_server->setReply("/Services/Working", answer(200, R"([{"ProductId":"7"}])"));
 }

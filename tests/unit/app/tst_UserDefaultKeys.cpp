@@ -1,5 +1,7 @@
 #include "app/UserDefaultKeys.h"
+#include "support/TestSandbox.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -10,6 +12,9 @@ class tst_UserDefaultKeys : public QObject
 private slots:
     void removed_data();
     void removed();
+    void everyKeyOnceInTheTable();
+    void handlesReadBackWhatTheyWrite();
+    void aValueOfAnotherKindReadsAsAbsent();
 };
 
 void tst_UserDefaultKeys::removed_data()
@@ -47,6 +52,67 @@ void tst_UserDefaultKeys::removed()
     QFETCH(QStringList, forNewUser);
     QCOMPARE(UserDefaultKeys::removedAtTermination(present), atTermination);
     QCOMPARE(UserDefaultKeys::removedForNewUser(present), forNewUser);
+}
+
+void tst_UserDefaultKeys::everyKeyOnceInTheTable()
+{
+    // The names are what stored defaults of earlier runs carry: pinned here, once each.
+    using K = UserDefaultKeys::Kind;
+    const QList<std::pair<QString, K>> expected = {
+        {u"PXR_globalBaseUrl"_s, K::Text},  {u"PXR_clientid"_s, K::Text},
+        {u"PXR_token"_s, K::Text},          {u"PXR_userid"_s, K::Text},
+        {u"PXR_usernameKey"_s, K::Text},    {u"PXR_allocationid"_s, K::Text},
+        {u"PXR_territoryid"_s, K::Text},    {u"PXR_fsaGrnShipDays"_s, K::Text},
+        {u"PXR_fsaAirShipDays"_s, K::Text}, {u"PXR_Last_Sync_Date"_s, K::Text},
+        {u"PXR_productandqty"_s, K::List},  {u"PXR_detail_products"_s, K::List},
+        {u"PXR_templatename"_s, K::Text},   {u"LAST_USED"_s, K::Date},
+        {u"GLOBAL_TIMEOUT"_s, K::Text},     {u"AppleLanguages"_s, K::List},
+    };
+    QCOMPARE(UserDefaultKeys::all().size(), expected.size());
+    QSet<QString> seen;
+    for (const auto& [name, kind] : expected) {
+        const UserDefaultKeys::Key* key = UserDefaultKeys::find(name);
+        QVERIFY2(key != nullptr, qPrintable(name));
+        QCOMPARE(key->kind, kind);
+        QVERIFY2(!seen.contains(name), qPrintable(name));
+        seen.insert(name);
+    }
+    QCOMPARE(UserDefaultKeys::territoryId.name(), u"PXR_territoryid"_s);
+    QCOMPARE(UserDefaultKeys::lastUsed.name(), u"LAST_USED"_s);
+}
+
+void tst_UserDefaultKeys::handlesReadBackWhatTheyWrite()
+{
+    TestSandbox sandbox;
+    const auto& text = UserDefaultKeys::territoryId;
+    QVERIFY(!text.exists());
+    QVERIFY(!text.read().has_value());
+    text.write(QString());
+    QVERIFY(text.exists()); // an empty text is a value, not an absence
+    QCOMPARE(text.read(), std::optional<QString>(QString()));
+    text.write(u"T-17"_s);
+    QCOMPARE(text.read(), std::optional<QString>(u"T-17"_s));
+    text.write(std::optional<QString>());
+    QVERIFY(!text.exists());
+
+    const QDateTime stamp = QDateTime::fromString(u"2026-12-18T10:00:00.250Z"_s, Qt::ISODate);
+    UserDefaultKeys::lastUsed.write(stamp);
+    QCOMPARE(UserDefaultKeys::lastUsed.read(), std::optional<QDateTime>(stamp));
+    UserDefaultKeys::lastUsed.remove();
+    QVERIFY(!UserDefaultKeys::lastUsed.read().has_value());
+
+    const QStringList products{u"P1"_s, u"P2, with comma"_s};
+    UserDefaultKeys::detailProducts.write(products);
+    QCOMPARE(UserDefaultKeys::detailProducts.read(), std::optional<QStringList>(products));
+}
+
+void tst_UserDefaultKeys::aValueOfAnotherKindReadsAsAbsent()
+{
+    TestSandbox sandbox;
+    // A text where a date belongs (a hand-edited file, an older build) is no date.
+    UserDefaults::standard().setString(UserDefaultKeys::lastUsed.name(), u"yesterday"_s);
+    QVERIFY(UserDefaultKeys::lastUsed.exists());
+    QVERIFY(!UserDefaultKeys::lastUsed.read().has_value());
 }
 
 QTEST_GUILESS_MAIN(tst_UserDefaultKeys)

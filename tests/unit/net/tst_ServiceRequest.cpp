@@ -1,4 +1,5 @@
 #include "app/ServiceAddress.h"
+#include "app/UserDefaultKeys.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -125,8 +126,7 @@ void ServiceRequestTest::variantTimeout()
 
 void ServiceRequestTest::jsonRequestUsesTheStoredBaseUrlAndACompactBody()
 {
-    UserDefaults::standard().setString(QLatin1String(ServiceRequest::baseUrlDefaultsKey),
-                                       QStringLiteral("https://qa.kestrova.com"));
+    UserDefaultKeys::globalBaseUrl.write(QStringLiteral("https://qa.kestrova.com"));
     const NetworkRequest request = ServiceRequest::jsonServiceRequestWithPath(
         QStringLiteral("Services/GetOrdersByTerritoryId"),
         QJsonObject{{QStringLiteral("hcpId"), QStringLiteral("H 1")},

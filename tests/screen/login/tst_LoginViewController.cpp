@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "app/UserDefaultKeys.h"
 #include "login/LoginView.h"
 #include "login/LoginViewController.h"
 #include "platform/foundation/InstallationSettings.h"
@@ -22,7 +23,7 @@
 using namespace Qt::StringLiterals;
 
 // The login screen's load, offline (no back end is needed for what it shows).
-class tst_LoginScreen : public QObject
+class tst_LoginViewController : public QObject
 {
     Q_OBJECT
 private slots:
@@ -49,7 +50,7 @@ private:
     std::unique_ptr<Window> m_window;
 };
 
-void tst_LoginScreen::init()
+void tst_LoginViewController::init()
 {
     m_sandbox = std::make_unique<TestSandbox>();
     InstallationSettings& settings = InstallationSettings::instance();
@@ -61,7 +62,7 @@ void tst_LoginScreen::init()
     AlertPresenter::instance().reset();
 }
 
-void tst_LoginScreen::cleanup()
+void tst_LoginViewController::cleanup()
 {
     AlertPresenter::instance().reset();
     m_window.reset();
@@ -70,7 +71,7 @@ void tst_LoginScreen::cleanup()
     KeychainStoreProvider::reset();
 }
 
-void tst_LoginScreen::start()
+void tst_LoginViewController::start()
 {
     if (!m_app) {
         m_app = std::make_unique<AppDelegate>();
@@ -83,13 +84,13 @@ void tst_LoginScreen::start()
     m_window->show();
 }
 
-LoginViewController* tst_LoginScreen::screen() const
+LoginViewController* tst_LoginViewController::screen() const
 {
     auto* tabs = qobject_cast<TabBarController*>(m_window->rootViewController());
     return qobject_cast<LoginViewController*>(tabs->viewControllerWithTag(0));
 }
 
-void tst_LoginScreen::tabsLockedWithPendingBadge_data()
+void tst_LoginViewController::tabsLockedWithPendingBadge_data()
 {
     QTest::addColumn<unsigned>("pending");
     QTest::addColumn<std::optional<QString>>("badge");
@@ -97,7 +98,7 @@ void tst_LoginScreen::tabsLockedWithPendingBadge_data()
     QTest::newRow("none pending") << 0U << std::optional<QString>();
 }
 
-void tst_LoginScreen::tabsLockedWithPendingBadge()
+void tst_LoginViewController::tabsLockedWithPendingBadge()
 {
     QFETCH(unsigned, pending);
     QFETCH(std::optional<QString>, badge);
@@ -121,7 +122,7 @@ void tst_LoginScreen::tabsLockedWithPendingBadge()
     delete tabs;
 }
 
-void tst_LoginScreen::environmentPicksBaseUrl_data()
+void tst_LoginViewController::environmentPicksBaseUrl_data()
 {
     QTest::addColumn<QString>("environment");
     QTest::addColumn<std::optional<QString>>("baseUrl");
@@ -136,7 +137,7 @@ void tst_LoginScreen::environmentPicksBaseUrl_data()
         << u"staging"_s << std::optional<QString>(u"https://kept.example.test"_s) << QString();
 }
 
-void tst_LoginScreen::environmentPicksBaseUrl()
+void tst_LoginViewController::environmentPicksBaseUrl()
 {
     QFETCH(QString, environment);
     QFETCH(std::optional<QString>, baseUrl);
@@ -144,13 +145,13 @@ void tst_LoginScreen::environmentPicksBaseUrl()
     settings.setValue(u"bundle/PXREnvironment"_s, environment);
     settings.setValue(u"net/baseUrl/qa"_s, u"https://qa.example.test"_s);
     settings.setValue(u"net/baseUrl/www"_s, u"https://www.example.test/"_s);
-    UserDefaults::standard().setString(u"PXR_globalBaseUrl"_s, u"https://kept.example.test"_s);
+    UserDefaultKeys::globalBaseUrl.write(u"https://kept.example.test"_s);
     start();
-    QCOMPARE(UserDefaults::standard().string(u"PXR_globalBaseUrl"_s), baseUrl);
+    QCOMPARE(UserDefaultKeys::globalBaseUrl.read(), baseUrl);
     QCOMPARE(screen()->globalBaseUrl, baseUrl);
 }
 
-void tst_LoginScreen::rememberedPlaceholders_data()
+void tst_LoginViewController::rememberedPlaceholders_data()
 {
     QTest::addColumn<QString>("rememberUsername");
     QTest::addColumn<QString>("dontRememberPassword");
@@ -161,7 +162,7 @@ void tst_LoginScreen::rememberedPlaceholders_data()
     QTest::newRow("password not remembered") << u"YES"_s << u"YES"_s << u"repa1"_s << u"password"_s;
 }
 
-void tst_LoginScreen::rememberedPlaceholders()
+void tst_LoginViewController::rememberedPlaceholders()
 {
     QFETCH(QString, rememberUsername);
     QFETCH(QString, dontRememberPassword);
@@ -172,8 +173,7 @@ void tst_LoginScreen::rememberedPlaceholders()
     QVERIFY(m_app->applicationDidFinishLaunching());
     m_app->globalClientOptionRememberUsername = rememberUsername;
     m_app->globalClientOptionDontRememberPwd = dontRememberPassword;
-    UserDefaults::standard().setString(u"PXR_usernameKey"_s,
-                                       PXRCrypter::enciphraData(u"repa1"_s).value());
+    UserDefaultKeys::usernameKey.write(PXRCrypter::enciphraData(u"repa1"_s).value());
     start();
     LoginView* view = screen()->view();
     QVERIFY(view->Remember_Button->isChecked());
@@ -183,7 +183,7 @@ void tst_LoginScreen::rememberedPlaceholders()
     QCOMPARE(view->txtPassword->placeholderText(), passwordPlaceholder);
 }
 
-void tst_LoginScreen::keyboardMovesTheCard_data()
+void tst_LoginViewController::keyboardMovesTheCard_data()
 {
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("offset");
@@ -192,7 +192,7 @@ void tst_LoginScreen::keyboardMovesTheCard_data()
     QTest::newRow("exactly 350") << 350 << 0 << 80;
 }
 
-void tst_LoginScreen::keyboardMovesTheCard()
+void tst_LoginViewController::keyboardMovesTheCard()
 {
     QFETCH(int, height);
     QFETCH(int, offset);
@@ -206,7 +206,7 @@ void tst_LoginScreen::keyboardMovesTheCard()
     QCOMPARE(screen()->view()->logoSpacing(), 80);
 }
 
-void tst_LoginScreen::placeholdersWhileEditing()
+void tst_LoginViewController::placeholdersWhileEditing()
 {
     start();
     LoginViewController* login = screen();
@@ -221,7 +221,7 @@ void tst_LoginScreen::placeholdersWhileEditing()
     QCOMPARE(password->placeholderText(), QString()); // a field with text keeps it
 }
 
-void tst_LoginScreen::everyControlHasAName()
+void tst_LoginViewController::everyControlHasAName()
 {
     start();
     for (QWidget* widget : screen()->findChildren<QWidget*>()) {
@@ -232,5 +232,5 @@ void tst_LoginScreen::everyControlHasAName()
     }
 }
 
-QTEST_MAIN(tst_LoginScreen)
-#include "tst_LoginScreen.moc"
+QTEST_MAIN(tst_LoginViewController)
+#include "tst_LoginViewController.moc"

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/UserDefaultKeys.h"
 #include "login/RecoveryViewController.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
@@ -29,7 +30,7 @@ namespace {
 const QStringList knownRep{u"Anna"_s, u"Lefebvre"_s, u"repa1@example.com"_s};
 } // namespace
 
-class tst_RecoveryScreen : public QObject
+class tst_RecoveryViewController : public QObject
 {
     Q_OBJECT
 private slots:
@@ -75,13 +76,13 @@ private:
     QPointer<RecoveryViewController> m_screen;
 };
 
-void tst_RecoveryScreen::initTestCase()
+void tst_RecoveryViewController::initTestCase()
 {
     m_server = std::make_unique<DevServerProcess>();
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
 }
 
-void tst_RecoveryScreen::init()
+void tst_RecoveryViewController::init()
 {
     m_sandbox = std::make_unique<TestSandbox>();
     AlertPresenter::instance().reset();
@@ -91,7 +92,7 @@ void tst_RecoveryScreen::init()
     QVERIFY(m_server->reset());
 }
 
-void tst_RecoveryScreen::cleanup()
+void tst_RecoveryViewController::cleanup()
 {
     AlertPresenter::instance().reset();
     MessageBar::dismiss();
@@ -101,12 +102,12 @@ void tst_RecoveryScreen::cleanup()
     m_sandbox.reset();
 }
 
-void tst_RecoveryScreen::cleanupTestCase()
+void tst_RecoveryViewController::cleanupTestCase()
 {
     QVERIFY2(m_server->stop(), m_server->log().constData());
 }
 
-bool tst_RecoveryScreen::presentScreen(const QString& environment, const OptionalText& clientName)
+bool tst_RecoveryViewController::presentScreen(const QString& environment, const OptionalText& clientName)
 {
     InstallationSettings& settings = InstallationSettings::instance();
     settings.setValue(QLatin1String(NetworkSession::caCertificatesKey), m_server->caFile());
@@ -125,8 +126,7 @@ bool tst_RecoveryScreen::presentScreen(const QString& environment, const Optiona
         return false;
     m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
     m_window->show();
-    UserDefaults::standard().setString(QLatin1String(ServiceRequest::baseUrlDefaultsKey),
-                                       m_server->baseUrl().toString());
+    UserDefaultKeys::globalBaseUrl.write(m_server->baseUrl().toString());
     m_app->globalClientName = clientName;
 
     // Only what the recovery screen sends counts below.
@@ -137,7 +137,7 @@ bool tst_RecoveryScreen::presentScreen(const QString& environment, const Optiona
     return m_screen->isViewLoaded() && screenIsPresented();
 }
 
-void tst_RecoveryScreen::type(const QStringList& fields)
+void tst_RecoveryViewController::type(const QStringList& fields)
 {
     QLineEdit* boxes[] = {m_screen->firstNameTextbox, m_screen->lastNameTextbox,
                           m_screen->emailTextbox};
@@ -148,7 +148,7 @@ void tst_RecoveryScreen::type(const QStringList& fields)
     }
 }
 
-void tst_RecoveryScreen::loadsTheForm_data()
+void tst_RecoveryViewController::loadsTheForm_data()
 {
     QTest::addColumn<QString>("environment");
     QTest::addColumn<OptionalText>("clientName");
@@ -167,7 +167,7 @@ void tst_RecoveryScreen::loadsTheForm_data()
                          << u"support@kestrova.com"_s;
 }
 
-void tst_RecoveryScreen::loadsTheForm()
+void tst_RecoveryViewController::loadsTheForm()
 {
     QFETCH(QString, environment);
     QFETCH(OptionalText, clientName);
@@ -218,7 +218,7 @@ void tst_RecoveryScreen::loadsTheForm()
     }
 }
 
-void tst_RecoveryScreen::followsTheWindowsOrientation()
+void tst_RecoveryViewController::followsTheWindowsOrientation()
 {
     QVERIFY(presentScreen());
     QCOMPARE(m_screen->backgroundImageName(), u"Default-Landscape_qa"_s);
@@ -229,7 +229,7 @@ void tst_RecoveryScreen::followsTheWindowsOrientation()
     QCOMPARE(m_screen->backgroundImageName(), u"Default-Landscape_qa"_s);
 }
 
-void tst_RecoveryScreen::replies_data()
+void tst_RecoveryViewController::replies_data()
 {
     QTest::addColumn<QStringList>("input");
     QTest::addColumn<QString>("fault");
@@ -254,7 +254,7 @@ void tst_RecoveryScreen::replies_data()
                                 << u"An error has occurred, please try again later"_s << false;
 }
 
-void tst_RecoveryScreen::replies()
+void tst_RecoveryViewController::replies()
 {
     QFETCH(QStringList, input);
     QFETCH(QString, fault);
@@ -295,7 +295,7 @@ void tst_RecoveryScreen::replies()
     }
 }
 
-void tst_RecoveryScreen::errorLeavesTheScreenUsable()
+void tst_RecoveryViewController::errorLeavesTheScreenUsable()
 {
     QVERIFY(presentScreen());
     QVERIFY(m_server->setFault(u"/Account/ForgotPassword"_s, u"status:500"_s));
@@ -315,7 +315,7 @@ void tst_RecoveryScreen::errorLeavesTheScreenUsable()
     QTRY_VERIFY(m_screen.isNull());
 }
 
-void tst_RecoveryScreen::refusedBeforeSending_data()
+void tst_RecoveryViewController::refusedBeforeSending_data()
 {
     QTest::addColumn<bool>("networkDown");
     QTest::addColumn<QStringList>("input");
@@ -334,7 +334,7 @@ void tst_RecoveryScreen::refusedBeforeSending_data()
         << provideAll;
 }
 
-void tst_RecoveryScreen::refusedBeforeSending()
+void tst_RecoveryViewController::refusedBeforeSending()
 {
     QFETCH(bool, networkDown);
     QFETCH(QStringList, input);
@@ -359,7 +359,7 @@ void tst_RecoveryScreen::refusedBeforeSending()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-void tst_RecoveryScreen::cancelCloses()
+void tst_RecoveryViewController::cancelCloses()
 {
     QVERIFY(presentScreen());
     type(knownRep);
@@ -369,7 +369,7 @@ void tst_RecoveryScreen::cancelCloses()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-void tst_RecoveryScreen::supportAddressGoesToTheClipboard()
+void tst_RecoveryViewController::supportAddressGoesToTheClipboard()
 {
     QVERIFY(presentScreen(u"qa"_s, OptionalText(u"demo"_s)));
     QGuiApplication::clipboard()->setText(u"something else"_s);
@@ -382,5 +382,5 @@ void tst_RecoveryScreen::supportAddressGoesToTheClipboard()
     QVERIFY(screenIsPresented());
 }
 
-QTEST_MAIN(tst_RecoveryScreen)
-#include "tst_RecoveryScreen.moc"
+QTEST_MAIN(tst_RecoveryViewController)
+#include "tst_RecoveryViewController.moc"

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/ServiceAddress.h"
 #include "app/TabBarController.h"
+#include "app/UserDefaultKeys.h"
 #include "net/EmailValidator.h"
 #include "net/OfflineBar.h"
 #include "net/ScreenRoutines.h"
@@ -363,7 +364,7 @@ void ScreenRoutinesTest::endedSessionLoginShowsAFreshLoginTab_data()
 void ScreenRoutinesTest::endedSessionLoginShowsAFreshLoginTab()
 {
     QFETCH(int, from);
-    UserDefaults::standard().setString(u"PXR_allocationid"_s, u"77"_s);
+    UserDefaultKeys::allocationId.write(u"77"_s);
     QPointer<TabBarController> old = tabs();
     QVERIFY(old != nullptr);
     old->removeViewController(old->viewControllerWithTag(TabBarController::LoginTag));
@@ -396,7 +397,7 @@ void ScreenRoutinesTest::endedSessionLoginShowsAFreshLoginTab()
     QCOMPARE(fresh->selectedIndex(), 0);
     QCOMPARE(fresh->selectedViewController()->tabBarItem()->tag(), int(TabBarController::LoginTag));
     QVERIFY(fresh->isTabBarHidden());
-    QCOMPARE(UserDefaults::standard().string(u"PXR_allocationid"_s).value(), u"77"_s);
+    QCOMPARE(UserDefaultKeys::allocationId.read().value(), u"77"_s);
     // The old tree goes.
     QTRY_VERIFY(old.isNull());
 }

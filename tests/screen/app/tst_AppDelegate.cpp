@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "app/UserDefaultKeys.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,7 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_AppShell : public QObject
+class tst_AppDelegate : public QObject
 {
     Q_OBJECT
 private slots:
@@ -51,7 +52,7 @@ private:
     std::unique_ptr<Window> m_window;
 };
 
-void tst_AppShell::addOrders(const QStringList& projectCodes)
+void tst_AppDelegate::addOrders(const QStringList& projectCodes)
 {
     ManagedObjectContext* context = m_app->managedObjectContext();
     for (const QString& code : projectCodes) {
@@ -62,7 +63,7 @@ void tst_AppShell::addOrders(const QStringList& projectCodes)
     QVERIFY(context->save());
 }
 
-void tst_AppShell::init()
+void tst_AppDelegate::init()
 {
     m_sandbox = std::make_unique<TestSandbox>();
     // No back end here: the login screen loads its configuration as offline, from no file.
@@ -78,7 +79,7 @@ void tst_AppShell::init()
     m_window->show();
 }
 
-void tst_AppShell::cleanup()
+void tst_AppDelegate::cleanup()
 {
     AlertPresenter::instance().reset();
     m_window.reset();
@@ -86,7 +87,7 @@ void tst_AppShell::cleanup()
     m_sandbox.reset();
 }
 
-void tst_AppShell::startsWithOnlyLoginTab()
+void tst_AppDelegate::startsWithOnlyLoginTab()
 {
     TabBarController* controller = tabs();
     QVERIFY(controller != nullptr);
@@ -101,7 +102,7 @@ void tst_AppShell::startsWithOnlyLoginTab()
     QVERIFY(!m_app->workingInOfflineMode);
 }
 
-void tst_AppShell::badgeByTag_data()
+void tst_AppDelegate::badgeByTag_data()
 {
     QTest::addColumn<QStringList>("orders");
     QTest::addColumn<bool>("removeLoginTab");
@@ -119,7 +120,7 @@ void tst_AppShell::badgeByTag_data()
         << QStringList{} << true << std::optional<QString>();
 }
 
-void tst_AppShell::badgeByTag()
+void tst_AppDelegate::badgeByTag()
 {
     QFETCH(QStringList, orders);
     QFETCH(bool, removeLoginTab);
@@ -139,7 +140,7 @@ void tst_AppShell::badgeByTag()
     }
 }
 
-void tst_AppShell::reachabilityChangeEndsOfflineAndRecounts()
+void tst_AppDelegate::reachabilityChangeEndsOfflineAndRecounts()
 {
     m_app->workingInOfflineMode = true;
     // Saved behind the tab bar's back: only the recount shows them.
@@ -155,7 +156,7 @@ void tst_AppShell::reachabilityChangeEndsOfflineAndRecounts()
     QCOMPARE(tabs()->itemWithTag(4)->badgeValue(), std::optional<QString>(u"2"_s));
 }
 
-void tst_AppShell::backgroundStamp_data()
+void tst_AppDelegate::backgroundStamp_data()
 {
     QTest::addColumn<std::optional<QString>>("clientTimeout");
     QTest::addColumn<QString>("stored");
@@ -164,7 +165,7 @@ void tst_AppShell::backgroundStamp_data()
     QTest::newRow("empty text stays") << std::optional<QString>(QString()) << QString();
 }
 
-void tst_AppShell::backgroundStamp()
+void tst_AppDelegate::backgroundStamp()
 {
     QFETCH(std::optional<QString>, clientTimeout);
     QFETCH(QString, stored);
@@ -172,17 +173,15 @@ void tst_AppShell::backgroundStamp()
     Clock::setNow(now);
     m_app->globalClientTimeOut = clientTimeout;
     m_app->applicationDidEnterBackground();
-    UserDefaults& defaults = UserDefaults::standard();
-    QCOMPARE(defaults.string(u"GLOBAL_TIMEOUT"_s).value(), stored);
-    QCOMPARE(defaults.date(u"LAST_USED"_s).value(), now);
+    QCOMPARE(UserDefaultKeys::globalTimeout.read().value(), stored);
+    QCOMPARE(UserDefaultKeys::lastUsed.read().value(), now);
     if (!clientTimeout)
         QCOMPARE(m_app->globalClientTimeOut, std::optional<QString>(u"0"_s));
 }
 
-void tst_AppShell::idleExpiryReturnsToLogin()
+void tst_AppDelegate::idleExpiryReturnsToLogin()
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    defaults.setString(u"PXR_allocationid"_s, u"77"_s);
+    UserDefaultKeys::allocationId.write(u"77"_s);
     const QDateTime now = QDateTime::fromString(u"2026-12-18T09:00:00Z"_s, Qt::ISODate);
     Clock::setNow(now);
     m_app->globalClientTimeOut = u"15"_s;
@@ -211,17 +210,17 @@ void tst_AppShell::idleExpiryReturnsToLogin()
     QVERIFY(fresh != nullptr && fresh != old);
     QCOMPARE(fresh->selectedIndex(), 0);
     QCOMPARE(fresh->selectedViewController()->tabBarItem()->tag(), 0);
-    QCOMPARE(defaults.string(u"PXR_allocationid"_s).value(), u"77"_s);
+    QCOMPARE(UserDefaultKeys::allocationId.read().value(), u"77"_s);
 }
 
-void tst_AppShell::terminationKeepsOnlyListedKeys()
+void tst_AppDelegate::terminationKeepsOnlyListedKeys()
 {
     UserDefaults& defaults = UserDefaults::standard();
     for (const QString& key :
          {u"PXR_clientid"_s, u"PXR_token"_s, u"PXR_userid"_s, u"PXR_usernameKey"_s,
           u"PXR_allocationid"_s, u"PXR_territoryid"_s, QStringLiteral("PXŘ_lócal")})
         defaults.setString(key, u"v"_s);
-    defaults.setObject(u"LAST_USED"_s, QDateTime::currentDateTimeUtc());
+    UserDefaultKeys::lastUsed.write(QDateTime::currentDateTimeUtc());
     m_app->applicationWillTerminate();
     QStringList left = defaults.allKeys();
     left.sort();
@@ -229,7 +228,7 @@ void tst_AppShell::terminationKeepsOnlyListedKeys()
                                 u"PXR_usernameKey"_s}));
 }
 
-void tst_AppShell::barColours_data()
+void tst_AppDelegate::barColours_data()
 {
     QTest::addColumn<QString>("environment");
     QTest::addColumn<QColor>("bar");
@@ -239,14 +238,14 @@ void tst_AppShell::barColours_data()
     QTest::newRow("other") << u"staging"_s << AppDelegate::productionBarColour();
 }
 
-void tst_AppShell::barColours()
+void tst_AppDelegate::barColours()
 {
     QFETCH(QString, environment);
     QFETCH(QColor, bar);
     QCOMPARE(AppDelegate::barColourForEnvironment(environment), bar);
 }
 
-void tst_AppShell::corruptedStoreIsReported()
+void tst_AppDelegate::corruptedStoreIsReported()
 {
     // A file that is not a store: the user is told, the file stays as it was.
     cleanup();
@@ -268,5 +267,5 @@ void tst_AppShell::corruptedStoreIsReported()
     QCOMPARE(file.readAll(), garbage);
 }
 
-QTEST_MAIN(tst_AppShell)
-#include "tst_AppShell.moc"
+QTEST_MAIN(tst_AppDelegate)
+#include "tst_AppDelegate.moc"
