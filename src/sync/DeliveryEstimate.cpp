@@ -25,11 +25,6 @@ QDateTime onReferenceDate(const QString& text, const QTimeZone& zone)
     return QDateTime(QDate(2000, 1, 1), time, zone);
 }
 
-QString key(const char* name)
-{
-    return QLatin1String(name);
-}
-
 } // namespace
 
 DeliveryEstimate::LookupOption DeliveryEstimate::LookupOption::hcpDetail()
@@ -84,9 +79,8 @@ bool DeliveryEstimate::lookUpFsaShipDays(ViewController* screen, const QString& 
     }
 
     const TerritoryFSA& first = found.first();
-    UserDefaults& defaults = UserDefaults::standard();
     if (option.warnOnTerritoryChange) {
-        const QString stored = defaults.stringOrEmpty(key(UserDefaultKeys::territoryId));
+        const QString stored = UserDefaultKeys::territoryId.read().value_or(QString());
         if (stored != first.territory_id() && stored.size() >= 2) {
             app->globalProductChosen.reset();
             app->globalShipDays.reset();
@@ -95,14 +89,14 @@ bool DeliveryEstimate::lookUpFsaShipDays(ViewController* screen, const QString& 
             ScreenRoutines::basicMessage(screen, u"New HCP Territory Selected"_s,
                                          u"This may reset previous products/qty's"_s,
                                          localized(u"OK"_s));
-            defaults.removeObject(key(UserDefaultKeys::productAndQuantity));
-            defaults.removeObject(key(UserDefaultKeys::detailProducts));
+            UserDefaultKeys::productAndQuantity.remove();
+            UserDefaultKeys::detailProducts.remove();
         }
     }
     // Stored as the texts of the row; an absent value is stored as the empty text.
-    defaults.setString(key(UserDefaultKeys::territoryId), first.territory_id());
-    defaults.setString(key(UserDefaultKeys::fsaGroundShipDays), first.fsaGrnShipDays());
-    defaults.setString(key(UserDefaultKeys::fsaAirShipDays), first.fsaAirShipDays());
+    UserDefaultKeys::territoryId.write(first.territory_id());
+    UserDefaultKeys::fsaGroundShipDays.write(first.fsaGrnShipDays());
+    UserDefaultKeys::fsaAirShipDays.write(first.fsaAirShipDays());
 
     QString carrier = u"ground"_s;
     if (option.carrier == LookupOption::Carrier::KeepCurrent) {
@@ -123,9 +117,9 @@ void DeliveryEstimate::updateShipDaysForShipType(const QString& shipType)
     app->globalShipType = air ? u"air"_s : u"ground"_s;
     app->globalShipTypeSelected = localized(air ? u"Air"_s : u"Ground"_s);
 
-    const UserDefaults& defaults = UserDefaults::standard();
-    qint64 days = ValueText::integerValue(defaults.stringOrEmpty(
-        key(air ? UserDefaultKeys::fsaAirShipDays : UserDefaultKeys::fsaGroundShipDays)));
+    const UserDefaultKeys::Text& shipDays =
+        air ? UserDefaultKeys::fsaAirShipDays : UserDefaultKeys::fsaGroundShipDays;
+    qint64 days = ValueText::integerValue(shipDays.read().value_or(QString()));
 
     const QString cutOff = textOrEmpty(app->EstimatedDeliveryHour);
     // A cut-off whose hour reads as 0 (missing, "00:30:00") adjusts nothing.

@@ -160,8 +160,7 @@ QString OrderResend::newIdentity()
 
 OptionalText OrderResend::clientId()
 {
-    const std::optional<QString> stored =
-        UserDefaults::standard().string(QLatin1String(UserDefaultKeys::clientId));
+    const std::optional<QString> stored = UserDefaultKeys::clientId.read();
     if (!stored)
         return std::nullopt;
     return PXRCrypter::deciphraData(*stored);

@@ -246,7 +246,7 @@ void PendingUpload::writeStamp()
 {
     const QString stamp =
         Clock::now().toTimeZone(Clock::timeZone()).toString(u"yyyy-MM-dd' 'HH:mm:ss"_s);
-    UserDefaults::standard().setString(QLatin1String(UserDefaultKeys::lastSyncDate), stamp);
+    UserDefaultKeys::lastSyncDate.write(stamp);
     UserDefaults::standard().synchronize();
     if (m_host.lastSyncStamped)
         MainQueue::async([callback = m_host.lastSyncStamped, stamp] { callback(stamp); });

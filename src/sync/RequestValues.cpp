@@ -82,11 +82,10 @@ void RequestValues::clearOrderValues(Caller caller)
     if (kSuppressTemplateMenu.applies(caller))
         app->globalSuppressTemplateMenu.reset();
 
-    UserDefaults& defaults = UserDefaults::standard();
     if (kTerritory.applies(caller))
-        defaults.removeObject(QLatin1String(UserDefaultKeys::territoryId));
+        UserDefaultKeys::territoryId.remove();
     if (kShipDayDefaults.applies(caller)) {
-        defaults.removeObject(QLatin1String(UserDefaultKeys::fsaGroundShipDays));
-        defaults.removeObject(QLatin1String(UserDefaultKeys::fsaAirShipDays));
+        UserDefaultKeys::fsaGroundShipDays.remove();
+        UserDefaultKeys::fsaAirShipDays.remove();
     }
 }

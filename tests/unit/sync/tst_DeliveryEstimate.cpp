@@ -18,9 +18,9 @@ Q_DECLARE_METATYPE(DeliveryEstimate::LookupOption)
 
 namespace {
 
-QString stored(const char* key)
+QString stored(const UserDefaultKeys::Text& key)
 {
-    return UserDefaults::standard().stringOrEmpty(QLatin1String(key));
+    return key.read().value_or(QString());
 }
 
 } // namespace
@@ -118,12 +118,11 @@ void TestDeliveryEstimate::lookUp()
     QFETCH(QString, territory);
     QFETCH(QString, groundDays);
     QFETCH(QString, alert);
-    UserDefaults& defaults = UserDefaults::standard();
-    defaults.setString(QLatin1String(UserDefaultKeys::territoryId), u"T-OLD"_s);
-    defaults.setString(QLatin1String(UserDefaultKeys::fsaGroundShipDays), u"9"_s);
+    UserDefaultKeys::territoryId.write(u"T-OLD"_s);
+    UserDefaultKeys::fsaGroundShipDays.write(u"9"_s);
     // No territory-change warning in this table: the stored territory is too short to count.
     if (option.warnOnTerritoryChange)
-        defaults.setString(QLatin1String(UserDefaultKeys::territoryId), u"T"_s);
+        UserDefaultKeys::territoryId.write(u"T"_s);
 
     QList<ManagedObject> foundList;
     QCOMPARE(DeliveryEstimate::lookUpFsaShipDays(nullptr, postalCode, option, &foundList), found);
@@ -167,10 +166,9 @@ void TestDeliveryEstimate::lookUpKeepsTheCarrierOfADraft()
 
 void TestDeliveryEstimate::territoryChangeWarns()
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    defaults.setString(QLatin1String(UserDefaultKeys::territoryId), u"T-QC"_s);
-    defaults.setString(QLatin1String(UserDefaultKeys::productAndQuantity), u"x"_s);
-    defaults.setString(QLatin1String(UserDefaultKeys::detailProducts), u"y"_s);
+    UserDefaultKeys::territoryId.write(u"T-QC"_s);
+    UserDefaultKeys::productAndQuantity.write(QStringList{u"x"_s});
+    UserDefaultKeys::detailProducts.write(QStringList{u"y"_s});
     m_app->globalProductChosen = u"NEW"_s;
     m_app->globalProductsScrn = QStringList{u"101"_s};
     QVERIFY(DeliveryEstimate::lookUpFsaShipDays(nullptr, u"K1A 0B1"_s,
@@ -179,8 +177,8 @@ void TestDeliveryEstimate::territoryChangeWarns()
     QCOMPARE(AlertPresenter::instance().current()->title(), u"New HCP Territory Selected"_s);
     QVERIFY(!m_app->globalProductChosen);
     QCOMPARE(m_app->globalProductsScrn, QStringList());
-    QVERIFY(!defaults.contains(QLatin1String(UserDefaultKeys::productAndQuantity)));
-    QVERIFY(!defaults.contains(QLatin1String(UserDefaultKeys::detailProducts)));
+    QVERIFY(!UserDefaultKeys::productAndQuantity.exists());
+    QVERIFY(!UserDefaultKeys::detailProducts.exists());
     QCOMPARE(stored(UserDefaultKeys::territoryId), u"T-ON"_s);
     // The estimate of the new territory is made after the reset.
     QCOMPARE(m_app->globalShipDays, u" 3 day(s)"_s);
@@ -247,10 +245,9 @@ void TestDeliveryEstimate::estimate()
     m_app->EstimatedDeliveryHour = cutOff;
     m_app->EstimatedDeliveryDaysToAddBefore = u"1"_s;
     m_app->EstimatedDeliveryDaysToAddAfter = u"3"_s;
-    UserDefaults& defaults = UserDefaults::standard();
     if (groundDays)
-        defaults.setString(QLatin1String(UserDefaultKeys::fsaGroundShipDays), *groundDays);
-    defaults.setString(QLatin1String(UserDefaultKeys::fsaAirShipDays), u"5"_s);
+        UserDefaultKeys::fsaGroundShipDays.write(*groundDays);
+    UserDefaultKeys::fsaAirShipDays.write(u"5"_s);
 
     DeliveryEstimate::updateShipDaysForShipType(shipType);
     QCOMPARE(m_app->globalShipDays, expected);

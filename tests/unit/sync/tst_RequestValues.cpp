@@ -45,7 +45,6 @@ QString TestRequestValues::states() const
     };
     const auto object = [](const ManagedObject& value) { return value.isNull() ? u'-' : u'v'; };
     const auto present = [](bool set) { return set ? u'v' : u'-'; };
-    const UserDefaults& defaults = UserDefaults::standard();
     QString out;
     out += text(m_app->globalMode);
     out += text(m_app->globalHcpChosen);
@@ -61,9 +60,9 @@ QString TestRequestValues::states() const
     out += text(m_app->globalShipTypeSelected);
     out += text(m_app->globalShipDays);
     out += text(m_app->globalSuppressTemplateMenu);
-    out += present(defaults.contains(QLatin1String(UserDefaultKeys::territoryId)));
-    out += present(defaults.contains(QLatin1String(UserDefaultKeys::fsaGroundShipDays)));
-    out += present(defaults.contains(QLatin1String(UserDefaultKeys::fsaAirShipDays)));
+    out += present(UserDefaultKeys::territoryId.exists());
+    out += present(UserDefaultKeys::fsaGroundShipDays.exists());
+    out += present(UserDefaultKeys::fsaAirShipDays.exists());
     return out;
 }
 
@@ -86,10 +85,9 @@ void TestRequestValues::init()
     m_app->globalShipTypeSelected = u"Air"_s;
     m_app->globalShipDays = u" 2 day(s)"_s;
     m_app->globalSuppressTemplateMenu = u"TRUE"_s;
-    UserDefaults& defaults = UserDefaults::standard();
-    defaults.setString(QLatin1String(UserDefaultKeys::territoryId), u"T1"_s);
-    defaults.setString(QLatin1String(UserDefaultKeys::fsaGroundShipDays), u"2"_s);
-    defaults.setString(QLatin1String(UserDefaultKeys::fsaAirShipDays), u"1"_s);
+    UserDefaultKeys::territoryId.write(u"T1"_s);
+    UserDefaultKeys::fsaGroundShipDays.write(u"2"_s);
+    UserDefaultKeys::fsaAirShipDays.write(u"1"_s);
     QCOMPARE(states(), u"vvvvvvvvvvvvvvvvv"_s);
 }
 

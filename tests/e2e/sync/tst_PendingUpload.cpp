@@ -76,7 +76,7 @@ struct Step
 
 // The upload of pending records against a scripted server: what is sent, in which order, and
 // what each reply leaves on the device.
-class TestUploadCalls : public QObject
+class TestPendingUploadCalls : public QObject
 {
     Q_OBJECT
 
@@ -121,7 +121,7 @@ private:
     qsizetype m_requestsBefore = 0; // the server outlives each test
 };
 
-void TestUploadCalls::initTestCase()
+void TestPendingUploadCalls::initTestCase()
 {
     m_certificates = std::make_unique<TestCertificates>();
     QVERIFY2(m_certificates->isValid(), qPrintable(m_certificates->error()));
@@ -130,7 +130,7 @@ void TestUploadCalls::initTestCase()
     QVERIFY(m_server->isListening());
 }
 
-void TestUploadCalls::init()
+void TestPendingUploadCalls::init()
 {
     m_sandbox = std::make_unique<TestSandbox>();
     InstallationSettings& settings = InstallationSettings::instance();
@@ -139,8 +139,7 @@ void TestUploadCalls::init()
     settings.setValue(QLatin1String(ServiceAddress::productionBaseUrlKey), m_server->baseUrl());
     settings.setValue(u"bundle/PXREnvironment"_s, u"qa"_s);
     settings.setValue(QLatin1String(ReachabilityMonitor::forcedStatusKey), u"2"_s);
-    UserDefaults::standard().setString(QLatin1String(ServiceRequest::baseUrlDefaultsKey),
-                                       m_server->baseUrl());
+    UserDefaultKeys::globalBaseUrl.write(m_server->baseUrl());
     ServiceRequest::setCookieProvider([] { return QString::fromUtf8(kCookie); });
     m_app = std::make_unique<AppDelegate>();
     m_app->applicationDidFinishLaunching();
@@ -180,7 +179,7 @@ void TestUploadCalls::init()
     });
 }
 
-void TestUploadCalls::cleanup()
+void TestPendingUploadCalls::cleanup()
 {
     PendingUpload::setSleeper({});
     PendingUpload::setCallTimeout(0ms);
@@ -193,7 +192,7 @@ void TestUploadCalls::cleanup()
     m_sandbox.reset();
 }
 
-Order TestUploadCalls::addOrder(const QString& projectcode, const QString& status,
+Order TestPendingUploadCalls::addOrder(const QString& projectcode, const QString& status,
                                 const QString& id, int lines)
 {
     Order order(context().insertNewObject(Order::entityName()));
@@ -215,7 +214,7 @@ Order TestUploadCalls::addOrder(const QString& projectcode, const QString& statu
     return order;
 }
 
-void TestUploadCalls::runUpload(PendingUpload::Host host)
+void TestPendingUploadCalls::runUpload(PendingUpload::Host host)
 {
     QVERIFY(context().save());
     auto* overlay = new ProgressOverlay(m_host.get());
@@ -236,7 +235,7 @@ void TestUploadCalls::runUpload(PendingUpload::Host host)
     m_removed = upload->syncOrdersToRemove();
 }
 
-QStringList TestUploadCalls::pendingIds()
+QStringList TestPendingUploadCalls::pendingIds()
 {
     QStringList ids;
     for (const Order& order : ManagedObject::listAs<Order>(
@@ -246,7 +245,7 @@ QStringList TestUploadCalls::pendingIds()
     return ids;
 }
 
-QList<LoopbackTlsServer::Request> TestUploadCalls::requestsTo(const QByteArray& path) const
+QList<LoopbackTlsServer::Request> TestPendingUploadCalls::requestsTo(const QByteArray& path) const
 {
     QList<LoopbackTlsServer::Request> matching;
     const QList<LoopbackTlsServer::Request> all = m_server->requests();
@@ -257,7 +256,7 @@ QList<LoopbackTlsServer::Request> TestUploadCalls::requestsTo(const QByteArray& 
     return matching;
 }
 
-QStringList TestUploadCalls::alertTitles()
+QStringList TestPendingUploadCalls::alertTitles()
 {
     QStringList titles;
     while (AlertController* alert = AlertPresenter::instance().current()) {
@@ -267,7 +266,7 @@ QStringList TestUploadCalls::alertTitles()
     return titles;
 }
 
-void TestUploadCalls::sendsEachPendingRecordOnce()
+void TestPendingUploadCalls::sendsEachPendingRecordOnce()
 {
     addOrder(u"ERROR"_s, u"New"_s, u"C-ERROR"_s);
     addOrder(u"OFFLINE"_s, u"New"_s, u"A-OFFLINE"_s, 2);
@@ -320,15 +319,14 @@ void TestUploadCalls::sendsEachPendingRecordOnce()
     QCOMPARE(progressSteps, 101);
 
     QCOMPARE(m_reloads, 1);
-    QCOMPARE(UserDefaults::standard().stringOrEmpty(QLatin1String(UserDefaultKeys::lastSyncDate)),
-             m_stamp);
+    QCOMPARE(UserDefaultKeys::lastSyncDate.read().value_or(QString()), m_stamp);
     QVERIFY(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"_s)
                 .match(m_stamp)
                 .hasMatch());
     QVERIFY(alertTitles().isEmpty());
 }
 
-void TestUploadCalls::refusedReplyKeepsTheOrder_data()
+void TestPendingUploadCalls::refusedReplyKeepsTheOrder_data()
 {
     QTest::addColumn<LoopbackTlsServer::Reply>("reply");
     QTest::newRow("login page at 200")
@@ -345,7 +343,7 @@ void TestUploadCalls::refusedReplyKeepsTheOrder_data()
     QTest::newRow("time-out") << silent;
 }
 
-void TestUploadCalls::refusedReplyKeepsTheOrder()
+void TestPendingUploadCalls::refusedReplyKeepsTheOrder()
 {
     QFETCH(LoopbackTlsServer::Reply, reply);
     m_server->setReply("/Services/CreateOrder", reply);
@@ -367,7 +365,7 @@ void TestUploadCalls::refusedReplyKeepsTheOrder()
     QCOMPARE(m_reloads, 1);
 }
 
-void TestUploadCalls::disbursementAndCallReport()
+void TestPendingUploadCalls::disbursementAndCallReport()
 {
     m_server->setReply("/CreateCallReport", answer(500, "failure"));
     addOrder(u"OFFLINE"_s, u"Disbursement"_s, u"A-DISB"_s, 2);
@@ -395,7 +393,7 @@ void TestUploadCalls::disbursementAndCallReport()
     QCOMPARE(alertTitles(), (QStringList{u"Error Contacting Server"_s, u"Upload Not Complete"_s}));
 }
 
-void TestUploadCalls::goingOfflineSkipsTheRest()
+void TestPendingUploadCalls::goingOfflineSkipsTheRest()
 {
     addOrder(u"OFFLINE"_s, u"New"_s, u"A"_s);
     addOrder(u"OFFLINE"_s, u"New"_s, u"B"_s);
@@ -412,7 +410,7 @@ void TestUploadCalls::goingOfflineSkipsTheRest()
     QCOMPARE(alertTitles(), QStringList{u"Upload Not Complete"_s});
 }
 
-void TestUploadCalls::orderSavedDuringTheUploadWaits()
+void TestPendingUploadCalls::orderSavedDuringTheUploadWaits()
 {
     addOrder(u"OFFLINE"_s, u"New"_s, u"A"_s);
     m_onFirstPause = [this] {
@@ -427,7 +425,7 @@ void TestUploadCalls::orderSavedDuringTheUploadWaits()
     QCOMPARE(m_report.pending, 1);
 }
 
-void TestUploadCalls::acceptedWithoutItsReferenceStays()
+void TestPendingUploadCalls::acceptedWithoutItsReferenceStays()
 {
     Order order = addOrder(u"OFFLINE"_s, u"New"_s, u"A"_s);
     order.setUnique_reference(QString());
@@ -437,5 +435,5 @@ void TestUploadCalls::acceptedWithoutItsReferenceStays()
     QCOMPARE(pendingIds(), QStringList{u"A"_s});
 }
 
-QTEST_MAIN(TestUploadCalls)
-#include "tst_UploadCalls.moc"
+QTEST_MAIN(TestPendingUploadCalls)
+#include "tst_PendingUpload.moc"

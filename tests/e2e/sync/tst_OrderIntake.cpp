@@ -39,7 +39,7 @@ QByteArray orderDocument(const QString& identity, bool disbursement)
 // The development back end's submission services, spoken to by the application's own body
 // writer and request recipes: what it accepts, what it refuses, and that a re-send is answered
 // without being recorded twice.
-class TestOrderServices : public QObject
+class TestOrderIntake : public QObject
 {
     Q_OBJECT
 
@@ -62,12 +62,12 @@ private:
     std::unique_ptr<TestSandbox> m_sandbox;
 };
 
-void TestOrderServices::initTestCase()
+void TestOrderIntake::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
 }
 
-void TestOrderServices::init()
+void TestOrderIntake::init()
 {
     QVERIFY(m_server.reset());
     m_sandbox = std::make_unique<TestSandbox>();
@@ -84,20 +84,20 @@ void TestOrderServices::init()
     ServiceRequest::setCookieProvider([cookie] { return *cookie; });
 }
 
-void TestOrderServices::cleanup()
+void TestOrderIntake::cleanup()
 {
     ServiceRequest::setCookieProvider(nullptr);
     m_sandbox.reset();
 }
 
-NetworkResult TestOrderServices::post(const QString& path, const QByteArray& body,
+NetworkResult TestOrderIntake::post(const QString& path, const QByteArray& body,
                                       ServiceRequest::Variant variant)
 {
     return NetworkSession::sendSynchronousDataTaskWithRequest(
         ServiceRequest::request(variant, m_server.baseUrl().toString(), path, body));
 }
 
-void TestOrderServices::acceptedOnceAndResentAlike_data()
+void TestOrderIntake::acceptedOnceAndResentAlike_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("disbursement");
@@ -118,7 +118,7 @@ void TestOrderServices::acceptedOnceAndResentAlike_data()
                                   << "Disbursement received [DB:2000002]"_ba;
 }
 
-void TestOrderServices::acceptedOnceAndResentAlike()
+void TestOrderIntake::acceptedOnceAndResentAlike()
 {
     QFETCH(QString, path);
     QFETCH(bool, disbursement);
@@ -137,7 +137,7 @@ void TestOrderServices::acceptedOnceAndResentAlike()
     QCOMPARE(next.body, second);
 }
 
-void TestOrderServices::malformedBodyIsRefused_data()
+void TestOrderIntake::malformedBodyIsRefused_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
@@ -175,7 +175,7 @@ void TestOrderServices::malformedBodyIsRefused_data()
     QTest::newRow("disbursement line without lot") << u"Services/CreateDisbursement"_s << good;
 }
 
-void TestOrderServices::malformedBodyIsRefused()
+void TestOrderIntake::malformedBodyIsRefused()
 {
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
@@ -187,7 +187,7 @@ void TestOrderServices::malformedBodyIsRefused()
     QCOMPARE(next.body, "Order received [SR:1000001]"_ba);
 }
 
-void TestOrderServices::callReport()
+void TestOrderIntake::callReport()
 {
     const QByteArray report = "<CallReport><Hcp>SA-1</Hcp><Notes>Visit &amp; samples"
                               "</Notes></CallReport>";
@@ -200,5 +200,5 @@ void TestOrderServices::callReport()
              "Call report received [CR:3000002]"_ba);
 }
 
-QTEST_GUILESS_MAIN(TestOrderServices)
-#include "tst_OrderServices.moc"
+QTEST_GUILESS_MAIN(TestOrderIntake)
+#include "tst_OrderIntake.moc"

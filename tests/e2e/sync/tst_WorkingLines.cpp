@@ -3,6 +3,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ServiceAddress.h"
+#include "app/UserDefaultKeys.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -58,7 +59,7 @@ const QByteArray kFresh = R"({"Territories":[{"AvailableOrderItems":[{"ProductId
 
 // The allocation refresh and the preparation of the working lines against a scripted server:
 // what is sent, what each reply leaves in the store and on screen.
-class TestPreparationCalls : public QObject
+class TestWorkingLinesCalls : public QObject
 {
     Q_OBJECT
 
@@ -84,7 +85,7 @@ private:
     std::unique_ptr<Window> m_window;
 };
 
-void TestPreparationCalls::initTestCase()
+void TestWorkingLinesCalls::initTestCase()
 {
     m_certificates = std::make_unique<TestCertificates>();
     QVERIFY2(m_certificates->isValid(), qPrintable(m_certificates->error()));
@@ -93,7 +94,7 @@ void TestPreparationCalls::initTestCase()
     QVERIFY(m_server->isListening());
 }
 
-void TestPreparationCalls::init()
+void TestWorkingLinesCalls::init()
 {
     m_sandbox = std::make_unique<TestSandbox>();
     InstallationSettings& settings = InstallationSettings::instance();
@@ -102,8 +103,7 @@ void TestPreparationCalls::init()
     settings.setValue(QLatin1String(ServiceAddress::productionBaseUrlKey), m_server->baseUrl());
     settings.setValue(u"bundle/PXREnvironment"_s, u"qa"_s);
     settings.setValue(QLatin1String(ReachabilityMonitor::forcedStatusKey), u"2"_s);
-    UserDefaults::standard().setString(QLatin1String(ServiceRequest::baseUrlDefaultsKey),
-                                       m_server->baseUrl());
+    UserDefaultKeys::globalBaseUrl.write(m_server->baseUrl());
     ServiceRequest::setCookieProvider([] { return QString::fromUtf8(kCookie); });
     m_app = std::make_unique<AppDelegate>();
     m_app->applicationDidFinishLaunching();
@@ -119,7 +119,7 @@ void TestPreparationCalls::init()
     QVERIFY(context().save());
 }
 
-void TestPreparationCalls::cleanup()
+void TestWorkingLinesCalls::cleanup()
 {
     AlertPresenter::instance().reset();
     StatusOverlay::dismiss();
@@ -130,7 +130,7 @@ void TestPreparationCalls::cleanup()
     m_sandbox.reset();
 }
 
-QStringList TestPreparationCalls::allocationProducts()
+QStringList TestWorkingLinesCalls::allocationProducts()
 {
     QStringList products;
     for (const Allocation& row : ManagedObject::listAs<Allocation>(
@@ -139,7 +139,7 @@ QStringList TestPreparationCalls::allocationProducts()
     return products;
 }
 
-QStringList TestPreparationCalls::lineProducts()
+QStringList TestWorkingLinesCalls::lineProducts()
 {
     QStringList products;
     for (const ActiveOrder& row : ManagedObject::listAs<ActiveOrder>(
@@ -148,7 +148,7 @@ QStringList TestPreparationCalls::lineProducts()
     return products;
 }
 
-void TestPreparationCalls::refreshReplaces_data()
+void TestWorkingLinesCalls::refreshReplaces_data()
 {
     QTest::addColumn<LoopbackTlsServer::Reply>("reply");
     QTest::addColumn<QStringList>("rows");
@@ -164,7 +164,7 @@ void TestPreparationCalls::refreshReplaces_data()
         << answer(200, R"({"Territories":[]})") << QStringList() << u"No territories defined"_s;
 }
 
-void TestPreparationCalls::refreshReplaces()
+void TestWorkingLinesCalls::refreshReplaces()
 {
     QFETCH(LoopbackTlsServer::Reply, reply);
     QFETCH(QStringList, rows);
@@ -182,7 +182,7 @@ void TestPreparationCalls::refreshReplaces()
     QVERIFY(sent.body.isEmpty());
 }
 
-void TestPreparationCalls::byHcpRequest()
+void TestWorkingLinesCalls::byHcpRequest()
 {
     m_server->setReply("/Services/GetAllocationByRepAndHcpId", answer(200, kFresh));
     m_app->globalClientOptionAllocationByHcp = u"YES"_s;
@@ -195,7 +195,7 @@ void TestPreparationCalls::byHcpRequest()
     QCOMPARE(allocationProducts(), QStringList{u"P1"_s});
 }
 
-void TestPreparationCalls::preparationUnderTheOverlay()
+void TestWorkingLinesCalls::preparationUnderTheOverlay()
 {
     m_server->setReply("/Services/GetAllocationByRepId", answer(200, kFresh));
     StatusOverlay::clearHistory();
@@ -214,5 +214,5 @@ void TestPreparationCalls::preparationUnderTheOverlay()
     QCOMPARE(lineProducts(), QStringList{u"P1"_s});
 }
 
-QTEST_MAIN(TestPreparationCalls)
-#include "tst_PreparationCalls.moc"
+QTEST_MAIN(TestWorkingLinesCalls)
+#include "tst_WorkingLines.moc"
