@@ -1,6 +1,7 @@
 #include "security/DataFileContainer.h"
 
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/TestKillPoint.h"
 #include "platform/security/AesCbc.h"
 #include "platform/security/ConstantTime.h"
 #include "platform/security/HmacSha256.h"
@@ -155,6 +156,18 @@ bool DataFileContainer::writeDataFile(const QString& kind, QByteArrayView plain,
         file.write(container->first(container->size() / 2));
         file.cancelWriting();
         return false;
+    }
+    if (TestKillPoint::armed()) {
+        // A crash test stops half-way through the write.
+        const qsizetype half = container->size() / 2;
+        if (file.write(container->first(half)) != half || !file.flush())
+            return false;
+        TestKillPoint::reach(QStringLiteral("write:") + kind);
+        if (file.write(container->sliced(half)) != container->size() - half) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
     }
     if (file.write(*container) != container->size()) {
         file.cancelWriting();

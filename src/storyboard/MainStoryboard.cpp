@@ -2,6 +2,7 @@
 
 #include "app/TabBarController.h"
 #include "login/LoginScenes.h"
+#include "sync/SyncScenes.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
@@ -64,6 +65,7 @@ void MainStoryboard::build(Storyboard& board)
     // Each area registers the scenes and segues it owns; a tab's screen is the scene
     // "tab.<title>", a placeholder until its area registers one.
     LoginScenes::registerIn(board);
+    SyncScenes::registerIn(board);
     const Storyboard* boardPointer = &board;
     board.registerController(QStringLiteral("tabCon"), [boardPointer]() -> ViewController* {
         auto* controller = new TabBarController();
