@@ -101,7 +101,7 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
     NetworkRequest request = ServiceRequest::request(
         ServiceRequest::Variant::Json, baseurl, item.path,
         item.kind == u"CLIENT"_s ? clientRequestBody(encipheredClientId) : QByteArray());
-    request.setTimeout(ServiceRequest::downloadTimeout);
+    request.setTimeout(timeout);
     ServerTrust::applyTo(request);
     url = request.url;
     if (hooks.isOnline && !hooks.isOnline()) {

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 // The download half of a reference-data load and its run state: the data sets one after
@@ -46,6 +47,8 @@ public:
     QString passPhrase;
     QString encipheredClientId;
     bool canDisburse = false;
+    // Each call's time-out (tests shorten it).
+    std::chrono::milliseconds timeout{std::chrono::seconds(600)};
 
     // Run flags: "STOP" or empty.
     QString stop_process_motion;

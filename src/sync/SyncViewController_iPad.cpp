@@ -139,10 +139,8 @@ void SyncViewController_iPad::viewDidLoad()
     // The old reload has no action of its own.
     m_view->btnReloadData->hide();
 
-    // 4. Copies of the process-wide values.
-    globalClientId = app->globalClientId;
-    globalClientOptionCanDisburse = app->globalClientOptionCanDisburse;
-    storagePivot = app->storagePivot;
+    // 4. Copies of the process-wide values (taken again at each appearance, see there).
+    takeCopies();
     report.loadErrorMsg.clear();
 
     // 5. No part of the system sets the support or remove-orders options.
@@ -171,9 +169,22 @@ void SyncViewController_iPad::viewDidLoad()
     reloadPendingList();
 }
 
+void SyncViewController_iPad::takeCopies()
+{
+    AppDelegate* app = AppDelegate::shared();
+    globalBaseUrl = UserDefaults::standard().string(QLatin1String(UserDefaultKeys::globalBaseUrl));
+    globalClientId = app->globalClientId;
+    globalClientOptionCanDisburse = app->globalClientOptionCanDisburse;
+    storagePivot = app->storagePivot;
+}
+
 void SyncViewController_iPad::viewWillAppear(bool animated)
 {
     Q_UNUSED(animated)
+    // The tab bar may load this screen before anyone has signed in: the client's identity and
+    // options are those in force when the screen comes into view.
+    if (!m_busy)
+        takeCopies();
     updateSyncUIWithNormalReachability();
     const bool loaded =
         !UserDefaults::standard().stringOrEmpty(QLatin1String(UserDefaultKeys::allocationId)).isEmpty();

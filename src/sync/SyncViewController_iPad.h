@@ -110,6 +110,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    void takeCopies();
     void startLoad(const QString& overlayTitle);
     void runUpload();
     void endStep();
