@@ -82,7 +82,7 @@ bool AllocationImporter::importDetail(ManagedObjectContext& context, const QJson
         report.tot_alloc = outcome.entries;
         report.noAllocationFound = outcome.entries == 0 ? 1 : 0;
         context.save();
-        ImportFrame::checkpoint(QLatin1String(kind), outcome.inserted);
+        ImportFrame::checkpoint(QLatin1String(kind), 0);
     });
     if (none) {
         MessageBar::show(localized(u"Attention"_s), localized(u"No Territories defined"_s),

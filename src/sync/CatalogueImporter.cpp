@@ -90,9 +90,9 @@ qint64 CatalogueImporter::importList(ManagedObjectContext& context, ListKind kin
                 if (value.isValid())
                     row.setValue(QLatin1String(key.attribute), value);
             }
+            ImportFrame::checkpoint(QLatin1String(list.kind), i);
         }
         context.save();
-        ImportFrame::checkpoint(QLatin1String(list.kind), records.size());
     });
     return records.size();
 }

@@ -106,8 +106,8 @@ void HcpImporter::importRecords(ManagedObjectContext& context, const QJsonArray&
             if (i % kBatch == 0) {
                 // Written through, not yet committed: the handles go, so memory stays bounded.
                 context.save();
-                ImportFrame::checkpoint(kindName, i);
             }
+            ImportFrame::checkpoint(kindName, i);
         }
         context.save();
     });

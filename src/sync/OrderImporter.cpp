@@ -207,10 +207,10 @@ void OrderImporter::importOrders(ManagedObjectContext& context, const QJsonArray
             ManagedObject order = context.insertNewObject(Order::entityName());
             fillOrder(order, record);
             insertLines(context, order, record, false, now);
-            if (i % 1000 == 999) {
+            // Written through in batches, so the records' handles do not pile up.
+            if (i % 1000 == 999)
                 context.save();
-                ImportFrame::checkpoint(kindName, i);
-            }
+            ImportFrame::checkpoint(kindName, i);
         }
         context.save();
     });
@@ -243,10 +243,10 @@ void OrderImporter::importDisbursements(ManagedObjectContext& context, const QJs
             ManagedObject order = context.insertNewObject(Order::entityName());
             fillDisbursement(order, record);
             insertLines(context, order, record, true, now);
-            if (i % 1000 == 999) {
+            // Written through in batches, so the records' handles do not pile up.
+            if (i % 1000 == 999)
                 context.save();
-                ImportFrame::checkpoint(kindName, i);
-            }
+            ImportFrame::checkpoint(kindName, i);
         }
         context.save();
     });
