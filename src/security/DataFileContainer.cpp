@@ -58,8 +58,18 @@ std::optional<QByteArray> DataFileContainer::encrypt(QByteArrayView plain, const
         iv.size() != ivLength)
         return std::nullopt;
     const QByteArray passwordBytes = password.toUtf8();
+    // The two keys are independent: derived side by side, they cost one derivation's time.
+    std::optional<QByteArray> hmacKey;
+    std::future<void> other;
+    try {
+        other = std::async(std::launch::async,
+                           [&] { hmacKey = deriveKey(passwordBytes, hmacSalt); });
+    } catch (const std::system_error&) {
+        hmacKey = deriveKey(passwordBytes, hmacSalt);
+    }
     const auto encryptionKey = deriveKey(passwordBytes, encryptionSalt);
-    const auto hmacKey = deriveKey(passwordBytes, hmacSalt);
+    if (other.valid())
+        other.get();
     if (!encryptionKey || !hmacKey)
         return std::nullopt;
     const auto cipher = AesCbc::encrypt(plain, *encryptionKey, iv);

@@ -1,6 +1,5 @@
 #include "sync/JsonValues.h"
 
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/ValueText.h"
 
 #include <QLocale>
@@ -43,19 +42,34 @@ qsizetype JsonValues::length(const QJsonValue& value)
     return ValueText::jsonText(value).value_or(QString()).size();
 }
 
-QDateTime JsonValues::orderDate(const QJsonValue& value)
+QDateTime JsonValues::orderDate(const QJsonValue& value, const QTimeZone& zone)
 {
     if (!value.isString())
         return {};
+    // Read by hand: the importers meet this pattern hundreds of thousands of times. Exactly 19
+    // characters; anything more (fractions, a zone) does not parse.
     const QString text = value.toString();
-    // The pattern has exactly 19 characters; anything more (fractions, a zone) does not parse.
-    if (text.size() != 19)
+    if (text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' ||
+        text.at(13) != u':' || text.at(16) != u':')
         return {};
-    QDateTime date = QDateTime::fromString(text, u"yyyy-MM-ddTHH:mm:ss"_s);
-    if (!date.isValid())
+    const auto number = [&text](int from, int length, bool* ok) {
+        int result = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9') {
+                *ok = false;
+                return 0;
+            }
+            result = result * 10 + (c - u'0');
+        }
+        return result;
+    };
+    bool ok = true;
+    const QDate date(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
+    const QTime time(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok));
+    if (!ok || !date.isValid() || !time.isValid())
         return {};
-    date.setTimeZone(Clock::timeZone());
-    return date;
+    return QDateTime(date, time, zone);
 }
 
 QDateTime JsonValues::allocationDate(const QJsonValue& value)

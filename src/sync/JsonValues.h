@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonValue>
+#include <QTimeZone>
 #include <QVariant>
 
 // How the importers turn JSON values into stored values.
@@ -17,8 +18,8 @@ public:
     static qsizetype length(const QJsonValue& value);
     static bool isNullOrMissing(const QJsonValue& value) { return value.isNull() || value.isUndefined(); }
 
-    // "yyyy-MM-dd'T'HH:mm:ss" in the device's time zone; no date for anything else.
-    static QDateTime orderDate(const QJsonValue& value);
+    // "yyyy-MM-dd'T'HH:mm:ss" in the given zone (the device's); no date for anything else.
+    static QDateTime orderDate(const QJsonValue& value, const QTimeZone& zone);
     // "EEE, d MMM yyyy HH:mm:ss zzz" with English names; no date when it does not parse.
     static QDateTime allocationDate(const QJsonValue& value);
 };

@@ -60,22 +60,23 @@ void setAsSent(ManagedObject& row, const QJsonObject& record, const Key& key)
         row.setValue(QLatin1String(key.attribute), value);
 }
 
-void setDate(ManagedObject& row, const char* attribute, const QJsonValue& value)
+void setDate(ManagedObject& row, const char* attribute, const QJsonValue& value,
+             const QTimeZone& zone)
 {
-    const QDateTime date = JsonValues::orderDate(value);
+    const QDateTime date = JsonValues::orderDate(value, zone);
     if (date.isValid())
         row.setValue(QLatin1String(attribute), date);
 }
 
-void fillShared(ManagedObject& order, const QJsonObject& record)
+void fillShared(ManagedObject& order, const QJsonObject& record, const QTimeZone& zone)
 {
     for (const Key& key : kSharedKeys)
         setAsSent(order, record, key);
     const QVariant reference = JsonValues::asText(record.value("reference"_L1));
     if (reference.isValid())
         order.setValue(u"reference"_s, reference);
-    setDate(order, "datecreated", record.value("datecreated"_L1));
-    setDate(order, "datesigned", record.value("datesigned"_L1));
+    setDate(order, "datecreated", record.value("datecreated"_L1), zone);
+    setDate(order, "datesigned", record.value("datesigned"_L1), zone);
 }
 
 // The text of one related-order number as "%@" writes it.
@@ -142,21 +143,27 @@ QString OrderImporter::childrenText(const QJsonValue& children)
     return texts.join(u", "_s);
 }
 
-QString OrderImporter::relatedOrders(const QJsonObject& record)
+OrderImporter::Shared OrderImporter::Shared::current()
+{
+    return {Clock::now(), Clock::timeZone(), localized(u"PARENT: "_s), localized(u" "_s),
+            localized(u"CHILDS: "_s)};
+}
+
+QString OrderImporter::relatedOrders(const QJsonObject& record, const Shared& shared)
 {
     QString text;
     const QJsonValue parent = record.value("ParentOrderNumber"_L1);
     if (!JsonValues::isNullOrMissing(parent))
-        text += localized(u"PARENT: "_s) + numberText(parent) + localized(u" "_s);
+        text += shared.parent + numberText(parent) + shared.blank;
     const QJsonValue children = record.value("ChildrenOrders"_L1);
     if (children.isArray() && !children.toArray().isEmpty())
-        text += localized(u"CHILDS: "_s) + childrenText(children);
+        text += shared.children + childrenText(children);
     return text;
 }
 
-void OrderImporter::fillOrder(ManagedObject& order, const QJsonObject& record)
+void OrderImporter::fillOrder(ManagedObject& order, const QJsonObject& record, const Shared& shared)
 {
-    fillShared(order, record);
+    fillShared(order, record, shared.zone);
     for (const Key& key : kOrderKeys)
         setAsSent(order, record, key);
     // Air shipments carry no tracking numbers here; the comparison is exact.
@@ -171,13 +178,14 @@ void OrderImporter::fillOrder(ManagedObject& order, const QJsonObject& record)
         const QVariant value = JsonValues::asSent(record.value(QLatin1String(json)));
         order.setValue(QLatin1String(attribute), value.isValid() ? value : QVariant(QString(u""_s)));
     }
-    setDate(order, "dateshipped", record.value("dateshipped"_L1));
-    order.setValue(u"related_orders"_s, relatedOrders(record));
+    setDate(order, "dateshipped", record.value("dateshipped"_L1), shared.zone);
+    order.setValue(u"related_orders"_s, relatedOrders(record, shared));
 }
 
-void OrderImporter::fillDisbursement(ManagedObject& order, const QJsonObject& record)
+void OrderImporter::fillDisbursement(ManagedObject& order, const QJsonObject& record,
+                                     const Shared& shared)
 {
-    fillShared(order, record);
+    fillShared(order, record, shared.zone);
     order.setValue(u"status"_s, OrderVocabulary::statusDisbursement());
     const QJsonValue children = record.value("ChildrenOrders"_L1);
     order.setValue(u"related_orders"_s,
@@ -197,7 +205,7 @@ void OrderImporter::importOrders(ManagedObjectContext& context, const QJsonArray
         context.save();
         report.ordersReplaced = ok;
         report.tot_orders = records.size();
-        const QDateTime now = Clock::now();
+        const Shared shared = Shared::current();
         const QString kindName = QLatin1String(orderKind);
         for (qsizetype i = 0; i < records.size(); ++i) {
             const QJsonValue element = records.at(i);
@@ -205,8 +213,8 @@ void OrderImporter::importOrders(ManagedObjectContext& context, const QJsonArray
                 continue;
             const QJsonObject record = element.toObject();
             ManagedObject order = context.insertNewObject(Order::entityName());
-            fillOrder(order, record);
-            insertLines(context, order, record, false, now);
+            fillOrder(order, record, shared);
+            insertLines(context, order, record, false, shared.now);
             // Written through in batches, so the records' handles do not pile up.
             if (i % 1000 == 999)
                 context.save();
@@ -233,7 +241,7 @@ void OrderImporter::importDisbursements(ManagedObjectContext& context, const QJs
                 context.deleteObjects(old);
         }
         report.tot_disb = records.size();
-        const QDateTime now = Clock::now();
+        const Shared shared = Shared::current();
         const QString kindName = QLatin1String(disbursementKind);
         for (qsizetype i = 0; i < records.size(); ++i) {
             const QJsonValue element = records.at(i);
@@ -241,8 +249,8 @@ void OrderImporter::importDisbursements(ManagedObjectContext& context, const QJs
                 continue;
             const QJsonObject record = element.toObject();
             ManagedObject order = context.insertNewObject(Order::entityName());
-            fillDisbursement(order, record);
-            insertLines(context, order, record, true, now);
+            fillDisbursement(order, record, shared);
+            insertLines(context, order, record, true, shared.now);
             // Written through in batches, so the records' handles do not pile up.
             if (i % 1000 == 999)
                 context.save();

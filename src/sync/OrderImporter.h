@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QDateTime>
 #include <QJsonObject>
+#include <QTimeZone>
 
 class ManagedObject;
 class ManagedObjectContext;
@@ -27,10 +29,23 @@ public:
     static void importDisbursements(ManagedObjectContext& context, const QJsonArray& records,
                                     LoadReport& report);
 
-    static void fillOrder(ManagedObject& order, const QJsonObject& record);
-    static void fillDisbursement(ManagedObject& order, const QJsonObject& record);
+    // What every record of one import shares: the time of the import, the device's zone and
+    // the localised parts of the related-orders text (looked up once, not per record).
+    struct Shared
+    {
+        QDateTime now;
+        QTimeZone zone;
+        QString parent;
+        QString blank;
+        QString children;
+        static Shared current();
+    };
+
+    static void fillOrder(ManagedObject& order, const QJsonObject& record, const Shared& shared);
+    static void fillDisbursement(ManagedObject& order, const QJsonObject& record,
+                                 const Shared& shared);
     static void fillLine(ManagedObject& line, const QJsonObject& item, bool disbursement);
     // "PARENT: <parent> " then "CHILDS: <a>, <b>" (each part only when present).
-    static QString relatedOrders(const QJsonObject& record);
+    static QString relatedOrders(const QJsonObject& record, const Shared& shared);
     static QString childrenText(const QJsonValue& children);
 };

@@ -1,6 +1,5 @@
 #include "sync/ReferenceDataLoad.h"
 
-#include "net/JsonReply.h"
 #include "net/ServerTrust.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/Localization.h"
@@ -9,6 +8,7 @@
 #include "platform/net/NetworkSession.h"
 #include "security/DataFileContainer.h"
 #include "security/PXRCrypter.h"
+#include "sync/JsonSyntax.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -108,7 +108,10 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
         stop_process_motion = kStop;
         return;
     }
+    QElapsedTimer timer;
+    timer.start();
     NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(request);
+    const qint64 downloaded = timer.elapsed();
     if (TestKillPoint::armed())
         TestKillPoint::reach(u"download:"_s + item.kind);
     if (result.hasTransportError() || result.httpStatus != 200) {
@@ -119,17 +122,21 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
         stop_process_motion = kStop;
         return;
     }
-    // Parsed only to judge it: a reply that is not a JSON array or object is the page the
-    // server answers once the sign-in has ended.
-    if (JsonReply::judge(result).outcome() == JsonReply::Outcome::EndedSession) {
+    // Judged only: a reply that is not a JSON array or object is the page the server answers
+    // once the sign-in has ended. The importers parse it afterwards.
+    if (!JsonSyntax::isArrayOrObject(result.body)) {
         stop_process_motion = kStop;
         ended_session_stop = kStop;
         return;
     }
     // A file that cannot be written stops the load like a failed call: the previous file
     // stays, and nothing is imported from it.
+    const qint64 judged = timer.elapsed();
     if (!DataFileContainer::writeDataFile(item.kind, result.body, passPhrase)) {
         qCWarning(lcReferenceLoad).noquote() << "the data file of" << item.kind << "was not written";
         stop_process_motion = kStop;
     }
+    qCInfo(lcReferenceLoad).noquote()
+        << item.kind << result.body.size() << "bytes: call" << downloaded << "ms, judged"
+        << judged - downloaded << "ms, written" << timer.elapsed() - judged << "ms";
 }

@@ -260,8 +260,8 @@ void tst_Importers::dates()
 {
     QFETCH(QString, text);
     QFETCH(QDateTime, expected);
-    Clock::setTimeZone(QTimeZone(QByteArrayLiteral("America/Toronto")));
-    const QDateTime date = JsonValues::orderDate(QJsonValue(text));
+    const QDateTime date =
+        JsonValues::orderDate(QJsonValue(text), QTimeZone(QByteArrayLiteral("America/Toronto")));
     QCOMPARE(date.isValid(), expected.isValid());
     if (expected.isValid())
         QCOMPARE(date.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
@@ -410,7 +410,7 @@ void tst_Importers::replacementIsOneTransaction()
     for (int i = 0; i < 50; ++i)
         records += (i ? "," : "") + QByteArray("{\"Id\":\"") + QByteArray::number(i) + "\"}";
     write(u"PRODUCT"_s, records + "]");
-    // The commit fails: another connection still sees exactly the old rows.
+    // The commit fails: the store keeps exactly the old rows, never a part of the new ones.
     StoreFaultInjection::failNthCommit(1);
     LoadReport report;
     CatalogueImporter::popProductData(context(), passPhrase(), report);
@@ -419,8 +419,11 @@ void tst_Importers::replacementIsOneTransaction()
         FetchRequest request(u"Product"_s);
         QCOMPARE(other.managedObjectContext()->countForFetchRequest(request), 3);
     }
-    // The changes were kept: the next save stores the new rows whole.
     QVERIFY(context().save());
+    QCOMPARE(count(u"Product"_s), 3);
+    QCOMPARE(count(u"Product"_s, Predicate::equal(u"id"_s, u"old"_s)), 3);
+    // The next load replaces them whole.
+    CatalogueImporter::popProductData(context(), passPhrase(), report);
     StoreStack other;
     QCOMPARE(other.managedObjectContext()->countForFetchRequest(FetchRequest(u"Product"_s)), 50);
     QCOMPARE(report.tot_prod, 50);
