@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -103,6 +104,8 @@ void HcpAdditionalDetails::viewDidLoad()
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAccessibleName(title);
+    scroll->verticalScrollBar()->setAccessibleName(title);
     auto* content = new QWidget(scroll);
     content->setObjectName(u"detailsTable"_s);
     content->setStyleSheet(u"#detailsTable { background: #f2f2f7; }"_s);

@@ -15,6 +15,7 @@
 #include "sync/DeliveryEstimate.h"
 
 #include <QListView>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -76,6 +77,9 @@ void HcpChoice::viewDidLoad()
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setFrameShape(QFrame::NoFrame);
+    m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tableView->setUniformItemSizes(false);
+    m_tableView->verticalScrollBar()->setAccessibleName(m_tableView->accessibleName());
     column->addWidget(m_tableView, 1);
 
     // Nothing is chosen yet.

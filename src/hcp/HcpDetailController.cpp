@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -96,6 +97,7 @@ void HcpDetailController::viewDidLoad()
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setAccessibleName(localized(u"HCP Details"_s));
+    m_scroll->verticalScrollBar()->setAccessibleName(m_scroll->accessibleName());
     m_content = new QWidget(m_scroll);
     m_content->setObjectName(u"detailTable"_s);
     m_content->setStyleSheet(u"#detailTable { background: #f2f2f7; }"_s);
@@ -175,12 +177,14 @@ void HcpDetailController::rebuildTable()
         delete item;
     }
     m_cells.clear();
+    m_headers.clear();
     for (int section = 0; section < numberOfSections(); ++section) {
         auto* header = new QLabel(HcpDetailRows::sectionTitle(section).toUpper(), m_content);
         header->setTextFormat(Qt::PlainText);
         header->setStyleSheet(
             u"color: #a0a0a0; font-size: 13px; padding: 18px 18px 6px 18px;"_s);
         m_rows->addWidget(header);
+        m_headers.append(header);
         QList<HcpDetailCell*> cells;
         if (section <= HcpDetailRows::AddressSection) {
             const QString identifier =
@@ -221,6 +225,7 @@ void HcpDetailController::rebuildTable()
                     };
                     if (slot(0) == "TYPE1"_L1) {
                         auto* cell = new HcpDetailCell(QLatin1String(names.header), m_content);
+                        cell->setStyleSheet(u"QLabel { font-size: 14px; color: #1c1c1e; }"_s);
                         cell->addLabel(slot(4), names.dateTag, 2);
                         cell->addLabel(slot(1) + slot(2), names.numberTag, 2)
                             ->setStyleSheet(u"font-weight: 600;"_s);
@@ -231,7 +236,7 @@ void HcpDetailController::rebuildTable()
                         cells.append(cell);
                     } else {
                         auto* cell = new HcpDetailCell(QLatin1String(names.line), m_content);
-                        cell->setStyleSheet(u"QLabel { color: #6e6e73; }"_s);
+                        cell->setStyleSheet(u"QLabel { font-size: 14px; color: #6e6e73; }"_s);
                         cell->addLabel(u"    "_s + slot(1), names.nameTag, 6);
                         cell->addLabel(slot(3), names.quantityTag, 1,
                                        Qt::AlignRight | Qt::AlignVCenter);
@@ -250,6 +255,16 @@ void HcpDetailController::rebuildTable()
         m_cells.append(cells);
     }
     m_rows->addStretch(1);
+}
+
+void HcpDetailController::scrollToSection(int section)
+{
+    if (m_scroll == nullptr || section < 0 || section >= m_headers.size())
+        return;
+    m_content->adjustSize();
+    if (QLayout* layout = m_content->layout())
+        layout->activate();
+    m_scroll->verticalScrollBar()->setValue(m_headers.at(section)->y());
 }
 
 void HcpDetailController::didSelectRow(int section, int row)

@@ -45,6 +45,8 @@ public:
     int numberOfRowsInSection(int section) const;
     // The cell shown at (section, row), or nullptr.
     HcpDetailCell* cellAt(int section, int row) const;
+    // Scrolls the table so that the section's header is at the top.
+    void scrollToSection(int section);
     // A tap on the row: only the placeholders of the histories react.
     void didSelectRow(int section, int row);
 
@@ -52,6 +54,9 @@ public:
     void retrievePreviousOrders();
     void retrievePolPreviousOrders();
     bool isLoading(OrderHistory::Kind kind) const;
+    // A load's end: its rows replace the placeholder (an ended session shows its alert); the
+    // overlay ends 0.4 s later, with "No Orders Found!" when the section still has no rows.
+    void historyLoaded(OrderHistory::Kind kind, const OrderHistory::Result& result);
 
     // The request button and the additional-details button, as their taps.
     bool requestTapped();
@@ -69,7 +74,6 @@ protected:
 private:
     void rebuildTable();
     void tapPlaceholder(OrderHistory::Kind kind);
-    void historyLoaded(OrderHistory::Kind kind, const OrderHistory::Result& result);
     void presentRequestTypeSheet();
     void setTabBarHidden(bool hidden);
 
@@ -77,6 +81,7 @@ private:
     QWidget* m_content = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QList<QList<HcpDetailCell*>> m_cells;
+    QList<QWidget*> m_headers;
     bool m_loadingOrders = false;
     bool m_loadingPolOrders = false;
 };

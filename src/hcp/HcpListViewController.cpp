@@ -66,6 +66,9 @@ void HcpListViewController::viewDidLoad()
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setFrameShape(QFrame::NoFrame);
+    m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tableView->setUniformItemSizes(false);
+    m_tableView->verticalScrollBar()->setAccessibleName(m_tableView->accessibleName());
     row->addWidget(m_tableView, 1);
     m_index = new SectionIndexBar(this);
     row->addWidget(m_index);

@@ -14,6 +14,7 @@
 #include "platform/ui/SearchBar.h"
 
 #include <QListView>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -83,6 +84,9 @@ void ProductChoice::viewDidLoad()
     m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setFrameShape(QFrame::NoFrame);
+    m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tableView->setUniformItemSizes(false);
+    m_tableView->verticalScrollBar()->setAccessibleName(m_tableView->accessibleName());
     column->addWidget(m_tableView, 1);
 
     DoneButton()->setEnabled(false);

@@ -22,7 +22,6 @@ SearchBar::SearchBar(QWidget* parent)
     row->setSpacing(8);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("searchField"));
-    m_field->setClearButtonEnabled(true);
     m_field->setMinimumHeight(32);
     m_field->installEventFilter(this);
     row->addWidget(m_field, 1);
