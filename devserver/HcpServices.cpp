@@ -107,10 +107,9 @@ QJsonArray HcpServices::lastOrders(const ReferenceData& data, const QString& hcp
 QJsonArray HcpServices::onlineOrders(const ReferenceData& data, const QString& hcpId)
 {
     QJsonArray array;
-    for (const ReferenceData::Order* order : ordersOfHcp(data, hcpId)) {
-        if (order->reference.toLongLong() % 3 == 0)
-            array.append(orderJson(data, *order, u"POL"_s));
-    }
+    const QList<const ReferenceData::Order*> orders = ordersOfHcp(data, hcpId);
+    for (qsizetype i = 1; i < orders.size(); i += 2)
+        array.append(orderJson(data, *orders.at(i), u"POL"_s));
     return array;
 }
 

@@ -27,8 +27,8 @@ public:
 
     // The orders of every address of the HCP whose identity-manager id is hcpId; limit 0: all.
     static QJsonArray lastOrders(const ReferenceData& data, const QString& hcpId, int limit);
-    // This back end has no online-ordering site: an HCP's online orders are those of its
-    // orders whose number is a multiple of three, sent with the prefix "POL".
+    // This back end has no online-ordering site: an HCP's online orders are every second one of
+    // its orders, newest first (the second, the fourth, ...), sent with the prefix "POL".
     static QJsonArray onlineOrders(const ReferenceData& data, const QString& hcpId);
     // The allocation reply cut to the territory whose postal area holds the address's postal
     // code; no territory for an unknown address.
