@@ -103,14 +103,18 @@ void HcpListViewController::viewDidLoad()
             OfflineBar::reachabilityChanged(this);
         });
 
-    // The table's first query builds the list.
-    m_model->ensureFetched();
     reloadIndex();
 }
 
 void HcpListViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
+    // The table's first query builds the list: when the tab first shows, not when the tab bar
+    // is made at launch.
+    if (m_model->controller() == nullptr) {
+        m_model->ensureFetched();
+        reloadIndex();
+    }
     m_searchBar->setPlaceholder(localized(QStringLiteral("Search HCPs")));
     OfflineBar::updateUIWithReachability(this, false);
 }
