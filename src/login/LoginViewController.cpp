@@ -19,13 +19,13 @@
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
 #include "platform/ui/Window.h"
 #include "security/PXRCrypter.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -336,8 +336,8 @@ void LoginViewController::openPrivacyPage(const QString& path)
     while (host.endsWith(QLatin1Char('/')))
         host.chop(1);
     const QUrl url(host + path, QUrl::StrictMode);
-    if (url.isValid() && url.scheme() == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
+    if (url.isValid() && url.scheme() == QLatin1String("https") && UrlOpener::canOpenUrl(url))
+        UrlOpener::openUrl(url);
 }
 
 void LoginViewController::updateBackground(bool landscape)

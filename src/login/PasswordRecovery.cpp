@@ -4,6 +4,7 @@
 #include "net/ServerTrust.h"
 #include "net/ServiceRequest.h"
 #include "net/TextReply.h"
+#include "platform/ui/InterfaceOrientation.h"
 
 #include <QJsonObject>
 
@@ -88,7 +89,7 @@ PasswordRecovery::Message PasswordRecovery::invalidDataMessage()
 
 bool PasswordRecovery::isPortrait(int orientation)
 {
-    return orientation == 1 || orientation == 2;
+    return InterfaceOrientation::isPortrait(orientation);
 }
 
 QString PasswordRecovery::backgroundImageName(int orientation, const QString& environment)

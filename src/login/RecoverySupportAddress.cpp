@@ -21,6 +21,11 @@ QString RecoverySupportAddress::forClient(const OptionalText& clientName)
         if (name == QLatin1String(fixed.clientName))
             return QLatin1String(fixed.address);
     }
+    return formedFrom(name);
+}
+
+QString RecoverySupportAddress::formedFrom(const QString& name)
+{
     // Only plain letters and digits may stand before the suffix: a blank, an accent or a stray
     // "@" in a client name must not turn the address into one that cannot be written to.
     QString local;

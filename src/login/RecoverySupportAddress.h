@@ -15,4 +15,6 @@ public:
     static constexpr const char* generalAddress = "support@kestrova.com";
 
     static QString forClient(const OptionalText& clientName);
+    // The address the pattern makes from a client name (the two fixed addresses aside).
+    static QString formedFrom(const QString& clientName);
 };

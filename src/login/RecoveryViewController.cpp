@@ -11,6 +11,7 @@
 #include "platform/net/NetworkSession.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/ImageLibrary.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/Window.h"
@@ -25,9 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int portraitOrientation = 1;
-constexpr int landscapeOrientation = 3;
-
 QLineEdit* makeField(const QString& placeholder, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
@@ -165,12 +163,7 @@ void RecoveryViewController::viewDidLoad()
 
 int RecoveryViewController::interfaceOrientation() const
 {
-    const QWidget* window = viewWindow();
-    if (window == nullptr)
-        window = Window::keyWindow();
-    if (window == nullptr)
-        return landscapeOrientation;
-    return window->height() > window->width() ? portraitOrientation : landscapeOrientation;
+    return InterfaceOrientation::current(this);
 }
 
 void RecoveryViewController::doLayoutForOrientation(int orientation)
@@ -190,16 +183,9 @@ void RecoveryViewController::fitBackground()
         return;
     bgImageView->setGeometry(rect());
     bgImageView->lower();
-    const QPixmap image = ImageLibrary::image(m_backgroundImageName);
-    if (image.isNull() || width() <= 0 || height() <= 0) {
-        bgImageView->setPixmap(QPixmap());
-        return;
-    }
-    // Fill the sheet without distorting the picture; the overflow is cut evenly on both sides.
-    const QPixmap scaled =
-        image.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    bgImageView->setPixmap(scaled.copy((scaled.width() - width()) / 2,
-                                       (scaled.height() - height()) / 2, width(), height()));
+    // Fill the sheet without distorting the picture.
+    bgImageView->setPixmap(
+        ImageLibrary::scaledToFill(ImageLibrary::image(m_backgroundImageName), size()));
 }
 
 void RecoveryViewController::viewWillAppear(bool animated)

@@ -1,6 +1,7 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "app/AppScenes.h"
+#include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
 #include "storyboard/PlaceholderViewController.h"
 
@@ -19,6 +20,7 @@ void MainStoryboard::build(Storyboard& board)
     // Each area registers the scenes and segues it owns.
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
+    HelpScenes::registerIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.
     for (const QString& title : AppScenes::tabTitles()) {
         const QString scene = AppScenes::tabScene(title);

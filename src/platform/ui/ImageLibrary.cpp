@@ -48,3 +48,13 @@ bool ImageLibrary::exists(const QString& name)
 {
     return !resolve(name).isEmpty();
 }
+
+QPixmap ImageLibrary::scaledToFill(const QPixmap& image, const QSize& size)
+{
+    if (image.isNull() || size.isEmpty())
+        return QPixmap();
+    const QPixmap scaled =
+        image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2,
+                       size.width(), size.height());
+}

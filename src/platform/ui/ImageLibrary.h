@@ -12,6 +12,9 @@ public:
     static QPixmap image(const QString& name);
     static QIcon icon(const QString& name);
     static bool exists(const QString& name);
+    // image scaled to cover size without distortion, the overflow cut evenly on both sides (a
+    // background that fills its screen); empty when image or size is.
+    static QPixmap scaledToFill(const QPixmap& image, const QSize& size);
 
 private:
     static QString resolve(const QString& name);

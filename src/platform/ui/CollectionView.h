@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/ui/CollectionViewLayout.h"
+#include "platform/ui/IndexPath.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QMarginsF>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CollectionViewCell;
+class CollectionViewDataSource;
+
+// A scrolling collection of cells placed by a layout. On every scroll step and resize it asks
+// its layout (prepareLayout when the layout wants it, then the attributes of the visible
+// area), shows a cell for each visible item, made by the data source from cells registered by
+// reuse identifier and reused once they leave the visible area, and stacks the cells by their
+// zIndex.
+class CollectionView : public QAbstractScrollArea, public CollectionViewLayoutSource
+{
+    Q_OBJECT
+public:
+    using CellFactory = std::function<CollectionViewCell*(const QString& reuseIdentifier)>;
+
+    explicit CollectionView(QWidget* parent = nullptr);
+    ~CollectionView() override;
+
+    CollectionViewLayout* collectionViewLayout() const { return m_layout.get(); }
+    void setCollectionViewLayout(std::unique_ptr<CollectionViewLayout> layout);
+    CollectionViewDataSource* dataSource() const { return m_dataSource; }
+    void setDataSource(CollectionViewDataSource* dataSource);
+
+    void registerCell(const QString& reuseIdentifier, CellFactory factory);
+    // A cell left over from an item no longer shown (after prepareForReuse), or a new one; no
+    // cell for an identifier nobody registered.
+    CollectionViewCell* dequeueReusableCellWithReuseIdentifier(const QString& reuseIdentifier,
+                                                               const IndexPath& path);
+
+    // Forgets every shown cell and asks the data source again.
+    void reloadData();
+    // Runs the pending layout pass now.
+    void layoutIfNeeded();
+
+    int numberOfSections() const override;
+    int numberOfItemsInSection(int section) const override;
+    QPointF contentOffset() const override;
+    void setContentOffset(const QPointF& offset);
+    QSizeF contentSize() const;
+    QMarginsF contentInset() const { return m_contentInset; }
+    void setContentInset(const QMarginsF& inset);
+    // A view behind every cell, filling the visible area (nothing when null).
+    QWidget* backgroundView() const { return m_backgroundView; }
+    void setBackgroundView(QWidget* view);
+
+    QList<CollectionViewCell*> visibleCells() const;
+    CollectionViewCell* cellForItemAtIndexPath(const IndexPath& path) const;
+    // How many cells were ever made (shown or waiting for reuse).
+    int cellCount() const;
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void layoutCells();
+    void updateScrollRanges();
+    void recycle(CollectionViewCell* cell);
+
+    std::unique_ptr<CollectionViewLayout> m_layout;
+    CollectionViewDataSource* m_dataSource = nullptr;
+    QHash<QString, CellFactory> m_factories;
+    QHash<QString, QList<CollectionViewCell*>> m_reusePool;
+    QHash<IndexPath, CollectionViewCell*> m_visible;
+    // The shown cells in their stacking order, bottom first.
+    std::vector<CollectionViewCell*> m_stacking;
+    QPointer<QWidget> m_backgroundView;
+    QMarginsF m_contentInset;
+    int m_cellCount = 0;
+    bool m_prepared = false;
+    bool m_inLayout = false;
+    bool m_layoutAgain = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/ui/IndexPath.h"
+
+class CollectionView;
+class CollectionViewCell;
+
+// What a collection view asks of its owner: how many sections and items, and the cell of an
+// item (taken from dequeueReusableCellWithReuseIdentifier and configured completely).
+class CollectionViewDataSource
+{
+public:
+    virtual ~CollectionViewDataSource() = default;
+    virtual int numberOfSectionsInCollectionView(CollectionView& view) = 0;
+    virtual int collectionViewNumberOfItemsInSection(CollectionView& view, int section) = 0;
+    virtual CollectionViewCell* collectionViewCellForItemAtIndexPath(CollectionView& view,
+                                                                     const IndexPath& path) = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <functional>
+
+// A view of one HTML text that its screen writes. It has no base address: it runs no script,
+// fetches nothing (no image, style sheet or page, local or remote) and never follows a link by
+// itself; every activated link goes to the link policy its screen sets. Each load is reported
+// once as a finished navigation, on a later turn of the event loop, as a browser would.
+class WebView : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    using LinkPolicy = std::function<void(const QUrl&)>;
+
+    explicit WebView(QWidget* parent = nullptr);
+
+    // Shows html. The text is kept as given; for display "</br>" reads as "<br>", which the
+    // rich-text reader would otherwise drop.
+    void loadHTMLString(const QString& html);
+    // The text of the last load, as given.
+    QString loadedHtml() const { return m_html; }
+    // Loads so far (each one is followed by one navigationFinished).
+    int loadCount() const { return m_loads; }
+
+    // Receives every activated link (a click, or Enter on a link reached with the keyboard).
+    void setLinkPolicy(LinkPolicy policy) { m_linkPolicy = std::move(policy); }
+
+    // What the rich-text reader is given for html.
+    static QString displayForm(const QString& html);
+
+signals:
+    void navigationFinished();
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+
+private:
+    void linkActivated(const QUrl& url);
+
+    QString m_html;
+    int m_loads = 0;
+    LinkPolicy m_linkPolicy;
+};

@@ -1,0 +1,110 @@
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "reports/ContentCollectionViewCell.h"
+#include "reports/CustomCollectionViewLayout.h"
+#include "reports/DateCollectionViewCell.h"
+#include "support/SampleFacilityGrid.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_ReportGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scrolledGridStaysPinned_data();
+    void scrolledGridStaysPinned();
+    void reusedCellsShowTheirOwnItem();
+};
+
+void tst_ReportGrid::scrolledGridStaysPinned_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::newRow("origin") << QPoint(0, 0);
+    QTest::newRow("down") << QPoint(0, 800);
+    QTest::newRow("right") << QPoint(700, 0);
+    QTest::newRow("right and down") << QPoint(1300, 2570);
+}
+
+void tst_ReportGrid::scrolledGridStaysPinned()
+{
+    QFETCH(QPoint, offset);
+    SampleFacilityGrid grid(300);
+    CollectionView view;
+    view.setAccessibleName(u"Orders by Facility"_s);
+    grid.attachTo(view);
+    view.resize(900, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.horizontalScrollBar()->setValue(offset.x());
+    view.verticalScrollBar()->setValue(offset.y());
+    QCOMPARE(view.contentOffset(), QPointF(offset));
+
+    QWidget* viewport = view.viewport();
+    const auto cellAt = [viewport](const QPoint& point) {
+        return qobject_cast<CollectionViewCell*>(viewport->childAt(point));
+    };
+    // The corner at the top left, header cells along the top, facility cells down the left.
+    CollectionViewCell* corner = view.cellForItemAtIndexPath({0, 0});
+    QVERIFY(corner);
+    QCOMPARE(corner->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(cellAt(QPoint(5, 5)), corner);
+    auto* header = qobject_cast<ContentCollectionViewCell*>(cellAt(QPoint(600, 20)));
+    QVERIFY(header);
+    QCOMPARE(header->geometry().top(), 0);
+    QVERIFY(SampleFacilityGrid::headerTitles().contains(header->contentLabel()->text()));
+    QCOMPARE(header->contentLabel()->font().bold(), true);
+    auto* facility = qobject_cast<DateCollectionViewCell*>(cellAt(QPoint(30, 300)));
+    QVERIFY(facility);
+    QCOMPARE(facility->geometry().left(), 0);
+    QVERIFY(facility->dateLabel()->text().startsWith(u"   "_s));
+    QCOMPARE(facility->edgeLineWidth(Qt::RightEdge), 3);
+    // Content in the middle is a content cell of a record row, scrolled with the grid.
+    auto* content = qobject_cast<ContentCollectionViewCell*>(cellAt(QPoint(600, 300)));
+    QVERIFY(content);
+    QVERIFY(!SampleFacilityGrid::headerTitles().contains(content->contentLabel()->text()) ||
+            offset.isNull());
+    QCOMPARE(content->edgeLineCount(), 1);
+}
+
+void tst_ReportGrid::reusedCellsShowTheirOwnItem()
+{
+    SampleFacilityGrid grid(500);
+    CollectionView view;
+    view.setAccessibleName(u"Orders by Facility"_s);
+    grid.attachTo(view);
+    view.resize(900, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (int step = 0; step < 60; ++step) {
+        view.verticalScrollBar()->setValue(step * 173);
+        view.horizontalScrollBar()->setValue((step * 97) % 2000);
+    }
+    view.verticalScrollBar()->setValue(4000);
+    const auto* layout =
+        static_cast<const CustomCollectionViewLayout*>(view.collectionViewLayout());
+    for (int section = 0; section < grid.records() + 1; ++section) {
+        for (int item = 0; item < 17; ++item) {
+            CollectionViewCell* cell = view.cellForItemAtIndexPath({section, item});
+            if (!cell)
+                continue;
+            const QString shown =
+                item == 0 ? static_cast<DateCollectionViewCell*>(cell)->dateLabel()->text()
+                          : static_cast<ContentCollectionViewCell*>(cell)->contentLabel()->text();
+            QCOMPARE(shown, grid.text(section, item));
+            QCOMPARE(cell->reuseIdentifier(), item == 0
+                                                  ? DateCollectionViewCell::reuseIdentifier
+                                                  : ContentCollectionViewCell::reuseIdentifier);
+            QVERIFY(cell->edgeLineCount() <= 2);
+            const QRectF frame = layout->layoutAttributesForItemAtIndexPath({section, item})->frame;
+            QCOMPARE(cell->geometry(), frame.toRect().translated(-view.contentOffset().toPoint()));
+        }
+    }
+    // Far fewer cells than items were ever made.
+    QVERIFY(view.cellCount() < 600);
+}
+
+QTEST_MAIN(tst_ReportGrid)
+#include "tst_ReportGrid.moc"
