@@ -191,9 +191,9 @@ void CrypterTest::generateKeySha256()
 void CrypterTest::roundTrip_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("length"); // of the enciphered text; -1: nothing is enciphered
     QTest::newRow("empty") << u""_s << 24;
-    QTest::newRow("null") << QString() << 24;
+    QTest::newRow("absent (null): nothing") << QString() << -1;
     QTest::newRow("15 bytes") << u"123456789012345"_s << 24;
     QTest::newRow("16 bytes, a block of padding") << u"1234567890123456"_s << 44;
     QTest::newRow("47 bytes") << QString(47, u'u') << 64;
@@ -208,13 +208,17 @@ void CrypterTest::roundTrip()
     QFETCH(QString, text);
     QFETCH(int, length);
     const auto enciphered = PXRCrypter::enciphraData(text);
+    if (length < 0) {
+        QVERIFY(!enciphered);
+        return;
+    }
     QVERIFY(enciphered);
     QCOMPARE(enciphered->size(), length);
     QVERIFY(!enciphered->contains(u'\n'));
     QCOMPARE(PXRCrypter::enciphraData(text), enciphered);
     const auto deciphered = PXRCrypter::deciphraData(*enciphered);
     QVERIFY(deciphered);
-    QCOMPARE(*deciphered, text.isNull() ? u""_s : text);
+    QCOMPARE(*deciphered, text);
 }
 
 void CrypterTest::builtInValuesAreStable()
