@@ -1,3 +1,4 @@
+#include "platform/foundation/BuildInfo.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/security/Base64.h"
 #include "security/AES256Encryption.h"
@@ -223,7 +224,11 @@ void CrypterTest::roundTrip()
 
 void CrypterTest::builtInValuesAreStable()
 {
-    // Stored credentials and the client table depend on these: they must never change.
+    // Stored credentials and the client table depend on these: they must never change. The
+    // texts below are those of the default build; a build for other values has its own.
+    if (QLatin1String(KESTROVA_BUILD_PASS_PHRASE) != "JFsN2z5DSH"_L1 ||
+        QLatin1String(KESTROVA_BUILD_INIT_VECTOR) != "B135A0BAE7C17F840BBF06B2A9E58325"_L1)
+        QSKIP("a build for other values");
     QCOMPARE(PXRCrypter::enciphraData(u"PXR_Utilities"_s),
              std::optional<QString>(u"wKoAbBhUtualyHHjZFuTuw=="_s));
     QCOMPARE(PXRCrypter::enciphraData(u""_s),
