@@ -1,5 +1,6 @@
 #include "platform/net/NetworkCall.h"
 
+#include "platform/net/CertificateHostName.h"
 #include "platform/net/UploadBody.h"
 
 #include <QLoggingCategory>
@@ -167,9 +168,20 @@ void NetworkCall::abortWith(TransportError reason)
 void NetworkCall::checkLeafCertificate()
 {
     restartInactivityTimer();
-    if (!m_request.leafCertificateCheck || !m_reply)
+    if (!m_reply)
         return;
-    const QByteArray leaf = m_reply->sslConfiguration().peerCertificate().toDer();
+    // Runs for every call, before any byte of the request is sent: the host must be one the
+    // certificate's alternative names list, whatever its common name says.
+    const QSslCertificate certificate = m_reply->sslConfiguration().peerCertificate();
+    const QString host = m_reply->url().host(QUrl::EncodeUnicode);
+    if (!CertificateHostName::matches(certificate, host)) {
+        qCWarning(lcNetworkCall) << "server refused: its certificate does not name" << host;
+        abortWith(TransportError::TlsFailed);
+        return;
+    }
+    if (!m_request.leafCertificateCheck)
+        return;
+    const QByteArray leaf = certificate.toDer();
     if (!m_request.leafCertificateCheck(leaf)) {
         qCWarning(lcNetworkCall) << "server refused by the leaf-certificate check:"
                                  << m_request.url.host();
