@@ -1,6 +1,7 @@
 #include "platform/net/NetworkCall.h"
 
 #include "platform/net/CertificateHostName.h"
+#include "platform/net/ContentDecoding.h"
 #include "platform/net/UploadBody.h"
 
 #include <QLoggingCategory>
@@ -95,6 +96,9 @@ void NetworkCall::start()
         request.setRawHeader(header.first,
                              header.second.isNull() ? QByteArray("", 0) : header.second);
     }
+    // Qt would ask for compressed bodies by itself and hand on one that does not decode as if it
+    // were the reply; every call asks for the body as it is instead.
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     request.setSslConfiguration(m_tls);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
@@ -242,7 +246,21 @@ NetworkResult NetworkCall::resultFromReply() const
             result.headers.append({pair.first, pair.second});
         }
     }
-    result.body = m_reply->readAll();
+    const QByteArray body = m_reply->readAll();
+    const QByteArray coding = m_reply->rawHeader(QByteArrayLiteral("Content-Encoding"));
+    if (coding.isEmpty()) {
+        result.body = body;
+        return result;
+    }
+    // A server may compress all the same: decode it, or count it as no readable reply.
+    std::optional<QByteArray> decoded =
+        ContentDecoding::decode(coding, body, m_request.decodedBodyLimit);
+    if (!decoded) {
+        qCWarning(lcNetworkCall) << "reply body in a coding that does not decode or is too large:"
+                                 << coding << m_request.url.host();
+        return NetworkResult::failure(TransportError::Protocol);
+    }
+    result.body = std::move(*decoded);
     return result;
 }
 
