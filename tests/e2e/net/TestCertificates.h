@@ -26,12 +26,14 @@ public:
     //   "ipOnly"                the IP entry 127.0.0.1 only, common name elsewhere.invalid
     QString certificateFile(const QString& name) const;
     QString keyFile(const QString& name) const;
+    // One more server certificate signed by the trusted CA, for example
+    // makeServer("wild", "ca", "DNS:*.example.test", "example.test").
+    bool makeServer(const QString& name, const QString& ca, const QString& subjectAltName,
+                    const QString& commonName = {});
 
 private:
     bool run(const QStringList& arguments);
     bool makeCa(const QString& name);
-    bool makeServer(const QString& name, const QString& ca, const QString& subjectAltName,
-                    const QString& commonName = {});
     QString path(const QString& file) const;
 
     QTemporaryDir m_dir;
