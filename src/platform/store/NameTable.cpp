@@ -1,5 +1,8 @@
 #include "platform/store/NameTable.h"
 
+#include <algorithm>
+#include <array>
+
 void NameTable::insert(const QString& name, int position)
 {
     bool replaced = false;
@@ -25,24 +28,38 @@ void NameTable::insert(const QString& name, int position)
     }
     // Grow the table and change the seed until every name has a slot of its own; with the table
     // at least four times the names this takes a few tries. Names the cheap hash cannot tell
-    // apart at all (same length and the same three characters) move the table to the full hash.
+    // apart at all (same length and the same three characters) need the full hash.
+    m_full = hasCheapTwins();
     size_t size = 16;
     while (size < m_entries.size() * 4)
         size *= 2;
-    for (const bool full : {false, true}) {
-        m_full = full;
-        // The full hash keeps growing the table until the names part (they always do).
-        for (size_t tableSize = size; full || tableSize <= size * 16; tableSize *= 2) {
-            std::vector<Slot> table(tableSize);
-            for (size_t seed = 0; seed < 64; ++seed) {
-                if (place(table, seed)) {
-                    m_slots = std::move(table);
-                    m_seed = seed;
-                    return;
-                }
+    for (;; size *= 2) {
+        std::vector<Slot> table(size);
+        for (size_t seed = 0; seed < 64; ++seed) {
+            if (place(table, seed)) {
+                m_slots = std::move(table);
+                m_seed = seed;
+                return;
             }
         }
     }
+}
+
+bool NameTable::hasCheapTwins() const
+{
+    std::vector<std::array<size_t, 4>> keys;
+    keys.reserve(m_entries.size());
+    for (const Slot& entry : m_entries) {
+        const QString& name = entry.name;
+        const qsizetype size = name.size();
+        if (size == 0)
+            keys.push_back({0, 0, 0, 0});
+        else
+            keys.push_back({size_t(size), name.at(0).unicode(), name.at(size / 2).unicode(),
+                            name.at(size - 1).unicode()});
+    }
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
 }
 
 bool NameTable::place(std::vector<Slot>& table, size_t seed) const

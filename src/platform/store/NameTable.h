@@ -65,6 +65,7 @@ private:
         return m_full ? fullHash(name, seed) : cheapHash(name, seed);
     }
     bool place(std::vector<Slot>& table, size_t seed) const;
+    bool hasCheapTwins() const;
 
     std::vector<Slot> m_entries; // every name with its position, in insertion order
     std::vector<Slot> m_slots;   // a power of two in size; no two names in one slot
