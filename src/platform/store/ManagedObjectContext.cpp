@@ -214,7 +214,7 @@ struct ManagedObjectContext::Private
             bindRow(*statement, 2, data.m_values, links);
             if (statement->step() != SqlStatement::Step::Done)
                 return failWith(*statement);
-            statement->reset();
+            statement->rewind();
             data.m_rowId = coordinator->lastInsertRowId();
             s.live.insert(data.m_rowId, &data);
             log.append({WriteRecord::Kind::Insert,
@@ -232,7 +232,7 @@ struct ManagedObjectContext::Private
             statement->bindInt64(last, data.m_rowId);
             if (statement->step() != SqlStatement::Step::Done)
                 return failWith(*statement);
-            statement->reset();
+            statement->rewind();
             log.append({WriteRecord::Kind::Update,
                         data.m_entity->index(),
                         data.m_rowId,

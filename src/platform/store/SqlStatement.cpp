@@ -12,7 +12,6 @@
 #include <limits>
 
 namespace {
-const char16_t g_emptyText[] = u"";
 const char g_emptyBytes[] = "";
 const char g_archiveMagic[] = "KVA1";
 } // namespace
@@ -47,9 +46,22 @@ void SqlStatement::bindValue(int index, const QVariant& value)
         return;
     case QMetaType::QString: {
         const auto* text = static_cast<const QString*>(value.constData());
-        const void* data = text->isNull() ? static_cast<const void*>(g_emptyText)
-                                          : static_cast<const void*>(text->utf16());
-        sqlite3_bind_text16(m_statement, index, data, int(text->size() * 2), SQLITE_STATIC);
+        if (text->isEmpty()) {
+            sqlite3_bind_text(m_statement, index, g_emptyBytes, 0, SQLITE_STATIC);
+            return;
+        }
+        if (index < 1)
+            return;
+        if (m_textBuffers.size() <= size_t(index))
+            m_textBuffers.resize(size_t(index) + 1);
+        QByteArray& buffer = m_textBuffers[size_t(index)];
+        // At most three UTF-8 bytes per UTF-16 unit; the buffer only grows.
+        const qsizetype needed = text->size() * 3;
+        if (buffer.size() < needed)
+            buffer.resize(needed);
+        const char* end = m_utf8.appendToBuffer(buffer.data(), *text);
+        sqlite3_bind_text(m_statement, index, buffer.constData(), int(end - buffer.constData()),
+                          SQLITE_STATIC);
         return;
     }
     case QMetaType::Bool:
@@ -130,6 +142,12 @@ void SqlStatement::reset()
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+    m_started = false;
+}
+
+void SqlStatement::rewind()
+{
+    sqlite3_reset(m_statement);
     m_started = false;
 }
 

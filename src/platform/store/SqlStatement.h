@@ -2,14 +2,20 @@
 
 #include "platform/store/AttributeDescription.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QVariant>
+
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 // A prepared SQLite statement: binds values as they are (no conversion between texts and
-// numbers), steps, and reads columns back by the attribute kind. Text and byte values are bound
+// numbers), steps, and reads columns back by the attribute kind. Texts are bound as UTF-8, the
+// database's own encoding, from a buffer per parameter that the statement keeps and reuses, so
+// SQLite converts nothing and a bulk insert allocates nothing per row. Byte values are bound
 // without copying, so the bound QVariant must outlive the step; reset() drops the bindings.
 class SqlStatement
 {
@@ -30,6 +36,9 @@ public:
 
     Step step();
     void reset();
+    // Ready to run again with the bindings left in place, for a statement whose every parameter
+    // is bound again before its next step (the row writes): clearing them would only be undone.
+    void rewind();
 
     bool isNull(int column) const;
     qint64 int64Value(int column) const;
@@ -45,6 +54,8 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    std::vector<QByteArray> m_textBuffers; // by parameter index
     Kind m_kind;
     bool m_started = false;
     int m_errorCode = 0;
