@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,6 +64,7 @@ SyncView::SyncView(QWidget* parent)
     };
     column(lastHcpUpdateDate, _hcp_stamp);
     column(lastDataUpdateDate, _data_stamp);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     top->addWidget(card);
 
     auto* buttons = new QHBoxLayout();
@@ -103,10 +105,12 @@ SyncView::SyncView(QWidget* parent)
     syncTableView->setFocusPolicy(Qt::NoFocus);
     syncTableView->setStyleSheet(
         u"QListWidget { background: white; border: none; border-radius: 12px; }"_s);
+    syncTableView->verticalScrollBar()->setAccessibleName(u"Scroll the orders"_s);
+    syncTableView->horizontalScrollBar()->setAccessibleName(u"Scroll the orders sideways"_s);
     top->addWidget(syncTableView, 1);
     emptyNote = caption(synctopview, u"color: #8e8e93; font-size: 14px;"_s);
     emptyNote->setAlignment(Qt::AlignCenter);
-    top->addWidget(emptyNote);
+    top->addWidget(emptyNote, 1);
     outer->addWidget(synctopview, 1);
 
     toolbar = new QToolBar(this);

@@ -87,6 +87,7 @@ SyncViewController_iPad::SyncViewController_iPad(QWidget* parent)
     : ViewController(parent)
 {
     setAccessibleName(u"Sync"_s);
+    setTitle(u"Sync"_s);
 }
 
 SyncViewController_iPad::~SyncViewController_iPad()
