@@ -214,8 +214,8 @@ HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& s
     const std::optional<Representative> rep = m_data.representative(session->userName);
     if (!rep)
         return HttpReply::html(loginPage());
-    HttpReply reply = HttpReply::jsonText(
-        m_referenceData.body(FaultTable::normalized(request.path), *rep));
+    HttpReply reply =
+        HttpReply::jsonText(m_referenceData.body(FaultTable::normalized(request.path), *rep));
     return reply;
 }
 

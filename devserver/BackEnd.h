@@ -16,8 +16,9 @@
 class BackEnd
 {
 public:
-    BackEnd(quint32 seed, int size, int sessionLifetimeSeconds,
-            const devserver::ReferenceData::Scale& scale = devserver::ReferenceData::Scale::small());
+    BackEnd(
+        quint32 seed, int size, int sessionLifetimeSeconds,
+        const devserver::ReferenceData::Scale& scale = devserver::ReferenceData::Scale::small());
 
     HttpReply handle(const ServiceRequest& request);
     // True for every path the application calls (compared without the leading slash).

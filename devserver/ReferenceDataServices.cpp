@@ -114,7 +114,7 @@ ReferenceDataServices::ReferenceDataServices(quint32 seed, const ReferenceData::
 
 QStringList ReferenceDataServices::servicePaths()
 {
-    return {kHcp,  kOrder,      kProduct,     kAllocation, kUser,
+    return {kHcp,       kOrder,      kProduct,      kAllocation, kUser,
             kTerritory, kPostalArea, kDisbursement, kInventory};
 }
 
@@ -331,7 +331,8 @@ QJsonArray ReferenceDataServices::territories(const ReferenceData& data)
 {
     QJsonArray array;
     for (const ReferenceData::Territory& t : data.territories)
-        array.append(QJsonObject{{u"Id"_s, t.id}, {u"Name"_s, t.name}, {u"Province"_s, t.province}});
+        array.append(
+            QJsonObject{{u"Id"_s, t.id}, {u"Name"_s, t.name}, {u"Province"_s, t.province}});
     return array;
 }
 

@@ -43,7 +43,7 @@ public:
 private:
     quint32 m_seed;
     ReferenceData::Scale m_scale;
-    QHash<QString, ReferenceData> m_data;               // by user name
+    QHash<QString, ReferenceData> m_data;                // by user name
     QHash<QString, QHash<QString, QByteArray>> m_bodies; // by user name, then path
 };
 

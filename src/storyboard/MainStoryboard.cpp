@@ -2,11 +2,11 @@
 
 #include "app/TabBarController.h"
 #include "login/LoginScenes.h"
-#include "sync/SyncScenes.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
 #include "storyboard/PlaceholderViewController.h"
+#include "sync/SyncScenes.h"
 
 namespace {
 struct TabSpec

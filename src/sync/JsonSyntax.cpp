@@ -15,7 +15,8 @@ public:
     {
         // A byte-order mark may open the text.
         if (m_end - m_p >= 3 && static_cast<unsigned char>(m_p[0]) == 0xef &&
-            static_cast<unsigned char>(m_p[1]) == 0xbb && static_cast<unsigned char>(m_p[2]) == 0xbf)
+            static_cast<unsigned char>(m_p[1]) == 0xbb &&
+            static_cast<unsigned char>(m_p[2]) == 0xbf)
             m_p += 3;
         skipSpace();
         if (m_p == m_end || (*m_p != '[' && *m_p != '{'))

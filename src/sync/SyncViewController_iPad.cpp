@@ -187,8 +187,9 @@ void SyncViewController_iPad::viewWillAppear(bool animated)
     if (!m_busy)
         takeCopies();
     updateSyncUIWithNormalReachability();
-    const bool loaded =
-        !UserDefaults::standard().stringOrEmpty(QLatin1String(UserDefaultKeys::allocationId)).isEmpty();
+    const bool loaded = !UserDefaults::standard()
+                             .stringOrEmpty(QLatin1String(UserDefaultKeys::allocationId))
+                             .isEmpty();
     const bool online = got_internet;
     if (loaded && online)
         return;
@@ -349,8 +350,9 @@ void SyncViewController_iPad::executeSyncingProcess()
     report.loadErrorMsg.clear();
     updateSyncUIWithDeepReachability();
     if (!got_internet) {
-        auto alert = AlertController::create(localized(u"No internet connection"_s),
-                                             localized(u"Internet connection is required to sync orders"_s));
+        auto alert =
+            AlertController::create(localized(u"No internet connection"_s),
+                                    localized(u"Internet connection is required to sync orders"_s));
         QPointer<SyncViewController_iPad> self(this);
         alert->addAction(localized(u"OK"_s), AlertController::Action::Style::Destructive, [self] {
             if (self)
@@ -446,7 +448,8 @@ void SyncViewController_iPad::startLoad(const QString& overlayTitle)
         true);
 
     report.tot_time = 0;
-    const QString stamp = Clock::now().toTimeZone(Clock::timeZone()).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    const QString stamp =
+        Clock::now().toTimeZone(Clock::timeZone()).toString(u"yyyy-MM-dd HH:mm:ss"_s);
     UserDefaults::standard().setString(QLatin1String(UserDefaultKeys::lastSyncDate), stamp);
     showStamps();
 }
@@ -538,8 +541,9 @@ void SyncViewController_iPad::endStep()
 void SyncViewController_iPad::showInterruptedConnectionAlert()
 {
     updateSyncBadge();
-    auto alert = AlertController::create(localized(u"INTERRUPTED CONNECTION"_s),
-                                         localized(u"Data sync could not complete - Please try again"_s));
+    auto alert =
+        AlertController::create(localized(u"INTERRUPTED CONNECTION"_s),
+                                localized(u"Data sync could not complete - Please try again"_s));
     QPointer<SyncViewController_iPad> self(this);
     alert->addAction(localized(u"OK"_s), AlertController::Action::Style::Destructive, [self] {
         if (self)

@@ -50,7 +50,7 @@ public:
     QPointer<ReachabilityMonitor> hostReachability;
     QPointer<ProgressOverlay> HUD;
     QStringList syncOrdersToRemove;
-    LoadReport report; // loadErrorMsg and the tot_* counters
+    LoadReport report;      // loadErrorMsg and the tot_* counters
     ReferenceDataLoad load; // run flags, baseurl, urlsvc, url
     QString text;
     QPointer<QWidget> transparentView;

@@ -2,13 +2,13 @@
 
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/store/ManagedObjectContext.h"
 #include "sync/SyncViewController_iPad.h"
 
 namespace {
@@ -40,9 +40,19 @@ void pendingOrders(AppDelegate& app)
         int daysAgo;
         QList<QPair<QString, int>> lines;
     } orders[] = {
-        {"OFFLINE", "Hélène", "Côté", 2, {{QStringLiteral("Cardiolex 10 mg"), 4}, {QStringLiteral("Névralis 5 mg"), 2}}},
+        {"OFFLINE",
+         "Hélène",
+         "Côté",
+         2,
+         {{QStringLiteral("Cardiolex 10 mg"), 4}, {QStringLiteral("Névralis 5 mg"), 2}}},
         {"ERROR", "François", "Bélanger", 5, {{QStringLiteral("Sérénol 20 mg"), 6}}},
-        {"OFFLINE", "Sarah", "MacDonald", 0, {{QStringLiteral("Pulmivent 100 mg"), 1}, {QStringLiteral("Ostéofix 1 g"), 3}, {QStringLiteral("Glucéva 5 mg"), 2}}},
+        {"OFFLINE",
+         "Sarah",
+         "MacDonald",
+         0,
+         {{QStringLiteral("Pulmivent 100 mg"), 1},
+          {QStringLiteral("Ostéofix 1 g"), 3},
+          {QStringLiteral("Glucéva 5 mg"), 2}}},
     };
     int reference = 1;
     for (const auto& o : orders) {
@@ -65,7 +75,8 @@ void pendingOrders(AppDelegate& app)
 
 void loadedBefore()
 {
-    UserDefaults::standard().setString(QStringLiteral("PXR_allocationid"), QStringLiteral("AL-2025-5001"));
+    UserDefaults::standard().setString(QStringLiteral("PXR_allocationid"),
+                                       QStringLiteral("AL-2025-5001"));
     UserDefaults::standard().setString(QStringLiteral("PXR_Last_Sync_Date"),
                                        QStringLiteral("2025-03-04 08:15:42"));
 }
@@ -135,13 +146,15 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                        app.globalClientOptionCanDisburse = QStringLiteral("YES");
                        ManagedObjectContext* context = app.managedObjectContext();
                        for (const char* name : {"Montréal-Centre", "Outaouais–Ottawa"}) {
-                           ManagedObject territory = context->insertNewObject(QStringLiteral("Territory"));
+                           ManagedObject territory =
+                               context->insertNewObject(QStringLiteral("Territory"));
                            territory.setValue(QStringLiteral("name"), QString::fromUtf8(name));
                        }
                        context->save();
                        signedIn(window, TabBarController::SyncTag);
                        AlertPresenter::instance().reset();
-                       auto* holder = tabs(window)->viewControllerWithTag(TabBarController::SyncTag);
+                       auto* holder =
+                           tabs(window)->viewControllerWithTag(TabBarController::SyncTag);
                        for (auto* screen : holder->findChildren<SyncViewController_iPad*>())
                            screen->dspProfile();
                    },

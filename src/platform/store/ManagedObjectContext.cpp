@@ -242,12 +242,12 @@ struct ManagedObjectContext::Private
             data.m_rowId = coordinator->lastInsertRowId();
             s.live.insert(data.m_rowId, &data);
             record({WriteRecord::Kind::Insert,
-                        data.m_entity->index(),
-                        data.m_rowId,
-                        data.m_values,
-                        links,
-                        {},
-                        {}});
+                    data.m_entity->index(),
+                    data.m_rowId,
+                    data.m_values,
+                    links,
+                    {},
+                    {}});
         } else {
             SqlStatement* statement = updateStatement(s);
             if (!statement)
@@ -258,12 +258,12 @@ struct ManagedObjectContext::Private
                 return failWith(*statement);
             statement->reset();
             record({WriteRecord::Kind::Update,
-                        data.m_entity->index(),
-                        data.m_rowId,
-                        data.m_values,
-                        links,
-                        {},
-                        {}});
+                    data.m_entity->index(),
+                    data.m_rowId,
+                    data.m_values,
+                    links,
+                    {},
+                    {}});
         }
         data.m_needsInsert = false;
         data.m_needsUpdate = false;

@@ -24,8 +24,19 @@
 #include <memory>
 
 namespace {
-enum Importer { Hcp, Order, Disbursement, Product, AllocationHeader, AllocationDetail, User,
-                Territory, PostalArea, RepInventory, Client };
+enum Importer {
+    Hcp,
+    Order,
+    Disbursement,
+    Product,
+    AllocationHeader,
+    AllocationDetail,
+    User,
+    Territory,
+    PostalArea,
+    RepInventory,
+    Client
+};
 
 std::unique_ptr<QTemporaryDir> g_root;
 std::unique_ptr<QApplication> g_application;
@@ -131,13 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case PostalArea:
         if (array) {
-            CatalogueImporter::importList(context, CatalogueImporter::ListKind::PostalArea, records);
+            CatalogueImporter::importList(context, CatalogueImporter::ListKind::PostalArea,
+                                          records);
             check(rows("TerritoryFSA") == objects(records));
         }
         break;
     case RepInventory:
         if (array) {
-            CatalogueImporter::importList(context, CatalogueImporter::ListKind::RepInventory, records);
+            CatalogueImporter::importList(context, CatalogueImporter::ListKind::RepInventory,
+                                          records);
             check(rows("RepInventory") == objects(records));
         }
         break;

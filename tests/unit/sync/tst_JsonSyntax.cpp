@@ -22,8 +22,11 @@ void tst_JsonSyntax::judge_data()
     QTest::addColumn<bool>("accepted");
     QTest::newRow("empty array") << "[]"_ba << true;
     QTest::newRow("empty object, blanks") << " \r\n{ }\t"_ba << true;
-    QTest::newRow("records") << R"([{"Id":"1","Max":-2.5e3,"Ok":true,"No":null,"L":[{}]}])"_ba << true;
-    QTest::newRow("accents and escapes") << "[\"Montr\xc3\xa9" "al \\\"\\u00e9\\n\"]"_ba << true;
+    QTest::newRow("records") << R"([{"Id":"1","Max":-2.5e3,"Ok":true,"No":null,"L":[{}]}])"_ba
+                             << true;
+    QTest::newRow("accents and escapes") << "[\"Montr\xc3\xa9"
+                                            "al \\\"\\u00e9\\n\"]"_ba
+                                         << true;
     QTest::newRow("byte-order mark") << "\xef\xbb\xbf[1]"_ba << true;
     QTest::newRow("lenient fraction") << "[1., .5]"_ba << true;
     QTest::newRow("a fragment") << "42"_ba << false;
@@ -60,7 +63,8 @@ void tst_JsonSyntax::judge()
 
 void tst_JsonSyntax::deepNesting()
 {
-    const QByteArray deep = QByteArray(JsonSyntax::maxDepth, '[') + QByteArray(JsonSyntax::maxDepth, ']');
+    const QByteArray deep =
+        QByteArray(JsonSyntax::maxDepth, '[') + QByteArray(JsonSyntax::maxDepth, ']');
     QVERIFY(JsonSyntax::isArrayOrObject(deep));
     const QByteArray deeper = '[' + deep + ']';
     QVERIFY(!JsonSyntax::isArrayOrObject(deeper));
