@@ -153,13 +153,8 @@ void SyncViewController_iPad::viewDidLoad()
     // 6. The stamps; no info button.
     showStamps();
     m_view->info_button->hide();
-    // 7. Reachability changes of the production host.
-    NotificationCenter::defaultCenter().addObserver(
-        this, QLatin1String(ReachabilityMonitor::changedNotification), app->mainReachability,
-        [this](const Notification&) {
-            AppDelegate* shared = AppDelegate::shared();
-            reachabilityChanged(shared != nullptr ? shared->mainReachability : nullptr);
-        });
+    // 7. Reachability changes of the production host: followed from the first appearance (see
+    // viewWillAppear).
 
     connect(m_view->btnLoadHCPs, &QPushButton::clicked, this, [this] { btnLoadHCPsClick(); });
     connect(m_view->btnProfile, &QPushButton::clicked, this, [this] { dspProfile(); });
@@ -186,6 +181,18 @@ void SyncViewController_iPad::viewWillAppear(bool animated)
     // options are those in force when the screen comes into view.
     if (!m_busy)
         takeCopies();
+    if (!m_observing) {
+        // The tab bar may make this screen long before it is shown (before sign-in, too): it
+        // follows reachability, and so probes the server, only once it has been in view.
+        m_observing = true;
+        AppDelegate* app = AppDelegate::shared();
+        NotificationCenter::defaultCenter().addObserver(
+            this, QLatin1String(ReachabilityMonitor::changedNotification), app->mainReachability,
+            [this](const Notification&) {
+                AppDelegate* shared = AppDelegate::shared();
+                reachabilityChanged(shared != nullptr ? shared->mainReachability : nullptr);
+            });
+    }
     updateSyncUIWithNormalReachability();
     const bool loaded = !UserDefaults::standard()
                              .stringOrEmpty(QLatin1String(UserDefaultKeys::allocationId))

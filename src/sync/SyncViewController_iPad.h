@@ -124,5 +124,6 @@ private:
     SyncView* m_view = nullptr;
     FetchedResultsController* m_fetchedResultsController = nullptr;
     bool m_busy = false;
+    bool m_observing = false;
     std::weak_ptr<AlertController> m_prompt;
 };
