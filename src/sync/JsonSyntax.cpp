@@ -1,5 +1,8 @@
 #include "sync/JsonSyntax.h"
 
+#include <charconv>
+#include <cmath>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -84,7 +87,10 @@ private:
             while (m_p != m_end && isDigit(*m_p))
                 ++m_p;
         }
-        return true;
+        // A number a double cannot hold (too large or too small) is refused there too.
+        double value = 0;
+        const std::from_chars_result read = std::from_chars(start, m_p, value);
+        return read.ec == std::errc() && read.ptr == m_p && std::isfinite(value);
     }
 
     // One UTF-8 sequence after its lead byte; overlong forms, surrogates and values past

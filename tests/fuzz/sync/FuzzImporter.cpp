@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 enum Importer {
@@ -38,9 +37,11 @@ enum Importer {
     Client
 };
 
-std::unique_ptr<QTemporaryDir> g_root;
-std::unique_ptr<QApplication> g_application;
-std::unique_ptr<AppDelegate> g_app;
+// Made once and never destroyed: the fuzzer ends the process with exit(), and the order in which
+// statics go then is not one the application and widgets could rely on.
+QTemporaryDir* g_root = nullptr;
+QApplication* g_application = nullptr;
+AppDelegate* g_app = nullptr;
 
 qint64 rows(const char* entity)
 {
@@ -66,10 +67,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false");
-    g_application = std::make_unique<QApplication>(*argc, *argv);
-    g_root = std::make_unique<QTemporaryDir>();
+    g_application = new QApplication(*argc, *argv);
+    g_root = new QTemporaryDir();
     Paths::setRoot(g_root->path());
-    g_app = std::make_unique<AppDelegate>();
+    g_app = new AppDelegate();
     g_app->storagePivot = QStringLiteral("fuzz pass phrase");
     return 0;
 }

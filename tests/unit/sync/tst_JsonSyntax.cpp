@@ -48,6 +48,10 @@ void tst_JsonSyntax::judge_data()
     QTest::newRow("overlong UTF-8") << "[\"\xc0\xaf\"]"_ba << false;
     QTest::newRow("unterminated string") << "[\"a]"_ba << false;
     QTest::newRow("form feed") << "[\x0c]"_ba << false;
+    QTest::newRow("too large a number") << "[-2.5e7777]"_ba << false;
+    QTest::newRow("too small a number") << "[1e-999]"_ba << false;
+    QTest::newRow("a large whole number") << "[123456789012345678901234567890]"_ba << true;
+    QTest::newRow("zero with a large exponent") << "[-0e99999]"_ba << true;
 }
 
 void tst_JsonSyntax::judge()
