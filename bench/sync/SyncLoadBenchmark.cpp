@@ -31,9 +31,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -293,6 +295,22 @@ int main(int argc, char* argv[])
 
     const long idleKb = statusKb("VmRSS");
     const bool peakReset = resetPeak();
+    // Where the peak falls, for KESTROVA_BENCH_TRACE=1 (with the load's own log lines).
+    std::atomic<bool> sampling{qEnvironmentVariableIsSet("KESTROVA_BENCH_TRACE")};
+    QElapsedTimer since;
+    since.start();
+    std::thread sampler([&] {
+        long highest = 0;
+        while (sampling) {
+            const long now = statusKb("VmRSS");
+            if (now > highest + 20 * 1024) {
+                highest = now;
+                std::fprintf(stderr, "%7.2f s: %ld MB\n", double(since.elapsed()) / 1000.0,
+                             now / 1024);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     QElapsedTimer timer;
     timer.start();
     if (!SyncSession::reload(screen, 600000) || screen->load.stopped()) {
@@ -301,6 +319,8 @@ int main(int argc, char* argv[])
     }
     const double loadSeconds = double(timer.nsecsElapsed()) / 1e9;
     const long peakKb = statusKb("VmHWM");
+    sampling = false;
+    sampler.join();
 
     // The same replies, from the data files just written (not timed).
     QMap<QString, QByteArray> replies;
