@@ -530,8 +530,8 @@ void DevServerTest::routing_data()
         QTest::addRow("%s", service)
             << path << QByteArray("POST") << json << true << 200 << int(Shape::Array);
     }
-    QTest::newRow("GetUserById") << u"/Services/GetUserById"_s << QByteArray("POST") << json
-                                 << true << 200 << int(Shape::Object);
+    QTest::newRow("GetUserById") << u"/Services/GetUserById"_s << QByteArray("POST") << json << true
+                                 << 200 << int(Shape::Object);
     QTest::newRow("GetAllocationByRepId")
         << u"/Services/GetAllocationByRepId"_s << QByteArray("POST") << json << true << 200
         << int(Shape::Object);
