@@ -2,6 +2,7 @@
 
 #include "platform/store/ManagedObjectContext.h"
 #include "store/Allocation.h"
+#include "sync/JsonValues.h"
 
 #include <QJsonArray>
 
@@ -26,26 +27,6 @@ constexpr Key kKeys[] = {
     {"lowlevelquantity", "LowLevelQuantity"},
     {"ordermax", "OrderMax"},
 };
-
-// The kind a JSON value arrived with; null and missing are both absent.
-QVariant storeValue(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        const qint64 whole = value.toInteger();
-        if (static_cast<double>(whole) == number)
-            return whole;
-        return number;
-    }
-    case QJsonValue::Bool:
-        return value.toBool();
-    default:
-        return {};
-    }
-}
 
 QJsonArray arrayOf(const QJsonValue& value)
 {
@@ -72,7 +53,7 @@ void AllocationKeyTable::fill(Allocation& row, const QJsonObject& entry)
 {
     for (const Key& key : kKeys)
         row.setValue(QLatin1String(key.attribute),
-                     storeValue(entry.value(QLatin1String(key.jsonKey))));
+                     JsonValues::asSent(entry.value(QLatin1String(key.jsonKey))));
 }
 
 AllocationKeyTable::Outcome AllocationKeyTable::insertRows(ManagedObjectContext& context,
