@@ -4,6 +4,7 @@
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
 #include "storyboard/PlaceholderViewController.h"
+#include "sync/SyncScenes.h"
 
 const Storyboard& MainStoryboard::instance()
 {
@@ -20,6 +21,7 @@ void MainStoryboard::build(Storyboard& board)
     // Each area registers the scenes and segues it owns.
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
+    SyncScenes::registerIn(board);
     HelpScenes::registerIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.
     for (const QString& title : AppScenes::tabTitles()) {
