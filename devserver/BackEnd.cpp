@@ -75,7 +75,7 @@ void BackEnd::addRoutes()
           u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
           u"Services/OrderDetailsByProductReport"_s})
         addRoute(path, kJson, true, &BackEnd::emptyList);
-    addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocation);
+    addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocationByHcp);
 
     // Submissions: the live form labels its XML "application/json", the re-send "text/html".
     addRoute(u"Services/CreateOrder"_s, kJsonOrUpload, true, &BackEnd::createOrder);
@@ -129,7 +129,7 @@ void BackEnd::reset()
 {
     m_data = SampleData::generate(m_seed, m_size);
     m_sessions.clear();
-    m_intake.reset();
+    m_orderServices.reset();
     m_referenceData.reset();
 }
 
@@ -204,9 +204,12 @@ HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
     return HttpReply::json(QJsonArray());
 }
 
-HttpReply BackEnd::allocation(const ServiceRequest&, const Session&)
+HttpReply BackEnd::allocationByHcp(const ServiceRequest& request, const Session& session)
 {
-    return HttpReply::json(QJsonObject{{u"Territories"_s, QJsonArray()}});
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.allocationByHcp(request, *rep);
 }
 
 HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& session)
@@ -221,17 +224,26 @@ HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& s
 
 HttpReply BackEnd::createOrder(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::Order, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createOrder(request, *rep);
 }
 
 HttpReply BackEnd::createDisbursement(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::Disbursement, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createDisbursement(request, *rep);
 }
 
 HttpReply BackEnd::createCallReport(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::CallReport, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createCallReport(request, *rep);
 }
 
 HttpReply BackEnd::probeImage(const ServiceRequest&, const Session&)
