@@ -9,6 +9,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/foundation/TestKillPoint.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkSession.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -96,6 +97,9 @@ void PendingUpload::syncOrderFileSingleThread()
         }
     }
     showProgress();
+    // Test builds can end here: the server has taken the accepted records, the device still
+    // holds them.
+    TestKillPoint::reach(u"upload:before-removal"_s);
     MainQueue::syncOnMain([this] { removeAcceptedRecords(); });
     writeStamp();
     MainQueue::syncOnMain([this] { tellWhatStayed(); });

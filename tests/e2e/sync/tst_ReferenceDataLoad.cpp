@@ -12,8 +12,8 @@
 #include "support/DevServerSettings.h"
 #include "support/SyncSession.h"
 #include "support/TestSandbox.h"
-#include "sync/ReferenceDataLoad.h"
 #include "sync/PendingUpload.h"
+#include "sync/ReferenceDataLoad.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QFile>
