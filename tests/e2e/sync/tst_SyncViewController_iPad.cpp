@@ -207,6 +207,8 @@ void tst_SyncViewController_iPad::refusedReplyKeepsTheOrder_data()
     QTest::newRow("login page at 200") << u"html"_s;
     QTest::newRow("status 500") << u"status:500"_s;
     QTest::newRow("an answer cut short") << u"truncated"_s;
+    QTest::newRow("an answer without a reference") << u"empty-object"_s;
+    QTest::newRow("no answer: time-out") << u"hang"_s;
 }
 
 void tst_SyncViewController_iPad::refusedReplyKeepsTheOrder()
@@ -218,8 +220,10 @@ void tst_SyncViewController_iPad::refusedReplyKeepsTheOrder()
     const QString id = order.iPadOrderId();
     QVERIFY(context()->save());
     QVERIFY(m_server->setFault(u"Services/CreateOrder"_s, fault));
+    PendingUpload::setCallTimeout(std::chrono::milliseconds(1500));
 
     const QStringList alerts = synchronise();
+    PendingUpload::setCallTimeout(std::chrono::milliseconds(0));
     QCOMPARE(pendingIds(), QStringList{id});
     QCOMPARE(Order(context()->executeFetchRequest(PendingOrders::fetchRequest()).first())
                  .toOrderDetails()
