@@ -178,7 +178,9 @@ void LoginViewController::viewDidLoad()
     m_view->lblAppVersion->setText(
         QStringLiteral("v%1.%2").arg(BundleInfo::shortVersion(), BundleInfo::buildVersion()));
 
-    // 15. The client configuration; the load waits for it.
+    // 15. The client configuration; the load waits for it. The screen loads while it is already
+    // showing, so its view is shown first: the representative sees it during the wait.
+    m_view->show();
     ClientConfigurationLoader::updateClientData(this, globalBaseUrl, globalClientId, [this] {
         stopIndicator();
         m_signIn->isLoggedIn = false;

@@ -4,8 +4,10 @@
 #include "platform/ui/ViewController.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 QPointer<Window> g_keyWindow;
@@ -104,10 +106,64 @@ void Window::setRootViewController(ViewController* controller)
         controller->setParent(this);
         controller->setGeometry(rect());
         controller->lower();
-        controller->appear(false);
+        if (isOnScreen())
+            controller->appear(false);
+        else
+            controller->hide(); // shown, and loaded, once the window is on screen
     }
     raiseOverlays();
     emit rootViewControllerChanged();
+}
+
+bool Window::isOnScreen() const
+{
+    if (!isVisible())
+        return false;
+    const QWindow* handle = window()->windowHandle();
+    return handle == nullptr || handle->isExposed();
+}
+
+void Window::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
+    scheduleRootAppearance();
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        scheduleRootAppearance();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::scheduleRootAppearance()
+{
+    if (m_appearanceScheduled || !m_root || m_root->isAppeared())
+        return;
+    m_appearanceScheduled = true;
+    QMetaObject::invokeMethod(
+        this, [this] { appearRoot(); }, Qt::QueuedConnection);
+}
+
+void Window::appearRoot()
+{
+    m_appearanceScheduled = false;
+    if (!m_root || m_root->isAppeared())
+        return;
+    if (!isOnScreen())
+        return; // the next expose schedules it again
+    m_root->appear(false);
+    raiseOverlays();
+}
+
+void Window::paintNow()
+{
+    // Screens made in this turn have layouts not yet run: run them (only those posted events),
+    // then paint.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    repaint();
 }
 
 void Window::presentOverlay(ViewController* controller, bool animated)

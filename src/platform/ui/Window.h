@@ -19,8 +19,16 @@ public:
 
     ViewController* rootViewController() const;
     // Safe from inside the old root's own code (an alert action, a slot): the old root is
-    // hidden now and deleted on a later turn of the event loop.
+    // hidden now and deleted on a later turn of the event loop. The new root appears (and its
+    // first screen loads) at once when the window is on screen, else once it is: a slow first
+    // load never keeps the window from showing.
     void setRootViewController(ViewController* controller);
+    // True once the window has been shown and the platform has exposed it.
+    bool isOnScreen() const;
+
+    // Lays out and paints the window now, without running the event loop: for a screen that is
+    // about to block the main thread and wants what it shows seen first.
+    void paintNow();
 
     // Presented screens (used by ViewController).
     void presentOverlay(ViewController* controller, bool animated);
@@ -36,12 +44,19 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutChildren();
     void raiseOverlays();
+    // Makes the root appear once the window is on screen; on a later turn, so that the first
+    // frame is painted before the first screen loads.
+    void scheduleRootAppearance();
+    void appearRoot();
 
     QPointer<ViewController> m_root;
     QList<QPointer<QWidget>> m_presented; // wrappers of presented screens, bottom first
     QList<QPointer<QWidget>> m_overlays;
+    bool m_appearanceScheduled = false;
 };

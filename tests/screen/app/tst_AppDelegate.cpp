@@ -77,6 +77,8 @@ void tst_AppDelegate::init()
     QVERIFY(m_app->applicationDidFinishLaunching());
     m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
     m_window->show();
+    // The first screen loads once the window is on screen.
+    QTRY_VERIFY(m_window->rootViewController()->isAppeared());
 }
 
 void tst_AppDelegate::cleanup()
