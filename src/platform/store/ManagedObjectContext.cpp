@@ -686,6 +686,25 @@ bool ManagedObjectContext::hasChanges() const
     return false;
 }
 
+int ManagedObjectContext::unsavedObjectCount() const
+{
+    QSet<std::pair<int, qint64>> written;
+    int statements = 0;
+    for (const WriteRecord& record : std::as_const(d->log)) {
+        if (record.kind == WriteRecord::Kind::Sql)
+            ++statements;
+        else
+            written.insert({record.entity, record.rowId});
+    }
+    int waiting = 0;
+    for (const auto& data : std::as_const(d->pending)) {
+        if (!data->m_deleted && (data->m_needsInsert || data->m_needsUpdate) &&
+            !written.contains({data->m_entity->index(), data->m_rowId}))
+            ++waiting;
+    }
+    return static_cast<int>(written.size()) + statements + waiting;
+}
+
 bool ManagedObjectContext::save()
 {
     Q_ASSERT(MainQueue::isMainThread());

@@ -42,6 +42,9 @@ public:
 
     bool hasChanges() const;
     bool save();
+    // How many records hold changes no commit has kept yet (a delete of many rows by one
+    // statement counts once); 0 after a successful save.
+    int unsavedObjectCount() const;
 
     // Bulk replacement: saves between begin and end only write through; the end commits once,
     // so the store holds the old rows or the new rows, never half.

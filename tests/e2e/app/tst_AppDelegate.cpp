@@ -5,17 +5,27 @@
 #include "login/LoginViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkSession.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/Window.h"
+#include "store/KestrovaModel.h"
+#include "store/StoreStack.h"
 #include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/DevServerSettings.h"
 #include "support/TestSandbox.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
 #include <QTest>
 #include <QWindow>
 
@@ -61,6 +71,8 @@ private slots:
 
     void windowAndLoginShowWhileTheConfigurationHangs();
     void idleExpirySaysSoBeforeTheNewLoginCalls();
+    void terminationOfARealProcess_data();
+    void terminationOfARealProcess();
 
 private:
     void useServer(const DevServerProcess& server);
@@ -198,6 +210,99 @@ void tst_AppDelegate::idleExpirySaysSoBeforeTheNewLoginCalls()
     TabBarController* tabs = m_harness.tabs();
     QVERIFY(tabs != nullptr);
     QVERIFY(qobject_cast<LoginViewController*>(tabs->selectedViewController()) != nullptr);
+}
+
+enum class Ending { Signal, TwoSignals, Quit, SessionEnd };
+Q_DECLARE_METATYPE(Ending)
+
+void tst_AppDelegate::terminationOfARealProcess_data()
+{
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("failingCommits");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("SIGTERM") << Ending::Signal << SIGTERM << 0 << 0;
+    QTest::newRow("SIGINT") << Ending::Signal << SIGINT << 0 << 0;
+    QTest::newRow("SIGHUP") << Ending::Signal << SIGHUP << 0 << 0;
+    QTest::newRow("SIGTERM twice") << Ending::TwoSignals << SIGTERM << 0 << 0;
+    QTest::newRow("quit") << Ending::Quit << 0 << 0 << 0;
+    QTest::newRow("session end, then quit") << Ending::SessionEnd << 0 << 0 << 0;
+    QTest::newRow("SIGTERM, one failed commit") << Ending::Signal << SIGTERM << 1 << 0;
+    QTest::newRow("SIGTERM, the store stays broken") << Ending::Signal << SIGTERM << 2 << 1;
+}
+
+void tst_AppDelegate::terminationOfARealProcess()
+{
+    QFETCH(Ending, ending);
+    QFETCH(int, signal);
+    QFETCH(int, failingCommits);
+    QFETCH(int, exitCode);
+
+    // The process gets a home and settings of its own: no back end, the sealed-file keychain.
+    const QString home = QDir(m_sandbox->root()).filePath(u"process"_s);
+    QVERIFY(QDir().mkpath(home));
+    const QString config = QDir(home).filePath(u"kestrova.conf"_s);
+    {
+        QSettings settings(config, QSettings::IniFormat);
+        settings.setValue(u"keychain/backend"_s, u"file"_s);
+        settings.setValue(u"net/reachabilityStatus"_s, u"0"_s);
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"KESTROVA_HOME"_s, home);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.insert(u"QT_LOGGING_RULES"_s, u"kestrova.app.info=true"_s);
+    environment.insert(u"KESTROVA_PROBE_FAILING_COMMITS"_s, QString::number(failingCommits));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KESTROVA_TERMINATION_PROBE), {u"--config"_s, config});
+    QVERIFY(process.waitForStarted());
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += process.readAllStandardOutput()).contains("ready") ||
+                                 process.state() != QProcess::Running,
+                             20000);
+    QVERIFY2(process.state() == QProcess::Running, process.readAllStandardError().constData());
+
+    const auto pid = static_cast<pid_t>(process.processId());
+    QByteArray errors;
+    switch (ending) {
+    case Ending::Signal:
+        ::kill(pid, signal);
+        break;
+    case Ending::TwoSignals:
+        ::kill(pid, signal);
+        ::kill(pid, signal);
+        break;
+    case Ending::Quit:
+        process.write("quit\n");
+        break;
+    case Ending::SessionEnd:
+        // The clean-up runs at the session's request; the process ends when it is told to.
+        process.write("session-end\n");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (errors += process.readAllStandardError()).contains("terminating: clean-up"), 20000);
+        QCOMPARE(process.state(), QProcess::Running);
+        process.write("quit\n");
+        break;
+    }
+    QVERIFY(process.waitForFinished(20000));
+    errors += process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == exitCode, errors.constData());
+    QVERIFY2(errors.count("terminating: clean-up") == 1, errors.constData());
+    QCOMPARE(errors.count("could not be saved at termination"), exitCode == 0 ? 0 : 1);
+
+    // What the process left: the order it had not saved, and no working default.
+    Paths::setRoot(home);
+    const QString storePath =
+        QDir(Paths::documentsDirectory()).filePath(StoreStack::storeFileName());
+    const QString defaultsPath = UserDefaults::defaultFilePath();
+    Paths::setRoot(m_sandbox->root());
+    PersistentStoreCoordinator reader(KestrovaModel::create());
+    QVERIFY(reader.addSqliteStore(storePath));
+    ManagedObjectContext context(&reader);
+    QCOMPARE(context.countForFetchRequest(FetchRequest(u"Order"_s)), exitCode == 0 ? 1 : 0);
+    QSettings defaults(defaultsPath, QSettings::IniFormat);
+    QVERIFY(!defaults.contains(UserDefaultKeys::territoryId.name()));
 }
 
 QTEST_MAIN(tst_AppDelegate)

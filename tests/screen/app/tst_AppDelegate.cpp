@@ -8,9 +8,13 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/StoreFaultInjection.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "store/KestrovaModel.h"
+#include "store/StoreStack.h"
 #include "storyboard/MainStoryboard.h"
 #include "support/TestSandbox.h"
 
@@ -35,6 +39,8 @@ private slots:
     void backgroundStamp();
     void idleExpiryReturnsToLogin();
     void terminationKeepsOnlyListedKeys();
+    void terminationSaveIsRetriedOnce_data();
+    void terminationSaveIsRetriedOnce();
     void barColours_data();
     void barColours();
     void corruptedStoreIsReported();
@@ -228,6 +234,61 @@ void tst_AppDelegate::terminationKeepsOnlyListedKeys()
     left.sort();
     QCOMPARE(left, (QStringList{u"LAST_USED"_s, u"PXR_clientid"_s, u"PXR_token"_s, u"PXR_userid"_s,
                                 u"PXR_usernameKey"_s}));
+}
+
+namespace {
+QStringList g_messages;
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages.append(message);
+}
+} // namespace
+
+void tst_AppDelegate::terminationSaveIsRetriedOnce_data()
+{
+    QTest::addColumn<int>("failingCommits");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("the save goes through") << 0 << true;
+    QTest::newRow("the first try fails, the second keeps it") << 1 << true;
+    QTest::newRow("both tries fail") << 2 << false;
+}
+
+void tst_AppDelegate::terminationSaveIsRetriedOnce()
+{
+    QFETCH(int, failingCommits);
+    QFETCH(bool, saved);
+    ManagedObjectContext* context = m_app->managedObjectContext();
+    const QString secret = u"OFFLINE-REQUEST-4711"_s;
+    for (int i = 0; i < 3; ++i)
+        context->insertNewObject(u"Order"_s).setValue(u"projectcode"_s, secret);
+    AlertPresenter::instance().reset();
+
+    StoreFaultInjection::failNextCommits(failingCommits);
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+    m_app->applicationWillTerminate();
+    qInstallMessageHandler(previous);
+    StoreFaultInjection::reset();
+
+    QCOMPARE(m_app->terminationStatus(), saved ? 0 : 1);
+    // Nobody would see an alert now: none is queued.
+    QCOMPARE(AlertPresenter::instance().current(), nullptr);
+    const QString lost = g_messages.filter(u"could not be saved at termination"_s).join(u'\n');
+    if (saved) {
+        QVERIFY2(lost.isEmpty(), qPrintable(lost));
+    } else {
+        QVERIFY2(lost.contains(u"3 changed records are lost"_s), qPrintable(lost));
+        QVERIFY(!lost.contains(secret));
+    }
+
+    // What another connection finds in the file: the three orders, or none.
+    m_window.reset();
+    m_app.reset();
+    PersistentStoreCoordinator reader(KestrovaModel::create());
+    QVERIFY(reader.addSqliteStore(
+        QDir(Paths::documentsDirectory()).filePath(StoreStack::storeFileName())));
+    ManagedObjectContext fresh(&reader);
+    QCOMPARE(fresh.countForFetchRequest(FetchRequest(u"Order"_s)), saved ? 3 : 0);
 }
 
 void tst_AppDelegate::barColours_data()
