@@ -67,6 +67,9 @@ QColor AppDelegate::barColourForEnvironment(const QString& environment)
 bool AppDelegate::applicationDidFinishLaunching()
 {
     const QString environment = BundleInfo::environment();
+    // Every back button: the image stretched between a left cap of 13 and a right cap of 6.
+    Theme::appearance().backButtonImage = QStringLiteral("button_back");
+    Theme::appearance().backButtonCapInsets = QMargins(13, 0, 6, 0);
     // The data files' pass phrase: an installation setting whose default is the built-in one.
     storagePivot = SecuritySettings::storagePivot();
     Theme::appearance().navigationBarTint = barColourForEnvironment(environment);

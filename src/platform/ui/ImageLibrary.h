@@ -12,6 +12,8 @@ public:
     static QPixmap image(const QString& name);
     static QIcon icon(const QString& name);
     static bool exists(const QString& name);
+    // The resource path of the image (for style sheets), or an empty text when there is none.
+    static QString path(const QString& name) { return resolve(name); }
 
 private:
     static QString resolve(const QString& name);

@@ -11,6 +11,7 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreFaultInjection.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "store/KestrovaModel.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +45,7 @@ private slots:
     void terminationSaveIsRetriedOnce();
     void barColours_data();
     void barColours();
+    void backButtonStretchesBetweenItsCaps();
     void corruptedStoreIsReported();
 
 private:
@@ -306,6 +309,45 @@ void tst_AppDelegate::barColours()
     QFETCH(QString, environment);
     QFETCH(QColor, bar);
     QCOMPARE(AppDelegate::barColourForEnvironment(environment), bar);
+}
+
+void tst_AppDelegate::backButtonStretchesBetweenItsCaps()
+{
+    // After launch (init), a pushed screen's back button draws the image "button_back": the
+    // left 13 and right 6 points keep their look at any width, the middle stretches.
+    auto* navigation = new NavigationController(new ViewController());
+    navigation->pushViewController(new ViewController(), false);
+    m_window->setRootViewController(navigation);
+    QTRY_VERIFY(navigation->isAppeared());
+    QToolButton* back = nullptr;
+    for (QToolButton* button : navigation->findChildren<QToolButton*>()) {
+        if (button->accessibleName() == u"Back"_s)
+            back = button;
+    }
+    QVERIFY(back != nullptr && back->isVisible());
+    QCOMPARE(back->text(), u"Back"_s);
+
+    const auto render = [back](int width) {
+        back->setFixedSize(width, 36);
+        return back->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage narrow = render(90);
+    const QImage wide = render(180);
+    const auto columns = [](const QImage& image, int from, int count) {
+        return image.copy(from, 0, count, image.height());
+    };
+    QCOMPARE(columns(narrow, 0, 13), columns(wide, 0, 13));
+    QCOMPARE(columns(narrow, narrow.width() - 6, 6), columns(wide, wide.width() - 6, 6));
+    // The left cap holds the chevron: light strokes on the bar's dark colour.
+    int light = 0;
+    const QImage cap = columns(narrow, 0, 13);
+    for (int y = 0; y < cap.height(); ++y) {
+        for (int x = 0; x < cap.width(); ++x) {
+            if (qGray(cap.pixel(x, y)) > 200)
+                ++light;
+        }
+    }
+    QVERIFY2(light > 10, qPrintable(QString::number(light)));
 }
 
 void tst_AppDelegate::corruptedStoreIsReported()
