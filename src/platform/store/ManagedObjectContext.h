@@ -35,6 +35,12 @@ public:
     bool deleteObject(const ManagedObject& object);
     bool deleteObjects(const QList<ManagedObject>& objects);
     bool deleteAllObjects(const QString& entityName);
+    // Every record of every one of these entities, all or nothing: when one cannot be emptied
+    // (a damaged store) none is, and the records in memory stay as they were.
+    bool deleteAllObjects(const QStringList& entityNames);
+    // Drops every change no commit has kept: the store is as the last commit left it. Records
+    // in memory no longer match it, so every handle taken before reads as deleted: fetch again.
+    void rollback();
 
     // A failed fetch gives no rows and sets *ok to false.
     QList<ManagedObject> executeFetchRequest(const FetchRequest& request, bool* ok = nullptr);
