@@ -90,7 +90,7 @@ LoginView::LoginView(QWidget* parent)
     btnPolitique = makeFooterLink(QStringLiteral("Politique de confidentialité"));
     lblAppVersion = new QLabel(this);
     lblAppVersion->setStyleSheet(QStringLiteral("color: rgba(255,255,255,200); font-size: 13px;"));
-    lblAppVersion->setAccessibleName(QStringLiteral("Version"));
+    // Its accessible name is its text, set with it.
 }
 
 void LoginView::setCardOffset(int loginViewVertical, int logotypeTrailing)

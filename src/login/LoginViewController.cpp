@@ -224,6 +224,8 @@ void LoginViewController::showVersion()
 {
     m_view->lblAppVersion->setText(
         QStringLiteral("v%1.%2").arg(BundleInfo::shortVersion(), BundleInfo::buildVersion()));
+    // Read as it shows.
+    m_view->lblAppVersion->setAccessibleName(m_view->lblAppVersion->text());
 }
 
 void LoginViewController::loadClientConfiguration()
@@ -330,6 +332,7 @@ void LoginViewController::LoginButton()
 void LoginViewController::startIndicator()
 {
     m_view->myActIndicator->setText(localized(QStringLiteral("Signing in…")));
+    m_view->myActIndicator->setAccessibleName(m_view->myActIndicator->text());
     m_view->myActIndicator->show();
     m_view->UserLoginBtn->setEnabled(false);
     // The next step may block this thread: show the indicator first.

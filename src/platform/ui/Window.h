@@ -37,6 +37,12 @@ public:
 
     // Adds a widget that covers the window above everything else (alerts, status overlays).
     void addOverlayWidget(QWidget* widget);
+    // The same for a widget that holds the input (an alert): nothing under it takes any, from
+    // the pointer, the keyboard or a screen reader, while it shows.
+    void addModalOverlay(QWidget* widget);
+    // Enables what lies above the topmost modal layer (a presented screen, a modal overlay) and
+    // disables everything under it; called whenever the layers change.
+    void refreshModality();
 
 signals:
     void rootViewControllerChanged();
@@ -58,5 +64,6 @@ private:
     QPointer<ViewController> m_root;
     QList<QPointer<QWidget>> m_presented; // wrappers of presented screens, bottom first
     QList<QPointer<QWidget>> m_overlays;
+    QList<QPointer<QWidget>> m_modalOverlays;
     bool m_appearanceScheduled = false;
 };

@@ -15,6 +15,7 @@
 #include "storyboard/MainStoryboard.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,7 @@ private slots:
     void keyboardMovesTheCard();
     void placeholdersWhileEditing();
     void everyControlHasAName();
+    void readAsAScreenReaderWould();
 
 private:
     void start();
@@ -241,6 +243,34 @@ void tst_LoginViewController::everyControlHasAName()
         if (control)
             QVERIFY2(!widget->accessibleName().isEmpty(), widget->metaObject()->className());
     }
+}
+
+void tst_LoginViewController::readAsAScreenReaderWould()
+{
+    start(); // offline here: no credentials gives "Invalid Login" at once
+    LoginView* view = screen()->view();
+    // A label reads as it shows.
+    QAccessibleInterface* version = QAccessible::queryAccessibleInterface(view->lblAppVersion);
+    QVERIFY(view->lblAppVersion->text().startsWith(u'v'));
+    QCOMPARE(version->text(QAccessible::Name), view->lblAppVersion->text());
+
+    screen()->LoginButton();
+    // The busy indicator is named by the text it showed.
+    QAccessibleInterface* busy = QAccessible::queryAccessibleInterface(view->myActIndicator);
+    QCOMPARE(busy->text(QAccessible::Name), view->myActIndicator->text());
+    QCOMPARE(view->myActIndicator->text(), u"Signing in…"_s);
+    QCOMPARE(AlertPresenter::instance().current()->title(), u"Invalid Login"_s);
+
+    // Behind the alert, Sign In answers neither the screen reader nor the return key.
+    QAccessibleInterface* signIn = QAccessible::queryAccessibleInterface(view->UserLoginBtn);
+    QVERIFY(signIn->state().disabled);
+    signIn->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::keyClick(view->txtPassword, Qt::Key_Return);
+    QTest::qWait(300); // a screen reader's press clicks a moment later
+    QCOMPARE(AlertPresenter::instance().queuedCount(), 0);
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+    QCOMPARE(AlertPresenter::instance().current(), nullptr);
+    QVERIFY(!signIn->state().disabled);
 }
 
 QTEST_MAIN(tst_LoginViewController)

@@ -1,6 +1,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <QAccessible>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -32,6 +34,7 @@ class tst_Window : public QObject
 private slots:
     void firstScreenLoadsAfterTheWindowShows();
     void rootOfAWindowOnScreenAppearsAtOnce();
+    void presentedSheetHoldsTheInput();
 };
 
 void tst_Window::firstScreenLoadsAfterTheWindowShows()
@@ -59,6 +62,39 @@ void tst_Window::rootOfAWindowOnScreenAppearsAtOnce()
     QCOMPARE(next->loads, 1);
     QVERIFY(next->windowOnScreenAtLoad);
     QVERIFY(next->isAppeared());
+}
+
+void tst_Window::presentedSheetHoldsTheInput()
+{
+    Window window;
+    auto* root = new ViewController();
+    auto* behind = new QPushButton(QStringLiteral("Sign In"), root);
+    int presses = 0;
+    connect(behind, &QPushButton::clicked, this, [&presses] { ++presses; });
+    window.setRootViewController(root);
+    window.show();
+    QTRY_VERIFY(root->isAppeared());
+
+    auto* sheet = new ViewController();
+    sheet->setAccessibleName(QStringLiteral("Recover your password"));
+    sheet->setModalPresentationStyle(ViewController::PresentationStyle::FormSheet);
+    root->presentViewController(sheet, false);
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(sheet);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QVERIFY(dialog->state().modal);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Recover your password"));
+
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(behind);
+    QVERIFY(button->state().disabled);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::mouseClick(behind, Qt::LeftButton);
+    QTest::qWait(300); // a screen reader's press clicks a moment later
+    QCOMPARE(presses, 0);
+
+    sheet->dismissViewControllerAnimated(false);
+    QVERIFY(!button->state().disabled);
+    QTest::mouseClick(behind, Qt::LeftButton);
+    QCOMPARE(presses, 1);
 }
 
 QTEST_MAIN(tst_Window)
