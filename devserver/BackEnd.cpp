@@ -71,12 +71,13 @@ void BackEnd::addRoutes()
     // Reference data, histories and reports: the signed-in representative's data sets.
     for (const QString& path : devserver::ReferenceDataServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::referenceData);
-    // The HCP detail screen's histories and the allocation by HCP.
+    // The HCP detail screen's histories.
     for (const QString& path : HcpServices::servicePaths())
-        addRoute(path, kJson, true, &BackEnd::hcpService);
+        addRoute(path, kJson, true, &BackEnd::hcpHistory);
     for (const QString& path : {u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
                                 u"Services/OrderDetailsByProductReport"_s})
         addRoute(path, kJson, true, &BackEnd::emptyList);
+    addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocationByHcp);
 
     // Submissions: the live form labels its XML "application/json", the re-send "text/html".
     addRoute(u"Services/CreateOrder"_s, kJsonOrUpload, true, &BackEnd::createOrder);
@@ -130,7 +131,7 @@ void BackEnd::reset()
 {
     m_data = SampleData::generate(m_seed, m_size);
     m_sessions.clear();
-    m_intake.reset();
+    m_orderServices.reset();
     m_referenceData.reset();
 }
 
@@ -205,7 +206,7 @@ HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
     return HttpReply::json(QJsonArray());
 }
 
-HttpReply BackEnd::hcpService(const ServiceRequest& request, const Session& session)
+HttpReply BackEnd::hcpHistory(const ServiceRequest& request, const Session& session)
 {
     const std::optional<Representative> rep = m_data.representative(session->userName);
     if (!rep)
@@ -214,29 +215,46 @@ HttpReply BackEnd::hcpService(const ServiceRequest& request, const Session& sess
                                                  request.body, m_referenceData.data(*rep)));
 }
 
+HttpReply BackEnd::allocationByHcp(const ServiceRequest& request, const Session& session)
+{
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.allocationByHcp(request, *rep);
+}
+
 HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& session)
 {
     const std::optional<Representative> rep = m_data.representative(session->userName);
     if (!rep)
         return HttpReply::html(loginPage());
-    HttpReply reply = HttpReply::jsonText(
-        m_referenceData.body(FaultTable::normalized(request.path), *rep));
+    HttpReply reply =
+        HttpReply::jsonText(m_referenceData.body(FaultTable::normalized(request.path), *rep));
     return reply;
 }
 
 HttpReply BackEnd::createOrder(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::Order, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createOrder(request, *rep);
 }
 
 HttpReply BackEnd::createDisbursement(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::Disbursement, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createDisbursement(request, *rep);
 }
 
 HttpReply BackEnd::createCallReport(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::CallReport, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createCallReport(request, *rep);
 }
 
 HttpReply BackEnd::probeImage(const ServiceRequest&, const Session&)

@@ -17,7 +17,7 @@ DevServer::DevServer(const DevServerOptions& options, QObject* parent)
     , m_options(options)
     , m_certificates(options.stateDirectory)
     , m_backEnd(options.seed, options.size, options.sessionLifetimeSeconds,
-                *ReferenceData::Scale::named(options.dataSet))
+                *devserver::ReferenceData::Scale::named(options.dataSet))
     , m_https(std::make_unique<HttpsFrontEnd>(m_backEnd, m_faults, m_journal))
     , m_control(std::make_unique<ControlFrontEnd>(*this))
 {}

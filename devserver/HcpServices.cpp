@@ -1,7 +1,5 @@
 #include "HcpServices.h"
 
-#include "ReferenceDataServices.h"
-
 #include <QJsonDocument>
 #include <QSet>
 
@@ -74,8 +72,7 @@ QJsonObject orderJson(const ReferenceData& data, const ReferenceData::Order& ord
 
 QStringList HcpServices::servicePaths()
 {
-    return {QLatin1String(lastOrdersPath), QLatin1String(onlineOrdersPath),
-            QLatin1String(allocationByHcpPath)};
+    return {QLatin1String(lastOrdersPath), QLatin1String(onlineOrdersPath)};
 }
 
 QByteArray HcpServices::body(const QString& path, const QByteArray& requestBody,
@@ -88,9 +85,7 @@ QByteArray HcpServices::body(const QString& path, const QByteArray& requestBody,
         return QJsonDocument(lastOrders(data, hcpId, qMax(0, limit)))
             .toJson(QJsonDocument::Compact);
     }
-    if (path == QLatin1String(onlineOrdersPath))
-        return QJsonDocument(onlineOrders(data, hcpId)).toJson(QJsonDocument::Compact);
-    return QJsonDocument(allocationByHcp(data, hcpId)).toJson(QJsonDocument::Compact);
+    return QJsonDocument(onlineOrders(data, hcpId)).toJson(QJsonDocument::Compact);
 }
 
 QJsonArray HcpServices::lastOrders(const ReferenceData& data, const QString& hcpId, int limit)
@@ -111,33 +106,6 @@ QJsonArray HcpServices::onlineOrders(const ReferenceData& data, const QString& h
     for (qsizetype i = 1; i < orders.size(); i += 2)
         array.append(orderJson(data, *orders.at(i), u"POL"_s));
     return array;
-}
-
-QJsonObject HcpServices::allocationByHcp(const ReferenceData& data,
-                                         const QString& shipToAddressId)
-{
-    QString territoryId;
-    for (const ReferenceData::Hcp& hcp : data.hcps) {
-        if (shipToAddressId.isEmpty() || hcp.address.addressId != shipToAddressId)
-            continue;
-        const QString prefix = hcp.address.postalCode.left(3).toUpper();
-        for (const ReferenceData::PostalArea& area : data.postalAreas) {
-            if (area.fsa.toUpper() == prefix) {
-                territoryId = area.territoryId;
-                break;
-            }
-        }
-        break;
-    }
-    QJsonObject reply = ReferenceDataServices::allocation(data);
-    QJsonArray kept;
-    for (const QJsonValue& territory : reply.value("Territories"_L1).toArray()) {
-        if (!territoryId.isEmpty() &&
-            territory.toObject().value("TerritoryId"_L1).toString() == territoryId)
-            kept.append(territory);
-    }
-    reply.insert(u"Territories"_s, kept);
-    return reply;
 }
 
 } // namespace devserver

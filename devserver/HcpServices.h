@@ -9,16 +9,15 @@
 
 namespace devserver {
 
-// The HCP detail screen's services, answered from the representative's reference data: an
-// HCP's last orders (newest first, at most the "limit" asked for), its last online (POL)
-// orders, and the allocations of the territory of one ship-to address. Creation times are
-// written "yyyy-MM-ddTHH:mm:ss", the pattern the screen reads.
+// The HCP detail screen's histories, answered from the representative's reference data (the
+// orders accepted since included): an HCP's last orders (newest first, at most the "limit"
+// asked for) and its last online (POL) orders. Creation times are written
+// "yyyy-MM-ddTHH:mm:ss", the pattern the screen reads.
 class HcpServices
 {
 public:
     static constexpr const char* lastOrdersPath = "Services/GetOrdersByTerritoryId";
     static constexpr const char* onlineOrdersPath = "Services/GetLastPhysiciansOnlineOrders";
-    static constexpr const char* allocationByHcpPath = "Services/GetAllocationByRepAndHcpId";
 
     static QStringList servicePaths();
     // The reply body for a request body of the application ({"hcpId": ..., "limit": ...}).
@@ -30,9 +29,6 @@ public:
     // This back end has no online-ordering site: an HCP's online orders are every second one of
     // its orders, newest first (the second, the fourth, ...), sent with the prefix "POL".
     static QJsonArray onlineOrders(const ReferenceData& data, const QString& hcpId);
-    // The allocation reply cut to the territory whose postal area holds the address's postal
-    // code; no territory for an unknown address.
-    static QJsonObject allocationByHcp(const ReferenceData& data, const QString& shipToAddressId);
 };
 
 } // namespace devserver

@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace devserver {
@@ -62,8 +64,10 @@ QJsonArray lineItems(const ReferenceData::Order& order, bool disbursement,
 // What an order and a disbursement share: the ship-to and the references.
 QJsonObject orderHead(const ReferenceData& data, const ReferenceData::Order& order)
 {
-    const ReferenceData::Hcp* hcp =
-        order.hcpIndex < data.hcps.size() ? &data.hcps.at(order.hcpIndex) : nullptr;
+    // A recorded order to a ship-to the data does not know has no HCP (index -1).
+    const ReferenceData::Hcp* hcp = order.hcpIndex >= 0 && order.hcpIndex < data.hcps.size()
+                                        ? &data.hcps.at(order.hcpIndex)
+                                        : nullptr;
     const ReferenceData::Address address = hcp ? hcp->address : ReferenceData::Address();
     QJsonObject o{
         {u"orderId"_s, order.orderId},
@@ -114,7 +118,7 @@ ReferenceDataServices::ReferenceDataServices(quint32 seed, const ReferenceData::
 
 QStringList ReferenceDataServices::servicePaths()
 {
-    return {kHcp,  kOrder,      kProduct,     kAllocation, kUser,
+    return {kHcp,       kOrder,      kProduct,      kAllocation, kUser,
             kTerritory, kPostalArea, kDisbursement, kInventory};
 }
 
@@ -140,6 +144,13 @@ const ReferenceData& ReferenceDataServices::data(const Representative& represent
                               ReferenceDataGenerator::generate(m_seed, m_scale, who));
     }
     return found.value();
+}
+
+ReferenceData& ReferenceDataServices::change(const Representative& representative)
+{
+    data(representative);
+    m_bodies.remove(representative.userName);
+    return m_data[representative.userName];
 }
 
 QByteArray ReferenceDataServices::body(const QString& path, const Representative& representative)
@@ -268,11 +279,14 @@ QJsonArray ReferenceDataServices::products(const ReferenceData& data)
     return array;
 }
 
-QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
+QJsonObject ReferenceDataServices::allocation(const ReferenceData& data,
+                                              const QString& onlyTerritory)
 {
     const auto index = productIndex(data);
     QJsonArray territories;
     for (const ReferenceData::TerritoryItems& items : data.orderItems) {
+        if (!onlyTerritory.isEmpty() && items.territoryId != onlyTerritory)
+            continue;
         const ReferenceData::Territory* territory = data.territory(items.territoryId);
         QJsonArray available;
         for (const QString& id : items.orderableProductIds)
@@ -284,6 +298,10 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
             if (a.territoryId != items.territoryId)
                 continue;
             const ReferenceData::Product* product = index.value(a.productId);
+            // What the reports read: the total, what the orders took of it, and whether stock
+            // remains.
+            const int used = a.max - a.available;
+            const double percentage = a.max > 0 ? std::round(1000.0 * used / a.max) / 10.0 : 0.0;
             allocations.append(QJsonObject{
                 {u"TerritoryId"_s, a.territoryId},
                 {u"EntityName"_s, territory ? territory->name : QString()},
@@ -295,6 +313,10 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
                 {u"AvailableInventory"_s, a.inventory},
                 {u"LowLevelQuantity"_s, a.lowLevel},
                 {u"OrderMax"_s, a.orderMax},
+                {u"TotalMax"_s, a.max},
+                {u"QuantityUsed"_s, used},
+                {u"PercentageUsed"_s, percentage},
+                {u"HasAvailableInventory"_s, a.inventory > 0},
             });
         }
         territories.append(QJsonObject{
@@ -331,7 +353,8 @@ QJsonArray ReferenceDataServices::territories(const ReferenceData& data)
 {
     QJsonArray array;
     for (const ReferenceData::Territory& t : data.territories)
-        array.append(QJsonObject{{u"Id"_s, t.id}, {u"Name"_s, t.name}, {u"Province"_s, t.province}});
+        array.append(
+            QJsonObject{{u"Id"_s, t.id}, {u"Name"_s, t.name}, {u"Province"_s, t.province}});
     return array;
 }
 
