@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpReply.h"
+#include "OrderIntake.h"
 #include "SampleData.h"
 #include "ServiceRequest.h"
 #include "SessionStore.h"
@@ -29,6 +30,7 @@ public:
     int expireSessions();
     const SessionStore& sessions() const { return m_sessions; }
     const SampleData& data() const { return m_data; }
+    const OrderIntake& intake() const { return m_intake; }
 
     // The page the server answers a Services call with once its cookie is missing or expired.
     static QByteArray loginPage();
@@ -65,9 +67,7 @@ private:
     SampleData m_data;
     SessionStore m_sessions;
     QHash<QString, Route> m_routes;
-    int m_ordersReceived = 0;
-    int m_disbursementsReceived = 0;
-    int m_callReportsReceived = 0;
+    OrderIntake m_intake;
 };
 
 } // namespace devserver
