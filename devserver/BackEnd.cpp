@@ -47,11 +47,13 @@ QString textOf(const QJsonValue& value)
 
 } // namespace
 
-BackEnd::BackEnd(quint32 seed, int size, int sessionLifetimeSeconds)
+BackEnd::BackEnd(quint32 seed, int size, int sessionLifetimeSeconds,
+                 const devserver::ReferenceData::Scale& scale)
     : m_seed(seed)
     , m_size(size)
     , m_data(SampleData::generate(seed, size))
     , m_sessions(sessionLifetimeSeconds)
+    , m_referenceData(seed, scale)
 {
     addRoutes();
 }
@@ -66,16 +68,13 @@ void BackEnd::addRoutes()
     addRoute(u"Services/GetClientById"_s, kJson, false, &BackEnd::clientById);
 
     // Reference data, histories and reports: the signed-in representative's data sets.
+    for (const QString& path : devserver::ReferenceDataServices::servicePaths())
+        addRoute(path, kJson, true, &BackEnd::referenceData);
     for (const QString& path :
-         {u"Services/GetActiveHcpsInARepsReach"_s, u"Services/GetOrdersByRepId"_s,
-          u"Services/GetProductByUserId"_s, u"Services/GetUserById"_s,
-          u"Services/GetTerritoriesByUserId"_s, u"Services/GetFSAByUserId"_s,
-          u"Services/GetDisbursementsByRepId"_s, u"Services/GetRepInventoryByRepId"_s,
-          u"Services/GetOrdersByTerritoryId"_s, u"Services/GetLastPhysiciansOnlineOrders"_s,
+         {u"Services/GetOrdersByTerritoryId"_s, u"Services/GetLastPhysiciansOnlineOrders"_s,
           u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
           u"Services/OrderDetailsByProductReport"_s})
         addRoute(path, kJson, true, &BackEnd::emptyList);
-    addRoute(u"Services/GetAllocationByRepId"_s, kJson, true, &BackEnd::allocation);
     addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocation);
 
     // Submissions: the live form labels its XML "application/json", the re-send "text/html".
@@ -131,6 +130,7 @@ void BackEnd::reset()
     m_data = SampleData::generate(m_seed, m_size);
     m_sessions.clear();
     m_intake.reset();
+    m_referenceData.reset();
 }
 
 int BackEnd::expireSessions()
@@ -207,6 +207,16 @@ HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
 HttpReply BackEnd::allocation(const ServiceRequest&, const Session&)
 {
     return HttpReply::json(QJsonObject{{u"Territories"_s, QJsonArray()}});
+}
+
+HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& session)
+{
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    HttpReply reply = HttpReply::jsonText(
+        m_referenceData.body(FaultTable::normalized(request.path), *rep));
+    return reply;
 }
 
 HttpReply BackEnd::createOrder(const ServiceRequest& request, const Session& session)

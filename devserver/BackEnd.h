@@ -2,6 +2,7 @@
 
 #include "HttpReply.h"
 #include "OrderIntake.h"
+#include "ReferenceDataServices.h"
 #include "SampleData.h"
 #include "ServiceRequest.h"
 #include "SessionStore.h"
@@ -18,7 +19,8 @@ namespace devserver {
 class BackEnd
 {
 public:
-    BackEnd(quint32 seed, int size, int sessionLifetimeSeconds);
+    BackEnd(quint32 seed, int size, int sessionLifetimeSeconds,
+            const devserver::ReferenceData::Scale& scale = devserver::ReferenceData::Scale::small());
 
     HttpReply handle(const ServiceRequest& request);
     // True for every path the application calls (compared without the leading slash).
@@ -57,6 +59,7 @@ private:
     HttpReply clientById(const ServiceRequest& request, const Session& session);
     HttpReply emptyList(const ServiceRequest& request, const Session& session);
     HttpReply allocation(const ServiceRequest& request, const Session& session);
+    HttpReply referenceData(const ServiceRequest& request, const Session& session);
     HttpReply createOrder(const ServiceRequest& request, const Session& session);
     HttpReply createDisbursement(const ServiceRequest& request, const Session& session);
     HttpReply createCallReport(const ServiceRequest& request, const Session& session);
@@ -66,6 +69,7 @@ private:
     int m_size;
     SampleData m_data;
     SessionStore m_sessions;
+    devserver::ReferenceDataServices m_referenceData;
     QHash<QString, Route> m_routes;
     OrderIntake m_intake;
 };

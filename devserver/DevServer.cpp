@@ -16,7 +16,8 @@ DevServer::DevServer(const DevServerOptions& options, QObject* parent)
     : QObject(parent)
     , m_options(options)
     , m_certificates(options.stateDirectory)
-    , m_backEnd(options.seed, options.size, options.sessionLifetimeSeconds)
+    , m_backEnd(options.seed, options.size, options.sessionLifetimeSeconds,
+                *devserver::ReferenceData::Scale::named(options.dataSet))
     , m_https(std::make_unique<HttpsFrontEnd>(m_backEnd, m_faults, m_journal))
     , m_control(std::make_unique<ControlFrontEnd>(*this))
 {}
@@ -82,6 +83,7 @@ QJsonObject DevServer::status() const
         {u"certificateFile"_s, m_certificates.certificateDerFile()},
         {u"seed"_s, qint64(m_options.seed)},
         {u"size"_s, m_options.size},
+        {u"dataSet"_s, m_options.dataSet},
         {u"liveSessions"_s, m_backEnd.sessions().liveCount()},
         {u"faults"_s, m_faults.toJson()},
         {u"services"_s, QJsonArray::fromStringList(m_backEnd.servicePaths())},

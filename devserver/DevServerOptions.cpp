@@ -1,6 +1,7 @@
 #include "DevServerOptions.h"
 
 #include "FaultTable.h"
+#include "ReferenceData.h"
 #include "SampleData.h"
 
 #include <QCommandLineParser>
@@ -87,6 +88,10 @@ std::optional<DevServerOptions> DevServerOptions::parse(const QStringList& argum
          u"Scale of the sample data: 2 x size representatives per client (default %1)."_s.arg(
              SampleData::kDefaultSize),
          u"n"_s},
+        {u"data-set"_s,
+         u"Reference data of each representative: small (demo and tests, default) or large "
+         "(20,000 HCPs, 50,000 orders, for benchmarks)."_s,
+         u"name"_s},
         {u"session-lifetime"_s, u"Seconds a session stays valid (default 28800)."_s, u"s"_s},
         {u"fault"_s, u"A scripted fault, SERVICE=FAULT (repeatable)."_s, u"fault"_s},
     });
@@ -127,6 +132,14 @@ std::optional<DevServerOptions> DevServerOptions::parse(const QStringList& argum
     options.size = int(size);
     options.sessionLifetimeSeconds = int(lifetime);
     options.faults = parser.values(u"fault"_s);
+    if (parser.isSet(u"data-set"_s)) {
+        options.dataSet = parser.value(u"data-set"_s);
+        if (!devserver::ReferenceData::Scale::named(options.dataSet)) {
+            std::fprintf(stderr, "kestrova-devserver: --data-set is small or large\n");
+            *exitCode = 2;
+            return std::nullopt;
+        }
+    }
 
     FaultTable check;
     for (const QString& fault : std::as_const(options.faults)) {

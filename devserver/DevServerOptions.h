@@ -15,6 +15,7 @@ struct DevServerOptions
     quint16 controlPort = 0; // 0: a free port
     quint32 seed = 1;
     int size = 1;
+    QString dataSet = QStringLiteral("small"); // reference data: "small" or "large"
     int sessionLifetimeSeconds = 8 * 60 * 60;
     QStringList faults; // "SERVICE=SPEC" as given
 

@@ -22,6 +22,9 @@ constexpr KindName kKindNames[] = {
     {FaultRule::Kind::Truncated, "truncated"_L1},
     {FaultRule::Kind::Hang, "hang"_L1},
     {FaultRule::Kind::Handshake, "handshake"_L1},
+    {FaultRule::Kind::WrongKind, "wrong-kind"_L1},
+    {FaultRule::Kind::NonObjects, "non-objects"_L1},
+    {FaultRule::Kind::Numbers, "numbers"_L1},
 };
 
 // Delays stay below ten minutes so a typo cannot park a connection for ever.
@@ -36,6 +39,8 @@ QString FaultRule::text() const
         parts << u"delay:%1"_s.arg(delayMs);
     if (kind == Kind::Status)
         parts << u"status:%1"_s.arg(status);
+    if (kind == Kind::MissingKey)
+        parts << u"missing:%1"_s.arg(key);
     for (const KindName& entry : kKindNames) {
         if (entry.kind == kind)
             parts << QString(entry.name);
@@ -78,6 +83,15 @@ std::optional<FaultRule> FaultRule::parse(const QString& text, QString* error)
             }
             kind = Kind::Status;
             spec.status = code;
+        } else if (word == "missing"_L1) {
+            // Keys keep their letter case.
+            const QString name = rawToken.trimmed().section(u':', 1);
+            if (name.isEmpty()) {
+                *error = u"missing needs a key name: \"%1\""_s.arg(rawToken);
+                return std::nullopt;
+            }
+            kind = Kind::MissingKey;
+            spec.key = name;
         } else {
             for (const KindName& entry : kKindNames) {
                 if (word == entry.name && argument.isEmpty())
@@ -101,7 +115,8 @@ std::optional<FaultRule> FaultRule::parse(const QString& text, QString* error)
 QString FaultRule::grammar()
 {
     return u"delay:MS, status:CODE, html, empty-array, empty-object, null, truncated, hang, "
-           "handshake (comma-separated: one delay and one other)"_s;
+           "handshake, wrong-kind, non-objects, numbers, missing:KEY (comma-separated: one delay "
+           "and one other)"_s;
 }
 
 } // namespace devserver

@@ -20,11 +20,17 @@ struct FaultRule
         Truncated,   // the normal answer with its body cut short
         Hang,        // the request is read and never answered
         Handshake,   // TLS handshakes are refused (only for every service, "*")
+        // The normal JSON answer reshaped (see JsonFaults):
+        WrongKind,  // an array sent as an object, an object inside an array
+        NonObjects, // every array of objects also holds values that are not objects
+        Numbers,    // every text made of digits sent as a JSON number
+        MissingKey, // the key named in `key` left out of every object
     };
 
     int delayMs = 0;
     Kind kind = Kind::None;
     int status = 0;
+    QString key; // MissingKey
 
     bool isEmpty() const { return delayMs == 0 && kind == Kind::None; }
     QString text() const;

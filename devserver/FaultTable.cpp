@@ -53,7 +53,7 @@ FaultRule FaultTable::lookup(const QString& service) const
     const FaultRule every = m_faults.value(QString(kEveryService));
     // The handshake refusal acts before any request; it does not change the answer itself.
     if (every.kind == FaultRule::Kind::Handshake)
-        return FaultRule{every.delayMs, FaultRule::Kind::None, 0};
+        return FaultRule{every.delayMs, FaultRule::Kind::None, 0, {}};
     return every;
 }
 

@@ -3,6 +3,7 @@
 #include "BackEnd.h"
 #include "DevServerLog.h"
 #include "FaultTable.h"
+#include "JsonFaults.h"
 #include "RequestJournal.h"
 
 #include <QJsonArray>
@@ -42,6 +43,10 @@ std::optional<HttpReply> faultReply(const FaultRule& fault)
     case FaultRule::Kind::Truncated:
     case FaultRule::Kind::Hang:
     case FaultRule::Kind::Handshake:
+    case FaultRule::Kind::WrongKind:
+    case FaultRule::Kind::NonObjects:
+    case FaultRule::Kind::Numbers:
+    case FaultRule::Kind::MissingKey:
         break;
     }
     return std::nullopt;
@@ -75,6 +80,8 @@ bool HttpsFrontEnd::handleRequest(const QHttpServerRequest& request, QTcpSocket*
         reply = *replaced;
     else
         reply = m_backEnd.handle(copy);
+    if (devserver::JsonFaults::reshapes(fault) && reply.status == 200)
+        reply.body = devserver::JsonFaults::reshape(fault, reply.body);
     if (fault.kind == FaultRule::Kind::Truncated)
         reply.body.truncate(qMax<qsizetype>(1, reply.body.size() / 2));
 

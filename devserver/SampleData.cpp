@@ -115,6 +115,15 @@ std::optional<ClientProfile> SampleData::client(const QString& clientId) const
     return std::nullopt;
 }
 
+std::optional<Representative> SampleData::representative(const QString& userName) const
+{
+    for (const Representative& rep : m_representatives) {
+        if (rep.userName == userName)
+            return rep;
+    }
+    return std::nullopt;
+}
+
 std::optional<Representative> SampleData::signIn(const QString& userName,
                                                  const QString& password) const
 {

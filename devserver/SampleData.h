@@ -30,6 +30,7 @@ public:
     const QList<Representative>& representatives() const { return m_representatives; }
 
     std::optional<ClientProfile> client(const QString& clientId) const;
+    std::optional<Representative> representative(const QString& userName) const;
     std::optional<Representative> signIn(const QString& userName, const QString& password) const;
     // The representative with this e-mail address and names (letter case ignored).
     std::optional<Representative> findForRecovery(const QString& firstName, const QString& lastName,

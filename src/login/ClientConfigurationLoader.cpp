@@ -118,8 +118,11 @@ bool ClientConfigurationLoader::popClientData(QStringList& loadErrorMsg)
     case DataFileReader::Outcome::Valid:
         break;
     }
-    if (!file.document.isObject())
-        return false; // the server sends an object; an array is never a configuration
+    if (!file.document.isObject()) {
+        // The server sends an object; an array is never a configuration.
+        record("File From Server Could Not Be Validated");
+        return false;
+    }
     return apply(file.document.object(), Loader::Reload);
 }
 

@@ -1,6 +1,7 @@
 #include "security/DataFileContainer.h"
 
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/TestKillPoint.h"
 #include "platform/security/AesCbc.h"
 #include "platform/security/ConstantTime.h"
 #include "platform/security/HmacSha256.h"
@@ -57,8 +58,18 @@ std::optional<QByteArray> DataFileContainer::encrypt(QByteArrayView plain, const
         iv.size() != ivLength)
         return std::nullopt;
     const QByteArray passwordBytes = password.toUtf8();
+    // The two keys are independent: derived side by side, they cost one derivation's time.
+    std::optional<QByteArray> hmacKey;
+    std::future<void> other;
+    try {
+        other = std::async(std::launch::async,
+                           [&] { hmacKey = deriveKey(passwordBytes, hmacSalt); });
+    } catch (const std::system_error&) {
+        hmacKey = deriveKey(passwordBytes, hmacSalt);
+    }
     const auto encryptionKey = deriveKey(passwordBytes, encryptionSalt);
-    const auto hmacKey = deriveKey(passwordBytes, hmacSalt);
+    if (other.valid())
+        other.get();
     if (!encryptionKey || !hmacKey)
         return std::nullopt;
     const auto cipher = AesCbc::encrypt(plain, *encryptionKey, iv);
@@ -155,6 +166,18 @@ bool DataFileContainer::writeDataFile(const QString& kind, QByteArrayView plain,
         file.write(container->first(container->size() / 2));
         file.cancelWriting();
         return false;
+    }
+    if (TestKillPoint::armed()) {
+        // A crash test stops half-way through the write.
+        const qsizetype half = container->size() / 2;
+        if (file.write(container->first(half)) != half || !file.flush())
+            return false;
+        TestKillPoint::reach(QStringLiteral("write:") + kind);
+        if (file.write(container->sliced(half)) != container->size() - half) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
     }
     if (file.write(*container) != container->size()) {
         file.cancelWriting();

@@ -15,11 +15,12 @@ DataFileReader::Result DataFileReader::read(const QString& kind, const QString& 
     if (!file.open(QIODevice::ReadOnly))
         return {Outcome::Unreadable, {}};
     file.close();
-    const std::optional<QByteArray> plain = DataFileContainer::readDataFile(kind, passPhrase);
+    std::optional<QByteArray> plain = DataFileContainer::readDataFile(kind, passPhrase);
     if (!plain)
         return {Outcome::NotJson, {}};
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(*plain, &error);
+    plain.reset(); // a large data set need not be held twice
     if (error.error != QJsonParseError::NoError)
         return {Outcome::NotJson, {}};
     const bool empty =

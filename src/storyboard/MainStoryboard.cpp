@@ -4,6 +4,7 @@
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
 #include "storyboard/PlaceholderViewController.h"
+#include "sync/SyncScenes.h"
 
 const Storyboard& MainStoryboard::instance()
 {
@@ -21,6 +22,7 @@ void MainStoryboard::build(Storyboard& board)
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
     HelpScenes::registerIn(board);
+    SyncScenes::registerIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.
     for (const QString& title : AppScenes::tabTitles()) {
         const QString scene = AppScenes::tabScene(title);

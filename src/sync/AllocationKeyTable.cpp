@@ -2,6 +2,7 @@
 
 #include "platform/store/ManagedObjectContext.h"
 #include "store/Allocation.h"
+#include "sync/JsonValues.h"
 
 #include "platform/foundation/ValueText.h"
 
@@ -28,26 +29,6 @@ constexpr Key kKeys[] = {
     {"lowlevelquantity", "LowLevelQuantity"},
     {"ordermax", "OrderMax"},
 };
-
-// The kind a JSON value arrived with; null and missing are both absent.
-QVariant storeValue(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        const qint64 whole = value.toInteger();
-        if (static_cast<double>(whole) == number)
-            return whole;
-        return number;
-    }
-    case QJsonValue::Bool:
-        return value.toBool();
-    default:
-        return {};
-    }
-}
 
 QJsonArray arrayOf(const QJsonValue& value)
 {
@@ -84,7 +65,7 @@ void AllocationKeyTable::fill(Allocation& row, const QJsonObject& entry)
 {
     for (const Key& key : kKeys)
         row.setValue(QLatin1String(key.attribute),
-                     storeValue(entry.value(QLatin1String(key.jsonKey))));
+                     JsonValues::asSent(entry.value(QLatin1String(key.jsonKey))));
 }
 
 void AllocationKeyTable::fillTerritoryReport(Allocation& row, const QJsonObject& entry)
@@ -103,14 +84,14 @@ void AllocationKeyTable::fillTerritoryReport(Allocation& row, const QJsonObject&
     };
     for (const Key& key : kAsSent)
         row.setValue(QLatin1String(key.attribute),
-                     storeValue(entry.value(QLatin1String(key.jsonKey))));
+                     JsonValues::asSent(entry.value(QLatin1String(key.jsonKey))));
     const QJsonValue orderMax = entry.value("OrderMax"_L1);
-    row.setOrdermax(numberOf(orderMax) < 0 ? QVariant() : storeValue(orderMax));
+    row.setOrdermax(numberOf(orderMax) < 0 ? QVariant() : JsonValues::asSent(orderMax));
     // A negative remaining amount leaves the total and the remaining amount without value.
     const QJsonValue available = entry.value("AvailableAllocation"_L1);
     const bool negative = numberOf(available) < 0;
-    row.setTotalmax(negative ? QVariant() : storeValue(entry.value("TotalMax"_L1)));
-    row.setAvail_allocation(negative ? QVariant() : storeValue(available));
+    row.setTotalmax(negative ? QVariant() : JsonValues::asSent(entry.value("TotalMax"_L1)));
+    row.setAvail_allocation(negative ? QVariant() : JsonValues::asSent(available));
 }
 
 AllocationKeyTable::Outcome AllocationKeyTable::insertRows(ManagedObjectContext& context,

@@ -58,7 +58,28 @@ struct ManagedObjectContext::Private
     bool inTransaction = false;
     bool needsReplay = false;
     int bulkDepth = 0;
+    // Inside a bulk change the writes are not kept for a replay (a large import would hold every
+    // row twice); a transaction lost then takes the whole bulk change with it.
+    bool unloggedWrites = false;
+    bool bulkLost = false;
     QString lastError;
+
+    bool logging() const { return bulkDepth == 0; }
+    void dropLostBulk()
+    {
+        for (const auto& data : std::as_const(pending))
+            data->m_queued = false;
+        pending.clear();
+        touched.clear();
+        bulkLost = false;
+    }
+    void record(const WriteRecord& write)
+    {
+        if (logging())
+            log.append(write);
+        else
+            unloggedWrites = true;
+    }
 
     bool fail(const QString& error)
     {
@@ -80,6 +101,9 @@ struct ManagedObjectContext::Private
         if (inTransaction && !coordinator->isInTransaction()) {
             inTransaction = false;
             needsReplay = !log.isEmpty();
+            if (unloggedWrites || bulkDepth > 0)
+                bulkLost = true;
+            unloggedWrites = false;
         }
     }
 
@@ -217,7 +241,7 @@ struct ManagedObjectContext::Private
             statement->reset();
             data.m_rowId = coordinator->lastInsertRowId();
             s.live.insert(data.m_rowId, &data);
-            log.append({WriteRecord::Kind::Insert,
+            record({WriteRecord::Kind::Insert,
                         data.m_entity->index(),
                         data.m_rowId,
                         data.m_values,
@@ -233,7 +257,7 @@ struct ManagedObjectContext::Private
             if (statement->step() != SqlStatement::Step::Done)
                 return failWith(*statement);
             statement->reset();
-            log.append({WriteRecord::Kind::Update,
+            record({WriteRecord::Kind::Update,
                         data.m_entity->index(),
                         data.m_rowId,
                         data.m_values,
@@ -308,6 +332,8 @@ struct ManagedObjectContext::Private
     {
         if (!ensureOpen())
             return false;
+        if (bulkLost)
+            return fail(QStringLiteral("the bulk change was lost with its transaction"));
         if (needsReplay && !replay())
             return false;
         if (pending.isEmpty())
@@ -343,6 +369,9 @@ struct ManagedObjectContext::Private
             coordinator->execute(QStringLiteral("ROLLBACK"));
             inTransaction = false;
             needsReplay = !log.isEmpty();
+            if (unloggedWrites)
+                bulkLost = true;
+            unloggedWrites = false;
             return fail(QStringLiteral("disk I/O error (injected at commit)"));
         }
         if (!coordinator->execute(QStringLiteral("COMMIT"))) {
@@ -352,6 +381,7 @@ struct ManagedObjectContext::Private
         }
         inTransaction = false;
         log.clear();
+        unloggedWrites = false;
         return true;
     }
 
@@ -555,7 +585,10 @@ bool ManagedObjectContext::deleteObjects(const QList<ManagedObject>& objects)
         }
     }
     d->coordinator->execute(QStringLiteral("RELEASE ") + g_savepoint);
-    d->log.append(records);
+    if (d->logging())
+        d->log.append(records);
+    else
+        d->unloggedWrites = true;
     for (const auto& [entityIndex, rowId] : std::as_const(deleted)) {
         if (ManagedObjectData* live = d->entities[size_t(entityIndex)].live.value(rowId))
             d->markDeleted(*live);
@@ -585,8 +618,11 @@ bool ManagedObjectContext::deleteAllObjects(const QString& entityName)
     // No record points at this entity (only to-many sides are pointed at), so one statement does.
     if (!d->flush() || !d->ensureTransaction())
         return false;
-    if (!d->runSql(QStringLiteral("DELETE FROM %1").arg(s->table), {}, &d->log))
+    if (!d->runSql(QStringLiteral("DELETE FROM %1").arg(s->table), {},
+                   d->logging() ? &d->log : nullptr))
         return false;
+    if (!d->logging())
+        d->unloggedWrites = true;
     d->touched.insert(s->entity->index());
     const QList<ManagedObjectData*> live = s->live.values();
     for (ManagedObjectData* data : live)
@@ -677,7 +713,7 @@ qint64 ManagedObjectContext::countForFetchRequest(const FetchRequest& request, b
 
 bool ManagedObjectContext::hasChanges() const
 {
-    if (!d->log.isEmpty() || d->needsReplay)
+    if (!d->log.isEmpty() || d->needsReplay || d->unloggedWrites)
         return true;
     for (const auto& data : std::as_const(d->pending)) {
         if (!data->m_deleted && (data->m_needsInsert || data->m_needsUpdate))
@@ -708,6 +744,9 @@ bool ManagedObjectContext::save()
 
 void ManagedObjectContext::beginBulkChange()
 {
+    // What is pending is committed first, so a lost bulk change loses nothing else.
+    if (d->bulkDepth == 0)
+        save();
     ++d->bulkDepth;
 }
 
@@ -716,7 +755,18 @@ bool ManagedObjectContext::endBulkChange()
     Q_ASSERT(d->bulkDepth > 0);
     if (d->bulkDepth > 0)
         --d->bulkDepth;
-    return d->bulkDepth > 0 ? d->flush() : save();
+    if (d->bulkDepth > 0)
+        return d->flush();
+    if (d->bulkLost) {
+        // The store rolled the transaction back: it holds what it held before the bulk change.
+        // Its unwritten records are dropped; records fetched before it should be fetched again.
+        d->dropLostBulk();
+        return false;
+    }
+    const bool saved = save();
+    if (!saved && d->bulkLost)
+        d->dropLostBulk();
+    return saved;
 }
 
 ManagedObject ManagedObjectContext::relatedObject(ManagedObjectData& data,

@@ -43,8 +43,11 @@ public:
     bool hasChanges() const;
     bool save();
 
-    // Bulk replacement: saves between begin and end only write through; the end commits once,
-    // so the store holds the old rows or the new rows, never half.
+    // Bulk replacement: begin commits what is pending; saves between begin and end only write
+    // through; the end commits once, so the store holds the old rows or the new rows, never
+    // half. The writes of a bulk change are not kept for a replay: when the store loses its
+    // transaction (an I/O error, a failed commit) the end returns false, the store holds the
+    // rows from before, and records fetched before should be fetched again.
     void beginBulkChange();
     bool endBulkChange();
 

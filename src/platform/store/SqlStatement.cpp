@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -12,7 +13,6 @@
 #include <limits>
 
 namespace {
-const char16_t g_emptyText[] = u"";
 const char g_emptyBytes[] = "";
 const char g_archiveMagic[] = "KVA1";
 } // namespace
@@ -47,9 +47,17 @@ void SqlStatement::bindValue(int index, const QVariant& value)
         return;
     case QMetaType::QString: {
         const auto* text = static_cast<const QString*>(value.constData());
-        const void* data = text->isNull() ? static_cast<const void*>(g_emptyText)
-                                          : static_cast<const void*>(text->utf16());
-        sqlite3_bind_text16(m_statement, index, data, int(text->size() * 2), SQLITE_STATIC);
+        if (index < 1)
+            return;
+        if (m_textBuffers.size() < size_t(index))
+            m_textBuffers.resize(size_t(index));
+        QByteArray& buffer = m_textBuffers[size_t(index - 1)];
+        // Every character is at most three UTF-8 bytes (a surrogate pair two times two).
+        buffer.resize(text->size() * 3 + 1);
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        char* end = encoder.appendToBuffer(buffer.data(), *text);
+        sqlite3_bind_text(m_statement, index, buffer.constData(), int(end - buffer.constData()),
+                          SQLITE_STATIC);
         return;
     }
     case QMetaType::Bool:

@@ -5,12 +5,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 // A prepared SQLite statement: binds values as they are (no conversion between texts and
-// numbers), steps, and reads columns back by the attribute kind. Text and byte values are bound
-// without copying, so the bound QVariant must outlive the step; reset() drops the bindings.
+// numbers), steps, and reads columns back by the attribute kind. Texts are bound as UTF-8 from a
+// buffer per parameter that the statement keeps (reused from row to row, so a bulk insert does
+// not allocate per value); bytes are bound without copying, so a bound byte value must outlive
+// the step; reset() drops the bindings.
 class SqlStatement
 {
 public:
@@ -49,4 +53,5 @@ private:
     bool m_started = false;
     int m_errorCode = 0;
     QString m_errorMessage;
+    std::vector<QByteArray> m_textBuffers; // by parameter index - 1
 };

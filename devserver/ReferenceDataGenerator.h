@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ReferenceData.h"
+
+namespace devserver {
+
+// Makes a representative's reference data from a seed and a scale. The first records of some
+// kinds are fixed fixtures the application's fallbacks are tested with:
+// - HCPs 1 to 5 (0-based): a null fax; no fax key; a one-character facility; an empty first
+//   name; a one-character suite with an empty second address line;
+// - order 2 has a creation date with fractional seconds; every tenth reference is a JSON number;
+//   carriers cycle through "Ground", "Air" and "air"; every fourth order has no acknowledgement;
+// - the first line of the first disbursement has no lot code;
+// - in every territory some allocated products are not orderable, and in the first territory
+//   one orderable product id is sent as a number.
+class ReferenceDataGenerator
+{
+public:
+    struct Representative
+    {
+        QString userId;
+        QString userName;
+        QString displayName;
+        QString clientId;
+    };
+
+    static ReferenceData generate(quint32 seed, const ReferenceData::Scale& scale,
+                                  const Representative& representative);
+};
+
+} // namespace devserver

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// The full-screen, see-through overlay of the settings, profile and records text, with a dark
+// close button; it stays until that button is pressed.
+class ProfileOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProfileOverlay(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const;
+    QPushButton* closeButton() const { return m_close; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPlainTextEdit* m_text = nullptr;
+    QPushButton* m_close = nullptr;
+};

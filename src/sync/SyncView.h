@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+// The widgets of the synchronisation screen: the top view the progress overlays cover (the
+// last-load stamps, the Reload, profile and report buttons, the pending-order list) and the
+// toolbar (view tag 889) with the centred Sync item.
+class SyncView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int toolbarTag = 889;
+
+    explicit SyncView(QWidget* parent = nullptr);
+
+    QWidget* synctopview = nullptr;
+    QListWidget* syncTableView = nullptr;
+    QLabel* _hcp_stamp = nullptr;
+    QLabel* _data_stamp = nullptr;
+    QLabel* lastHcpUpdateDate = nullptr;
+    QLabel* lastDataUpdateDate = nullptr;
+    QLabel* pendingTitle = nullptr;
+    QLabel* emptyNote = nullptr;
+    QPushButton* btnLoadHCPs = nullptr;   // "Reload"
+    QPushButton* btnReloadData = nullptr; // "Reload(Old)": no action of its own, kept hidden
+    QPushButton* btnProfile = nullptr;
+    QPushButton* btnReport = nullptr;
+    QPushButton* RmvOrdersBttn = nullptr;
+    QPushButton* btn_snd_support_outlet = nullptr;
+    QPushButton* info_button = nullptr;
+    QLabel* act_indicator_large = nullptr;
+    QToolBar* toolbar = nullptr;
+    QToolButton* btnSync = nullptr;
+
+    // The toolbar in its online or offline colours, with the Sync item's image and tint.
+    void applyToolbar(bool online, const QString& syncTitle);
+    bool toolbarOnline() const { return m_online; }
+
+private:
+    bool m_online = false;
+};
