@@ -100,14 +100,8 @@ void PendingUpload::syncOrderFileSingleThread()
     writeStamp();
     MainQueue::syncOnMain([this] { tellWhatStayed(); });
 
-    MainQueue::async([host = m_host] {
-        if (host.startReload) {
-            host.startReload();
-        } else if (AppDelegate* app = AppDelegate::shared()) {
-            // No load follows: the synchronisation ends here.
-            app->isInSyncingProcess.reset();
-        }
-    });
+    if (m_host.startReload)
+        MainQueue::async(m_host.startReload);
     MainQueue::syncOnMain([this] {
         if (m_host.updateSyncBadge)
             m_host.updateSyncBadge();
