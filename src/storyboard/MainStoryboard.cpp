@@ -1,6 +1,7 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "app/AppScenes.h"
+#include "dashboard/DashboardScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
 #include "storyboard/PlaceholderViewController.h"
@@ -21,6 +22,7 @@ void MainStoryboard::build(Storyboard& board)
     // Each area registers the scenes and segues it owns.
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
+    DashboardScenes::registerIn(board);
     HelpScenes::registerIn(board);
     SyncScenes::registerIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.

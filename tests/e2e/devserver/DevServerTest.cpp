@@ -522,7 +522,7 @@ void DevServerTest::routing_data()
     const QByteArray json = "application/json";
     const QByteArray upload = "text/html; charset=utf-8";
     for (const char* service :
-         {"GetActiveHcpsInARepsReach", "GetOrdersByRepId", "GetProductByUserId", "GetUserById",
+         {"GetActiveHcpsInARepsReach", "GetOrdersByRepId", "GetProductByUserId",
           "GetTerritoriesByUserId", "GetFSAByUserId", "GetDisbursementsByRepId",
           "GetRepInventoryByRepId", "GetOrdersByTerritoryId", "GetLastPhysiciansOnlineOrders",
           "GetUsageReportData", "GetTeamReport", "OrderDetailsByProductReport"}) {
@@ -530,6 +530,8 @@ void DevServerTest::routing_data()
         QTest::addRow("%s", service)
             << path << QByteArray("POST") << json << true << 200 << int(Shape::Array);
     }
+    QTest::newRow("GetUserById") << u"/Services/GetUserById"_s << QByteArray("POST") << json
+                                 << true << 200 << int(Shape::Object);
     QTest::newRow("GetAllocationByRepId")
         << u"/Services/GetAllocationByRepId"_s << QByteArray("POST") << json << true << 200
         << int(Shape::Object);
