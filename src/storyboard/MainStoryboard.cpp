@@ -4,6 +4,7 @@
 #include "dashboard/DashboardScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
+#include "reports/ReportScenes.h"
 #include "storyboard/PlaceholderViewController.h"
 #include "sync/SyncScenes.h"
 
@@ -23,6 +24,7 @@ void MainStoryboard::build(Storyboard& board)
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
     DashboardScenes::registerIn(board);
+    ReportScenes::registerIn(board);
     HelpScenes::registerIn(board);
     SyncScenes::registerIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.

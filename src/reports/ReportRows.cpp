@@ -1,0 +1,64 @@
+#include "reports/ReportRows.h"
+
+#include "platform/foundation/ValueText.h"
+
+#include <algorithm>
+#include <cmath>
+
+void ReportRows::addSection(const QString& name)
+{
+    if (!sectionNames.contains(name))
+        sectionNames.append(name);
+}
+
+QList<ReportRows::Record> ReportRows::rowsOfSection(int section, const Before& before) const
+{
+    QList<Record> rows;
+    if (section < 0 || section >= sectionNames.size())
+        return rows;
+    const QString& name = sectionNames.at(section);
+    for (const Record& record : records) {
+        if (record.value(sectionKey) == name)
+            rows.append(record);
+    }
+    if (before)
+        std::stable_sort(rows.begin(), rows.end(), before);
+    return rows;
+}
+
+QString ReportRows::textOf(const QJsonValue& value)
+{
+    if (value.isArray() || value.isObject())
+        return {};
+    return ValueText::jsonText(value).value_or(QString());
+}
+
+QString ReportRows::textOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble()))
+        return {};
+    if (value.typeId() == QMetaType::Float && !std::isfinite(value.toFloat()))
+        return {};
+    return ValueText::variantText(value).value_or(QString());
+}
+
+double ReportRows::numberOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? number : 0.0;
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? 1.0 : 0.0;
+    case QMetaType::QString:
+        return ValueText::doubleValue(value.toString());
+    default:
+        return 0.0;
+    }
+}
