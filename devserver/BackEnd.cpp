@@ -1,6 +1,7 @@
 #include "BackEnd.h"
 
 #include "FaultTable.h"
+#include "ReportServices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,9 +73,10 @@ void BackEnd::addRoutes()
         addRoute(path, kJson, true, &BackEnd::referenceData);
     for (const QString& path :
          {u"Services/GetOrdersByTerritoryId"_s, u"Services/GetLastPhysiciansOnlineOrders"_s,
-          u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
-          u"Services/OrderDetailsByProductReport"_s})
+})
         addRoute(path, kJson, true, &BackEnd::emptyList);
+    for (const QString& path : devserver::ReportServices::servicePaths())
+        addRoute(path, kJson, true, &BackEnd::report);
     addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocation);
 
     // Submissions: the live form labels its XML "application/json", the re-send "text/html".
@@ -217,6 +219,16 @@ HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& s
     HttpReply reply = HttpReply::jsonText(
         m_referenceData.body(FaultTable::normalized(request.path), *rep));
     return reply;
+}
+
+HttpReply BackEnd::report(const ServiceRequest& request, const Session& session)
+{
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return HttpReply::jsonText(devserver::ReportServices::body(
+        FaultTable::normalized(request.path), m_referenceData.data(*rep),
+        m_intake.recorded(rep->userName, OrderIntake::Kind::Order), request.body));
 }
 
 HttpReply BackEnd::createOrder(const ServiceRequest& request, const Session& session)

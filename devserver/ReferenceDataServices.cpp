@@ -1,6 +1,7 @@
 #include "ReferenceDataServices.h"
 
 #include "ReferenceDataGenerator.h"
+#include "ReportServices.h"
 
 #include <QJsonDocument>
 
@@ -280,11 +281,12 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
                                                               ? QJsonValue(id.toLongLong())
                                                               : QJsonValue(id)}});
         QJsonArray allocations;
-        for (const ReferenceData::Allocation& a : data.allocations) {
+        for (qsizetype i = 0; i < data.allocations.size(); ++i) {
+            const ReferenceData::Allocation& a = data.allocations.at(i);
             if (a.territoryId != items.territoryId)
                 continue;
             const ReferenceData::Product* product = index.value(a.productId);
-            allocations.append(QJsonObject{
+            QJsonObject entry{
                 {u"TerritoryId"_s, a.territoryId},
                 {u"EntityName"_s, territory ? territory->name : QString()},
                 {u"ProductId"_s, a.productId},
@@ -295,7 +297,10 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
                 {u"AvailableInventory"_s, a.inventory},
                 {u"LowLevelQuantity"_s, a.lowLevel},
                 {u"OrderMax"_s, a.orderMax},
-            });
+            };
+            // The figures the dashboard and the territory allocation report read.
+            ReportServices::addAllocationFigures(entry, a, int(i));
+            allocations.append(entry);
         }
         territories.append(QJsonObject{
             {u"TerritoryId"_s, items.territoryId},
@@ -304,6 +309,7 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
             {u"Allocations"_s, allocations},
         });
     }
+    ReportServices::appendReportTerritories(territories, data);
     return QJsonObject{
         {u"Id"_s, data.allocationId},
         {u"ClientId"_s, data.clientId},
