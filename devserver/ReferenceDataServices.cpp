@@ -358,12 +358,13 @@ QJsonArray ReferenceDataServices::inventory(const ReferenceData& data)
 {
     const auto index = productIndex(data);
     QJsonArray array;
-    for (const ReferenceData::Lot& lot : data.lots) {
+    for (qsizetype i = 0; i < data.lots.size(); ++i) {
+        const ReferenceData::Lot& lot = data.lots.at(i);
         const ReferenceData::Product* product = index.value(lot.productId);
         array.append(QJsonObject{
             {u"LotCode"_s, lot.lotCode},
             {u"ProductId"_s, lot.productId},
-            {u"QtyAvailable"_s, lot.quantity},
+            {u"QtyAvailable"_s, ReportServices::lotQuantity(lot, int(i))},
             {u"ProductName"_s, product ? product->name : QString()},
         });
     }

@@ -258,6 +258,15 @@ void ReportServices::addAllocationFigures(QJsonObject& entry,
     entry.insert(u"HasAvailableInventory"_s, hasInventory[index % 4]);
 }
 
+int ReportServices::lotQuantity(const ReferenceData::Lot& lot, int index)
+{
+    if (index == 2)
+        return 0;
+    if (index == 3)
+        return -4;
+    return lot.quantity;
+}
+
 void ReportServices::appendReportTerritories(QJsonArray& territories, const ReferenceData& data)
 {
     territories.append(QJsonObject{

@@ -23,7 +23,8 @@ namespace devserver {
 //   names that differ only in letter case; at most lineLimit lines (the large set has more);
 // - allocations: a fractional percentage used, zero and negative remaining amounts, a zero, a
 //   negative and a null maximum per order, HasAvailableInventory as true, false, 1 and "true",
-//   a territory without allocations and one whose name differs from another only in case.
+//   a territory without allocations and one whose name differs from another only in case;
+// - inventory: a lot with nothing left and one overdrawn.
 class ReportServices
 {
 public:
@@ -48,6 +49,9 @@ public:
     // entry's position among all allocations).
     static void addAllocationFigures(QJsonObject& entry, const ReferenceData::Allocation& allocation,
                                      int index);
+    // The quantity on hand the inventory reply gives a lot: the third lot has none left, the
+    // fourth is overdrawn.
+    static int lotQuantity(const ReferenceData::Lot& lot, int index);
     // Appends the territories without allocations and with a name of another case.
     static void appendReportTerritories(QJsonArray& territories, const ReferenceData& data);
 };

@@ -34,6 +34,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -119,11 +120,7 @@ void HomeViewController::viewDidLoad()
     logo_hdr = new QLabel(this);
     logo_hdr->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     logo_hdr->setAccessibleName(u"Client logo"_s);
-    const QPixmap logo = ImageLibrary::image(
-        u"logo_"_s + textOrEmpty(app != nullptr ? app->globalClientName : OptionalText()) +
-        u"_blk.png"_s);
-    if (!logo.isNull())
-        logo_hdr->setPixmap(logo.scaledToHeight(kLogoHeight, Qt::SmoothTransformation));
+    showLogo();
     logo_hdr->show();
 
     btnInventory = new SegmentedControl({localized(u"Orders"_s), localized(u"Disbursements"_s)},
@@ -157,6 +154,8 @@ void HomeViewController::viewDidLoad()
     scrollView->setFrameShape(QFrame::NoFrame);
     scrollView->setWidgetResizable(false);
     scrollView->setStyleSheet(u"QScrollArea { background: white; }"_s);
+    scrollView->verticalScrollBar()->setAccessibleName(u"Scroll the products"_s);
+    scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget();
     m_content->setObjectName(u"productContent"_s);
     m_content->setStyleSheet(u"#productContent { background: white; }"_s);
@@ -179,10 +178,23 @@ void HomeViewController::viewDidLoad()
     refillCircleGraphs();
 }
 
+void HomeViewController::showLogo()
+{
+    const AppDelegate* app = AppDelegate::shared();
+    const QPixmap logo = ImageLibrary::image(
+        u"logo_"_s + textOrEmpty(app != nullptr ? app->globalClientName : OptionalText()) +
+        u"_blk.png"_s);
+    logo_hdr->setPixmap(logo.isNull()
+                            ? QPixmap()
+                            : logo.scaledToHeight(kLogoHeight, Qt::SmoothTransformation));
+}
+
 void HomeViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
     AppDelegate* app = AppDelegate::shared();
+    // The tab bar may load the screen before sign-in names the client.
+    showLogo();
     // The screen has a header of its own; the tab bar shows, opaque.
     if (NavigationController* navigation = navigationController())
         navigation->setNavigationBarHidden(true);
@@ -307,6 +319,13 @@ void HomeViewController::applyDisplayState(int status)
         if (online)
             selectSegment(0);
     }
+    // The screen's own return to "Orders" must not leave lots under the allocation columns.
+    if (online && isAppeared() && m_products.segment() &&
+        *m_products.segment() != DashboardRows::Segment(btnInventory->selectedSegmentIndex())) {
+        StatusOverlay::showWithStatus(localized(u"Loading Products..."_s));
+        loadSelectedSegment();
+        finishLoadLater();
+    }
     doLayoutForOrientation(InterfaceOrientation::current(this));
     startAnimation();
     update();
@@ -368,7 +387,7 @@ void HomeViewController::refillTableWithDisbursements()
 void HomeViewController::updateAllocationsTableview()
 {
     const int height = int(m_products.rows().size()) * rowHeight + 100;
-    tableView->setGeometry(tableView->x(), tableView->y(), width(), height);
+    tableView->setGeometry(tableView->x(), tableView->y(), tableWidth(), height);
     setContentSize(m_content->width(), m_content->height());
     tableView->reloadData(m_products.rows());
 }
@@ -376,9 +395,16 @@ void HomeViewController::updateAllocationsTableview()
 void HomeViewController::updateDisbursementsTableview()
 {
     const int height = int(m_products.rows().size()) * rowHeight + 100;
-    tableView->setGeometry(tableView->x(), tableView->y(), width(), height);
-    setContentSize(width(), height);
+    tableView->setGeometry(tableView->x(), tableView->y(), tableWidth(), height);
+    setContentSize(tableWidth(), height);
     tableView->reloadData(m_products.rows());
+}
+
+int HomeViewController::tableWidth() const
+{
+    // The screen's width, less the scroll bar's where it shows: the columns stay in view.
+    return qMin(width(), scrollView->viewport()->width() > 0 ? scrollView->viewport()->width()
+                                                             : width());
 }
 
 void HomeViewController::relayoutTable()
@@ -600,6 +626,6 @@ void HomeViewController::layoutScene()
     btnInventory->setGeometry((w - 320) / 2, segmentTop, 320, 32);
     const int tableTop = segmentTop + kControlsHeight;
     scrollView->setGeometry(0, tableTop, w, qMax(0, h - tableTop));
-    tableView->setGeometry(0, 0, w, tableView->height());
+    tableView->setGeometry(0, 0, tableWidth(), tableView->height());
     setContentSize(m_content->width(), m_content->height());
 }

@@ -98,6 +98,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showLogo();
+    int tableWidth() const;
     void startAnimation();
     void stopAnimation();
     void placeGraphs(bool portraitOrder);

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/ValueText.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,19 +28,32 @@ QList<ReportRows::Record> ReportRows::rowsOfSection(int section, const Before& b
     return rows;
 }
 
+namespace {
+// A number's plain decimal form: whole numbers as digits, fractions in the shortest form that
+// reads back as the same number (45.5, not 45.499999999999993).
+QString numberText(double number)
+{
+    if (!std::isfinite(number))
+        return {};
+    if (number == std::floor(number) && std::fabs(number) < 1e15)
+        return QString::number(static_cast<qint64>(number));
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+} // namespace
+
 QString ReportRows::textOf(const QJsonValue& value)
 {
     if (value.isArray() || value.isObject())
         return {};
+    if (value.isDouble())
+        return numberText(value.toDouble());
     return ValueText::jsonText(value).value_or(QString());
 }
 
 QString ReportRows::textOf(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble()))
-        return {};
-    if (value.typeId() == QMetaType::Float && !std::isfinite(value.toFloat()))
-        return {};
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return numberText(value.toDouble());
     return ValueText::variantText(value).value_or(QString());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Theme.h"
 
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
@@ -115,6 +116,7 @@ ReportTableView::ReportTableView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setStyleSheet(u"QListView { background: #efeff4; border: none; }"_s);
+    verticalScrollBar()->setAccessibleName(u"Scroll the report"_s);
 }
 
 void ReportTableView::setSections(const QList<Section>& sections)

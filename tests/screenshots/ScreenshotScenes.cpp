@@ -13,6 +13,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
+#include "screenshots/DashboardReportScenes.h"
 
 #include <QLabel>
 #include <QTest>
@@ -126,5 +127,6 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                        QTest::mouseClick(input, Qt::LeftButton);
                        QTest::keyClicks(input, QStringLiteral("1.5"));
                    }});
+    DashboardReportScenes::appendTo(scenes);
     return scenes;
 }

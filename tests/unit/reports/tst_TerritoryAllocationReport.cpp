@@ -118,6 +118,7 @@ void tst_TerritoryAllocationReport::valueKinds_data()
     QTest::addColumn<QString>("stock");
     QTest::newRow("whole number") << QVariant(qint64(12)) << u"12"_s << u"YES"_s;
     QTest::newRow("fraction, unrounded") << QVariant(45.5) << u"45.5"_s << u"YES"_s;
+    QTest::newRow("fraction, shortest form") << QVariant(105.6) << u"105.6"_s << u"YES"_s;
     QTest::newRow("text as sent") << QVariant(u"70.5"_s) << u"70.5"_s << u"YES"_s;
     QTest::newRow("text that is no number") << QVariant(u"abc"_s) << u"abc"_s << u"NO"_s;
     QTest::newRow("boolean true") << QVariant(true) << u"1"_s << u"YES"_s;
