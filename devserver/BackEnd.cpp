@@ -77,7 +77,7 @@ void BackEnd::addRoutes()
         addRoute(path, kJson, true, &BackEnd::emptyList);
     for (const QString& path : devserver::ReportServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::report);
-    addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocation);
+    addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocationByHcp);
 
     // Submissions: the live form labels its XML "application/json", the re-send "text/html".
     addRoute(u"Services/CreateOrder"_s, kJsonOrUpload, true, &BackEnd::createOrder);
@@ -131,7 +131,7 @@ void BackEnd::reset()
 {
     m_data = SampleData::generate(m_seed, m_size);
     m_sessions.clear();
-    m_intake.reset();
+    m_orderServices.reset();
     m_referenceData.reset();
 }
 
@@ -206,9 +206,12 @@ HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
     return HttpReply::json(QJsonArray());
 }
 
-HttpReply BackEnd::allocation(const ServiceRequest&, const Session&)
+HttpReply BackEnd::allocationByHcp(const ServiceRequest& request, const Session& session)
 {
-    return HttpReply::json(QJsonObject{{u"Territories"_s, QJsonArray()}});
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.allocationByHcp(request, *rep);
 }
 
 HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& session)
@@ -216,8 +219,8 @@ HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& s
     const std::optional<Representative> rep = m_data.representative(session->userName);
     if (!rep)
         return HttpReply::html(loginPage());
-    HttpReply reply = HttpReply::jsonText(
-        m_referenceData.body(FaultTable::normalized(request.path), *rep));
+    HttpReply reply =
+        HttpReply::jsonText(m_referenceData.body(FaultTable::normalized(request.path), *rep));
     return reply;
 }
 
@@ -227,23 +230,31 @@ HttpReply BackEnd::report(const ServiceRequest& request, const Session& session)
     if (!rep)
         return HttpReply::html(loginPage());
     return HttpReply::jsonText(devserver::ReportServices::body(
-        FaultTable::normalized(request.path), m_referenceData.data(*rep),
-        m_intake.recorded(rep->userName, OrderIntake::Kind::Order), request.body));
+        FaultTable::normalized(request.path), m_referenceData.data(*rep), request.body));
 }
 
 HttpReply BackEnd::createOrder(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::Order, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createOrder(request, *rep);
 }
 
 HttpReply BackEnd::createDisbursement(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::Disbursement, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createDisbursement(request, *rep);
 }
 
 HttpReply BackEnd::createCallReport(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::CallReport, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createCallReport(request, *rep);
 }
 
 HttpReply BackEnd::probeImage(const ServiceRequest&, const Session&)

@@ -29,7 +29,9 @@ QJsonObject ClientProfile::configuration() const
     c.insert(u"legal_disclaimer_en2"_s, disclaimerEn2);
     c.insert(u"legal_disclaimer_fr2"_s, disclaimerFr2);
     c.insert(u"MaxIdleTime"_s, maxIdleMinutes);
-    c.insert(u"EstimatedDeliveryHour"_s, estimatedDeliveryHour);
+    c.insert(u"EstimatedDeliveryHour"_s, estimatedDeliveryHour.isEmpty()
+                                             ? QJsonValue(QJsonValue::Null)
+                                             : QJsonValue(estimatedDeliveryHour));
     c.insert(u"EstimatedDeliveryDaysToAddAfter"_s, deliveryDaysAfter);
     c.insert(u"EstimatedDeliveryDaysToAddBefore"_s, deliveryDaysBefore);
     c.insert(u"GlobalClientAutoSync"_s, canDisburse ? u"TRUE"_s : u"FALSE"_s);

@@ -16,7 +16,8 @@ struct ClientProfile
     // so both forms a server may send reach the application.
     bool numericFlags = false;
     int maxIdleMinutes = 30;
-    int estimatedDeliveryHour = 14;
+    // The delivery cut-off as a time of day, "HH:mm:ss"; empty: the client has none (sent as null).
+    QString estimatedDeliveryHour;
     int deliveryDaysAfter = 2;
     int deliveryDaysBefore = 1;
     QString welcomeEn;

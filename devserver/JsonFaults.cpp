@@ -81,8 +81,8 @@ QByteArray JsonFaults::reshape(const FaultRule& fault, const QByteArray& body)
                 .toJson(QJsonDocument::Compact);
         return QJsonDocument(QJsonArray{document.object()}).toJson(QJsonDocument::Compact);
     }
-    const QJsonValue top = document.isArray() ? QJsonValue(document.array())
-                                              : QJsonValue(document.object());
+    const QJsonValue top =
+        document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     const QJsonValue out = reshaped(top, fault);
     return out.isArray() ? QJsonDocument(out.toArray()).toJson(QJsonDocument::Compact)
                          : QJsonDocument(out.toObject()).toJson(QJsonDocument::Compact);

@@ -13,21 +13,21 @@ namespace devserver {
 namespace {
 
 const std::array<QString, 24> kFirstNames{
-    u"Élise"_s, u"François"_s, u"Hélène"_s, u"Gaëlle"_s,  u"Jérôme"_s, u"Andrée"_s,
-    u"Benoît"_s, u"Mélanie"_s,  u"Zoé"_s,    u"Noémie"_s,  u"Raphaël"_s, u"Sébastien"_s,
-    u"Chloé"_s,  u"Amélie"_s,   u"Thérèse"_s, u"Émile"_s,  u"Olivia"_s, u"James"_s,
-    u"Sarah"_s,  u"Michael"_s,  u"Priya"_s,  u"Wei"_s,     u"Daniel"_s, u"Grace"_s,
+    u"Élise"_s,  u"François"_s, u"Hélène"_s,  u"Gaëlle"_s, u"Jérôme"_s,  u"Andrée"_s,
+    u"Benoît"_s, u"Mélanie"_s,  u"Zoé"_s,     u"Noémie"_s, u"Raphaël"_s, u"Sébastien"_s,
+    u"Chloé"_s,  u"Amélie"_s,   u"Thérèse"_s, u"Émile"_s,  u"Olivia"_s,  u"James"_s,
+    u"Sarah"_s,  u"Michael"_s,  u"Priya"_s,   u"Wei"_s,    u"Daniel"_s,  u"Grace"_s,
 };
 
 const std::array<QString, 18> kLastNames{
-    u"Bélanger"_s, u"Côté"_s,  u"Gagné"_s,    u"Lévesque"_s, u"Bérubé"_s, u"Pépin"_s,
-    u"Thériault"_s, u"Després"_s, u"Nguyen"_s, u"Smith"_s,   u"O'Brien"_s, u"MacDonald"_s,
-    u"Patel"_s,    u"Chen"_s,  u"Wilson"_s,   u"Tremblay"_s, u"Gauthier"_s, u"Desrosiers"_s,
+    u"Bélanger"_s,  u"Côté"_s,    u"Gagné"_s,  u"Lévesque"_s, u"Bérubé"_s,   u"Pépin"_s,
+    u"Thériault"_s, u"Després"_s, u"Nguyen"_s, u"Smith"_s,    u"O'Brien"_s,  u"MacDonald"_s,
+    u"Patel"_s,     u"Chen"_s,    u"Wilson"_s, u"Tremblay"_s, u"Gauthier"_s, u"Desrosiers"_s,
 };
 
 const std::array<QString, 8> kSpecialtiesFr{
-    u"Cardiologie"_s, u"Médecine familiale"_s, u"Pédiatrie"_s,  u"Dermatologie"_s,
-    u"Endocrinologie"_s, u"Gériatrie"_s,       u"Neurologie"_s, u"Pneumologie"_s,
+    u"Cardiologie"_s,    u"Médecine familiale"_s, u"Pédiatrie"_s,  u"Dermatologie"_s,
+    u"Endocrinologie"_s, u"Gériatrie"_s,          u"Neurologie"_s, u"Pneumologie"_s,
 };
 const std::array<QString, 8> kSpecialtiesEn{
     u"Cardiology"_s,    u"Family Medicine"_s, u"Paediatrics"_s, u"Dermatology"_s,
@@ -35,13 +35,13 @@ const std::array<QString, 8> kSpecialtiesEn{
 };
 
 const std::array<QString, 8> kStreetsFr{
-    u"rue Saint-Denis"_s,      u"rue Sherbrooke Est"_s,  u"avenue du Mont-Royal"_s,
-    u"boulevard René-Lévesque"_s, u"rue des Érables"_s, u"chemin de la Côte-des-Neiges"_s,
-    u"rue Notre-Dame Ouest"_s, u"boulevard Saint-Laurent"_s,
+    u"rue Saint-Denis"_s,         u"rue Sherbrooke Est"_s,      u"avenue du Mont-Royal"_s,
+    u"boulevard René-Lévesque"_s, u"rue des Érables"_s,         u"chemin de la Côte-des-Neiges"_s,
+    u"rue Notre-Dame Ouest"_s,    u"boulevard Saint-Laurent"_s,
 };
 const std::array<QString, 8> kStreetsEn{
-    u"King Street West"_s, u"Bloor Street East"_s, u"Bank Street"_s,     u"Main Street"_s,
-    u"Granville Street"_s, u"Elgin Street"_s,      u"Queen Street"_s,    u"Jasper Avenue"_s,
+    u"King Street West"_s, u"Bloor Street East"_s, u"Bank Street"_s,  u"Main Street"_s,
+    u"Granville Street"_s, u"Elgin Street"_s,      u"Queen Street"_s, u"Jasper Avenue"_s,
 };
 
 struct CityOf
@@ -63,14 +63,14 @@ const std::array<CityOf, 10> kCities{{
 }};
 
 const std::array<QString, 20> kProductStems{
-    u"Arvelia"_s,  u"Bexitrol"_s, u"Cardiolex"_s, u"Dermanyl"_s, u"Équilibra"_s,
-    u"Fluvorane"_s, u"Glucéva"_s, u"Hepatix"_s,   u"Immunor"_s,  u"Jovantis"_s,
-    u"Kestralin"_s, u"Lumidex"_s, u"Myocort"_s,   u"Névralis"_s, u"Ostéofix"_s,
-    u"Pulmivent"_s, u"Quietra"_s, u"Rhinazol"_s,  u"Sérénol"_s,  u"Tensiovar"_s,
+    u"Arvelia"_s,   u"Bexitrol"_s, u"Cardiolex"_s, u"Dermanyl"_s, u"Équilibra"_s,
+    u"Fluvorane"_s, u"Glucéva"_s,  u"Hepatix"_s,   u"Immunor"_s,  u"Jovantis"_s,
+    u"Kestralin"_s, u"Lumidex"_s,  u"Myocort"_s,   u"Névralis"_s, u"Ostéofix"_s,
+    u"Pulmivent"_s, u"Quietra"_s,  u"Rhinazol"_s,  u"Sérénol"_s,  u"Tensiovar"_s,
 };
 const std::array<QString, 10> kStrengths{
-    u"5 mg"_s,  u"10 mg"_s,  u"20 mg"_s, u"50 mg"_s, u"100 mg"_s,
-    u"250 mg"_s, u"500 mg"_s, u"1 g"_s,  u"2 mg"_s,  u"25 mg"_s,
+    u"5 mg"_s,   u"10 mg"_s,  u"20 mg"_s, u"50 mg"_s, u"100 mg"_s,
+    u"250 mg"_s, u"500 mg"_s, u"1 g"_s,   u"2 mg"_s,  u"25 mg"_s,
 };
 
 const std::array<QString, 6> kStatuses{
@@ -141,8 +141,9 @@ QString digits(quint32 value, int width)
 QString phone(QRandomGenerator& random, QChar letter)
 {
     const int area = isFrench(letter) ? 514 : (letter == u'V' ? 604 : 416);
-    return u"(%1) %2-%3"_s.arg(area).arg(200 + random.bounded(800)).arg(
-        digits(random.bounded(10000), 4));
+    return u"(%1) %2-%3"_s.arg(area)
+        .arg(200 + random.bounded(800))
+        .arg(digits(random.bounded(10000), 4));
 }
 
 // A time in 2024 or 2025 as the order services write it.
@@ -183,8 +184,7 @@ QList<ReferenceData::PostalArea> postalAreas(QRandomGenerator& random, int count
     for (qsizetype i = all.size() - 1; i > 0; --i)
         std::swap(all[i], all[random.bounded(int(i + 1))]);
     all.resize(qMin<qsizetype>(count, all.size()));
-    std::sort(all.begin(), all.end(),
-              [](const auto& a, const auto& b) { return a.fsa < b.fsa; });
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.fsa < b.fsa; });
     return all;
 }
 
@@ -197,14 +197,16 @@ ReferenceData::Address address(QRandomGenerator& random, const ReferenceData::Po
     ReferenceData::Address a;
     a.addressId = u"SA"_s + digits(300000 + quint32(index), 7);
     const QString surname = kLastNames.at(random.bounded(quint32(kLastNames.size())));
-    a.facility = french ? (index % 3 == 0 ? u"Hôpital "_s + surname : u"Clinique médicale "_s + surname)
-                        : surname + (index % 3 == 0 ? u" General Hospital"_s : u" Medical Centre"_s);
+    a.facility =
+        french ? (index % 3 == 0 ? u"Hôpital "_s + surname : u"Clinique médicale "_s + surname)
+               : surname + (index % 3 == 0 ? u" General Hospital"_s : u" Medical Centre"_s);
     a.department = french ? u"Clinique externe"_s : u"Outpatient Clinic"_s;
     const int number = 10 + random.bounded(9000);
     a.line1 = french ? u"%1, %2"_s.arg(number).arg(kStreetsFr.at(random.bounded(8u)))
                      : u"%1 %2"_s.arg(number).arg(kStreetsEn.at(random.bounded(8u)));
     if (index % 4 == 0)
-        a.suite = (french ? u"Bureau "_s : u"Suite "_s) + QString::number(100 + random.bounded(800));
+        a.suite =
+            (french ? u"Bureau "_s : u"Suite "_s) + QString::number(100 + random.bounded(800));
     a.line2 = index % 5 == 0 ? (french ? u"2e étage"_s : u"2nd Floor"_s) : QString();
     a.city = cities.at(random.bounded(3u));
     a.province = provinceOf(letter);
@@ -229,7 +231,8 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
     data.clientId = representative.clientId;
     data.allocationId = u"AL-2025-"_s + representative.userId;
     data.territories = territories();
-    data.territories.resize(qBound(qsizetype(1), qsizetype(scale.territories), data.territories.size()));
+    data.territories.resize(
+        qBound(qsizetype(1), qsizetype(scale.territories), data.territories.size()));
     data.postalAreas = postalAreas(random, scale.postalAreas, data.territories);
 
     // HCPs: one record per ship-to address; every fifth HCP has a second address.
@@ -276,10 +279,11 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
         ReferenceData::Product product;
         product.id = QString::number(20001 + p);
         product.code = u"KV-"_s + product.id;
-        product.name = kProductStems.at(std::size_t(p) % kProductStems.size()) + u' ' +
-                       kStrengths.at(std::size_t(p / int(kProductStems.size())) % kStrengths.size());
-        product.description = p % 2 == 0 ? u"Boîte de 28 comprimés – échantillon"_s
-                                         : u"Sample pack of 28 tablets"_s;
+        product.name =
+            kProductStems.at(std::size_t(p) % kProductStems.size()) + u' ' +
+            kStrengths.at(std::size_t(p / int(kProductStems.size())) % kStrengths.size());
+        product.description =
+            p % 2 == 0 ? u"Boîte de 28 comprimés – échantillon"_s : u"Sample pack of 28 tablets"_s;
         product.type = u"Sample"_s;
         product.status = u"Active"_s;
         product.lowLevelQuantity = 2 + p % 5;
@@ -301,8 +305,8 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
         if (t == 0 && items.orderableProductIds.size() > 1)
             items.numericProductId = items.orderableProductIds.at(1);
         data.orderItems.append(items);
-        const int entries = scale.allocations / territoryCount +
-                            (t < scale.allocations % territoryCount ? 1 : 0);
+        const int entries =
+            scale.allocations / territoryCount + (t < scale.allocations % territoryCount ? 1 : 0);
         for (int k = 0; k < entries && !data.products.isEmpty(); ++k) {
             const ReferenceData::Product& product = data.products.at(k % data.products.size());
             ReferenceData::Allocation allocation;

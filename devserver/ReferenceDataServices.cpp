@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace devserver {
@@ -63,8 +65,10 @@ QJsonArray lineItems(const ReferenceData::Order& order, bool disbursement,
 // What an order and a disbursement share: the ship-to and the references.
 QJsonObject orderHead(const ReferenceData& data, const ReferenceData::Order& order)
 {
-    const ReferenceData::Hcp* hcp =
-        order.hcpIndex < data.hcps.size() ? &data.hcps.at(order.hcpIndex) : nullptr;
+    // A recorded order to a ship-to the data does not know has no HCP (index -1).
+    const ReferenceData::Hcp* hcp = order.hcpIndex >= 0 && order.hcpIndex < data.hcps.size()
+                                        ? &data.hcps.at(order.hcpIndex)
+                                        : nullptr;
     const ReferenceData::Address address = hcp ? hcp->address : ReferenceData::Address();
     QJsonObject o{
         {u"orderId"_s, order.orderId},
@@ -115,7 +119,7 @@ ReferenceDataServices::ReferenceDataServices(quint32 seed, const ReferenceData::
 
 QStringList ReferenceDataServices::servicePaths()
 {
-    return {kHcp,  kOrder,      kProduct,     kAllocation, kUser,
+    return {kHcp,       kOrder,      kProduct,      kAllocation, kUser,
             kTerritory, kPostalArea, kDisbursement, kInventory};
 }
 
@@ -141,6 +145,13 @@ const ReferenceData& ReferenceDataServices::data(const Representative& represent
                               ReferenceDataGenerator::generate(m_seed, m_scale, who));
     }
     return found.value();
+}
+
+ReferenceData& ReferenceDataServices::change(const Representative& representative)
+{
+    data(representative);
+    m_bodies.remove(representative.userName);
+    return m_data[representative.userName];
 }
 
 QByteArray ReferenceDataServices::body(const QString& path, const Representative& representative)
@@ -269,11 +280,14 @@ QJsonArray ReferenceDataServices::products(const ReferenceData& data)
     return array;
 }
 
-QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
+QJsonObject ReferenceDataServices::allocation(const ReferenceData& data,
+                                              const QString& onlyTerritory)
 {
     const auto index = productIndex(data);
     QJsonArray territories;
     for (const ReferenceData::TerritoryItems& items : data.orderItems) {
+        if (!onlyTerritory.isEmpty() && items.territoryId != onlyTerritory)
+            continue;
         const ReferenceData::Territory* territory = data.territory(items.territoryId);
         QJsonArray available;
         for (const QString& id : items.orderableProductIds)
@@ -309,7 +323,9 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
             {u"Allocations"_s, allocations},
         });
     }
-    ReportServices::appendReportTerritories(territories, data);
+    // The whole reply (not one HCP's territory) also holds the reports' edge cases.
+    if (onlyTerritory.isEmpty())
+        ReportServices::appendReportTerritories(territories, data);
     return QJsonObject{
         {u"Id"_s, data.allocationId},
         {u"ClientId"_s, data.clientId},
@@ -337,7 +353,8 @@ QJsonArray ReferenceDataServices::territories(const ReferenceData& data)
 {
     QJsonArray array;
     for (const ReferenceData::Territory& t : data.territories)
-        array.append(QJsonObject{{u"Id"_s, t.id}, {u"Name"_s, t.name}, {u"Province"_s, t.province}});
+        array.append(
+            QJsonObject{{u"Id"_s, t.id}, {u"Name"_s, t.name}, {u"Province"_s, t.province}});
     return array;
 }
 

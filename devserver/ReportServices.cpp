@@ -58,11 +58,10 @@ bool ReportServices::isReportService(const QString& path)
 }
 
 QByteArray ReportServices::body(const QString& path, const ReferenceData& data,
-                                const QList<OrderIntake::Recorded>& submitted,
                                 const QByteArray& requestBody)
 {
     if (path == kUsage)
-        return compact(usage(data, submitted));
+        return compact(usage(data));
     if (path == kTeam)
         return compact(team(data));
     if (path == kOrderDetails)
@@ -70,8 +69,7 @@ QByteArray ReportServices::body(const QString& path, const ReferenceData& data,
     return "[]";
 }
 
-QJsonArray ReportServices::usage(const ReferenceData& data,
-                                 const QList<OrderIntake::Recorded>& submitted)
+QJsonArray ReportServices::usage(const ReferenceData& data)
 {
     QStringList order; // products as first ordered
     QHash<QString, Usage> usage;
@@ -88,12 +86,6 @@ QJsonArray ReportServices::usage(const ReferenceData& data,
         const QDate date = QDateTime::fromString(o.created.left(19), Qt::ISODate).date();
         for (const ReferenceData::Line& line : o.lines)
             add(line.productId, line.quantity, date);
-    }
-    // What the application sent this run counts in the month it arrived.
-    const QDate today = QDate::currentDate();
-    for (const OrderIntake::Recorded& record : submitted) {
-        for (const ReceivedOrder::Line& line : record.order.lines)
-            add(line.productId, line.quantity, today);
     }
 
     QJsonArray products;

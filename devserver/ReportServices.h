@@ -1,6 +1,5 @@
 #pragma once
 
-#include "OrderIntake.h"
 #include "ReferenceData.h"
 
 #include <QByteArray>
@@ -10,8 +9,8 @@
 
 namespace devserver {
 
-// The report services of a signed-in representative, read from the generator's data (and the
-// orders the application sent this run): usage by product, the team by territory, the order
+// The report services of a signed-in representative, read from the generator's data (which
+// takes in the orders the application sends): usage by product, the team by territory, the order
 // lines of a list of products; and the figures the dashboard and the territory allocation
 // report read in the allocation reply. The data holds the cases the application's rules are
 // tested with:
@@ -36,11 +35,10 @@ public:
     // The reply body of a report service (compact JSON); requestBody is what the application
     // posted.
     static QByteArray body(const QString& path, const ReferenceData& data,
-                           const QList<OrderIntake::Recorded>& submitted,
                            const QByteArray& requestBody);
 
-    static QJsonArray usage(const ReferenceData& data,
-                            const QList<OrderIntake::Recorded>& submitted);
+    // The orders the application sent are among the data's orders once accepted.
+    static QJsonArray usage(const ReferenceData& data);
     static QJsonArray team(const ReferenceData& data);
     // The lines of the products named in the body's "prodId" (ids joined by ",").
     static QJsonArray orderDetails(const ReferenceData& data, const QByteArray& requestBody);

@@ -43,7 +43,7 @@ ClientProfile clientWithEverything()
     c.offlineModeAllowed = true;
     c.numericFlags = false;
     c.maxIdleMinutes = 30;
-    c.estimatedDeliveryHour = 14;
+    c.estimatedDeliveryHour = u"14:00:00"_s;
     c.deliveryDaysAfter = 2;
     c.deliveryDaysBefore = 1;
     c.welcomeEn = u"Welcome to Aldervale Pharma sample ordering."_s;
@@ -64,7 +64,6 @@ ClientProfile clientWithoutOptions()
     c.offlineModeAllowed = false;
     c.numericFlags = true;
     c.maxIdleMinutes = 15;
-    c.estimatedDeliveryHour = 12;
     c.deliveryDaysAfter = 3;
     c.deliveryDaysBefore = 2;
     return c;

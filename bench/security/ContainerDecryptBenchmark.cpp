@@ -1,8 +1,16 @@
-// Decrypting a 50 MB data file against OpenSSL's own AES-256-CBC decryption of the same cipher
-// text, measured in the same iteration. "ratio" is container / raw AES, both including their
-// 50 MB output buffer; "ratio_sequential" is container / (raw AES + raw HMAC-SHA256 over the
-// same bytes + the two raw PBKDF2 runs, one after another), what the format costs unless the tag
-// check and the decryption overlap.
+// Decrypting a 50 MB data file, measured in the same iteration against plain OpenSSL forms of
+// parts of the same work:
+// - "ratio": container / the fastest plain form of the whole work: raw AES-256-CBC decryption
+//   and raw HMAC-SHA256 over the same bytes side by side on two threads, each after its own raw
+//   PBKDF2 run (the container overlaps them the same way). Limit 1.5.
+// - "ratio_sequential": container / the same raw steps one after another; under 1 when the
+//   overlap pays.
+// - "ratio_aes": container / raw AES alone, what the tag check and the key derivations add to
+//   bare decryption (no limit: HMAC-SHA256 is slower than AES here, and the format needs it).
+// Both sides write into memory already touched: the raw side into one output buffer that every
+// run reuses, the container into the heap block the allocator keeps from the run before (main
+// keeps freed large blocks in the heap), and a warm-up run comes first. Otherwise the page faults
+// of a fresh 50 MB buffer would be most of the baseline's time and hide the container's own cost.
 #include "platform/security/SecureRandom.h"
 #include "security/DataFileContainer.h"
 
@@ -13,13 +21,22 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
-#include <memory>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include <malloc.h>
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
 const QString password = QStringLiteral("bench-pass");
+constexpr double ratioLimit = 1.5;
 
 double seconds(Clock::time_point from, Clock::time_point to)
 {
@@ -37,21 +54,39 @@ QByteArray pbkdf2(const QByteArray& salt)
     return key;
 }
 
-// The plain EVP decryption any caller would write, output buffer included.
+// The plain EVP decryption any caller would write, into the caller's buffer.
 size_t rawDecrypt(const unsigned char* cipher, int length, const QByteArray& key,
-                  const unsigned char* iv)
+                  const unsigned char* iv, unsigned char* out)
 {
-    std::unique_ptr<unsigned char[]> out(new unsigned char[static_cast<size_t>(length) + 16]);
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), nullptr,
                        reinterpret_cast<const unsigned char*>(key.constData()), iv);
     int written = 0;
     int last = 0;
-    EVP_DecryptUpdate(context, out.get(), &written, cipher, length);
-    EVP_DecryptFinal_ex(context, out.get() + written, &last);
+    EVP_DecryptUpdate(context, out, &written, cipher, length);
+    EVP_DecryptFinal_ex(context, out + written, &last);
     EVP_CIPHER_CTX_free(context);
-    benchmark::DoNotOptimize(out.get());
+    benchmark::DoNotOptimize(out);
     return static_cast<size_t>(written + last);
+}
+
+// The tag's share of the work: its key derivation and the HMAC over header and cipher text.
+void rawTag(const QByteArray& container, int cipherLength)
+{
+    const QByteArray hmacKey = pbkdf2(container.sliced(10, 8));
+    unsigned char tag[32];
+    unsigned int tagLength = 0;
+    HMAC(EVP_sha256(), hmacKey.constData(), 32,
+         reinterpret_cast<const unsigned char*>(container.constData()),
+         static_cast<size_t>(34 + cipherLength), tag, &tagLength);
+    benchmark::DoNotOptimize(tag);
+}
+
+// The decryption's share: its key derivation and the AES pass.
+size_t rawDecryption(const QByteArray& container, int cipherLength, unsigned char* out)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(container.constData());
+    return rawDecrypt(bytes + 34, cipherLength, pbkdf2(container.sliced(2, 8)), bytes + 18, out);
 }
 
 void containerDecrypt(benchmark::State& state)
@@ -62,44 +97,85 @@ void containerDecrypt(benchmark::State& state)
     const QByteArray encryptionKey = pbkdf2(container.sliced(2, 8));
     const auto* bytes = reinterpret_cast<const unsigned char*>(container.constData());
     const int cipherLength = static_cast<int>(container.size() - 66);
+    std::vector<unsigned char> out(static_cast<size_t>(cipherLength) + 16);
+    std::memset(out.data(), 0, out.size());
 
-    double containerTime = 0;
-    double rawTime = 0;
-    double floorTime = 0;
+    // Warm-up: the raw buffer and the container's output block are touched before timing.
+    rawDecrypt(bytes + 34, cipherLength, encryptionKey, bytes + 18, out.data());
+    benchmark::DoNotOptimize(DataFileContainer::decrypt(container, password));
+
+    struct Side
+    {
+        double best = std::numeric_limits<double>::max();
+        double total = 0;
+        void add(double time)
+        {
+            best = std::min(best, time);
+            total += time;
+        }
+    };
+    Side inContainer;
+    Side aes;
+    Side parallel;
+    Side sequential;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const size_t rawLength = rawDecrypt(bytes + 34, cipherLength, encryptionKey, bytes + 18);
+        const size_t rawLength =
+            rawDecrypt(bytes + 34, cipherLength, encryptionKey, bytes + 18, out.data());
         const auto t1 = Clock::now();
         const auto decrypted = DataFileContainer::decrypt(container, password);
         const auto t2 = Clock::now();
-        // The rest of the format's floor: both key derivations and the tag.
-        benchmark::DoNotOptimize(pbkdf2(container.sliced(2, 8)));
-        benchmark::DoNotOptimize(pbkdf2(container.sliced(10, 8)));
-        unsigned char tag[32];
-        unsigned int tagLength = 0;
-        HMAC(EVP_sha256(), encryptionKey.constData(), 32, bytes,
-             static_cast<size_t>(34 + cipherLength), tag, &tagLength);
-        benchmark::DoNotOptimize(tag);
+        {
+            std::thread tag(rawTag, std::cref(container), cipherLength);
+            rawDecryption(container, cipherLength, out.data());
+            tag.join();
+        }
         const auto t3 = Clock::now();
+        rawTag(container, cipherLength);
+        rawDecryption(container, cipherLength, out.data());
+        const auto t4 = Clock::now();
 
         if (!decrypted || decrypted->size() != plain.size() ||
             rawLength != static_cast<size_t>(plain.size())) {
             state.SkipWithError("decryption failed");
             return;
         }
-        rawTime += seconds(t0, t1);
-        containerTime += seconds(t1, t2);
-        floorTime += seconds(t0, t1) + seconds(t2, t3);
+        aes.add(seconds(t0, t1));
+        inContainer.add(seconds(t1, t2));
+        parallel.add(seconds(t2, t3));
+        sequential.add(seconds(t3, t4));
         state.SetIterationTime(seconds(t1, t2));
     }
-    state.counters["ratio"] = containerTime / rawTime;
-    state.counters["ratio_sequential"] = containerTime / floorTime;
-    state.counters["raw_aes_ms"] = rawTime * 1000 / static_cast<double>(state.iterations());
-    state.counters["container_ms"] = containerTime * 1000 / static_cast<double>(state.iterations());
+    const double ratio = inContainer.best / parallel.best;
+    state.counters["ratio"] = ratio;
+    state.counters["ratio_sequential"] = inContainer.best / sequential.best;
+    state.counters["ratio_aes"] = inContainer.best / aes.best;
+    state.counters["ratio_mean"] = inContainer.total / parallel.total;
+    state.counters["container_ms"] = inContainer.best * 1000;
+    state.counters["raw_ms"] = parallel.best * 1000;
     state.SetBytesProcessed(state.iterations() * size);
+    std::printf("decrypt 50 MB container: container %.1f ms, raw %.1f ms, ratio %.2f (limit %.1f) "
+                "%s; raw steps one after another %.1f ms, sequential ratio %.2f; raw AES alone "
+                "%.1f ms, ratio %.2f\n",
+                inContainer.best * 1000, parallel.best * 1000, ratio, ratioLimit,
+                ratio <= ratioLimit ? "ok" : "OVER", sequential.best * 1000,
+                inContainer.best / sequential.best, aes.best * 1000, inContainer.best / aes.best);
+    std::fflush(stdout);
 }
 } // namespace
 
-BENCHMARK(containerDecrypt)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(containerDecrypt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Large blocks come from the heap and stay there once freed, so each run's output block is
+    // memory the run before already touched, as the raw side's buffer is.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

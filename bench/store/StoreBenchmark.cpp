@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -166,25 +167,43 @@ struct RawDatabase
     }
 };
 
-void bindRaw(sqlite3_stmt* statement, int index, const QVariant& value)
+// Binds a row's values. Text goes in as UTF-8, the database's own encoding, so SQLite converts
+// nothing; each parameter has its own buffer, reused row after row, so once the first row is
+// bound nothing more is allocated.
+class RawBinder
 {
-    switch (value.typeId()) {
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(value.constData());
-        sqlite3_bind_text16(statement, index, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
-        break;
+public:
+    void bind(sqlite3_stmt* statement, int index, const QVariant& value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::QString: {
+            const auto* text = static_cast<const QString*>(value.constData());
+            if (qsizetype(m_buffers.size()) <= index)
+                m_buffers.resize(size_t(index) + 1);
+            QByteArray& buffer = m_buffers[size_t(index)];
+            if (buffer.size() < text->size() * 3)
+                buffer.resize(text->size() * 3);
+            char* end = m_encoder.appendToBuffer(buffer.data(), *text);
+            sqlite3_bind_text(statement, index, buffer.constData(), int(end - buffer.constData()),
+                              SQLITE_STATIC);
+            break;
+        }
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::QDateTime:
+            sqlite3_bind_int64(statement, index, value.toDateTime().toMSecsSinceEpoch());
+            break;
+        default:
+            sqlite3_bind_null(statement, index);
+            break;
+        }
     }
-    case QMetaType::LongLong:
-        sqlite3_bind_int64(statement, index, value.toLongLong());
-        break;
-    case QMetaType::QDateTime:
-        sqlite3_bind_int64(statement, index, value.toDateTime().toMSecsSinceEpoch());
-        break;
-    default:
-        sqlite3_bind_null(statement, index);
-        break;
-    }
-}
+
+private:
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    std::vector<QByteArray> m_buffers;
+};
 
 QVariant readRaw(sqlite3_stmt* statement, int column, AttributeDescription::Kind kind)
 {
@@ -245,11 +264,12 @@ double insertRaw(const QString& path)
     sql += u") VALUES ("_s + marks + u")"_s;
     const auto start = Clock::now();
     sqlite3_stmt* insert = raw.prepare(sql);
+    RawBinder binder;
     raw.exec("BEGIN");
     for (const QList<QVariant>& row : data.rows) {
         sqlite3_bind_null(insert, 1);
         for (qsizetype a = 0; a < row.size(); ++a)
-            bindRaw(insert, int(a + 2), row.at(a));
+            binder.bind(insert, int(a + 2), row.at(a));
         sqlite3_step(insert);
         sqlite3_reset(insert);
     }
@@ -312,16 +332,14 @@ struct SearchResult
     qsizetype sections = 0;
 };
 
-SearchResult searchRaw(RawDatabase& raw, const QString& columns)
+// The raw search on a statement prepared once and reused by every run.
+SearchResult searchRaw(sqlite3_stmt* query)
 {
     const HcpData& data = hcpData();
-    sqlite3_stmt* query =
-        raw.prepare(u"SELECT "_s + columns +
-                    u" FROM \"HealthCareProfessional\" WHERE raw_match(\"lastname\", ?)"
-                    u" ORDER BY \"lastname\" ASC, \"Z_PK\" ASC"_s);
     const int lastname = int(data.names.indexOf(u"lastname"_s));
-    const QString needle = g_needle;
-    sqlite3_bind_text16(query, 1, needle.utf16(), int(needle.size() * 2), SQLITE_STATIC);
+    const QByteArray needle = g_needle.toUtf8();
+    sqlite3_reset(query);
+    sqlite3_bind_text(query, 1, needle.constData(), int(needle.size()), SQLITE_STATIC);
     std::vector<QList<QVariant>> rows;
     QStringList sectionNames;
     while (sqlite3_step(query) == SQLITE_ROW) {
@@ -335,7 +353,6 @@ SearchResult searchRaw(RawDatabase& raw, const QString& columns)
             sectionNames.append(name);
         rows.push_back(std::move(row));
     }
-    sqlite3_finalize(query);
     return {qsizetype(rows.size()), sectionNames.size()};
 }
 
@@ -362,11 +379,15 @@ void BM_SearchHcps(benchmark::State& state)
                                rawMatch, nullptr, nullptr, nullptr);
     const QString columns = SqlQueryBuilder::columnList(
         *coordinator.managedObjectModel().entity(HealthCareProfessional::entityName()));
+    sqlite3_stmt* query =
+        raw.prepare(u"SELECT "_s + columns +
+                    u" FROM \"HealthCareProfessional\" WHERE raw_match(\"lastname\", ?)"
+                    u" ORDER BY \"lastname\" ASC, \"Z_PK\" ASC"_s);
     Timings timings;
     SearchResult found;
     for (auto _ : state) {
         auto start = Clock::now();
-        const SearchResult rawFound = searchRaw(raw, columns);
+        const SearchResult rawFound = searchRaw(query);
         const double rawTime = seconds(start);
         start = Clock::now();
         found = searchThroughContext(context);
@@ -376,6 +397,7 @@ void BM_SearchHcps(benchmark::State& state)
         timings.add(contextTime, rawTime);
         state.SetIterationTime(contextTime);
     }
+    sqlite3_finalize(query);
     state.counters["rows"] = double(found.rows);
     state.counters["sections"] = double(found.sections);
     timings.report(state, "contains[cd] search with sections", 1.5);
@@ -461,7 +483,7 @@ void BM_OpenAndCountPending(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InsertHcps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_InsertHcps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_SearchHcps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_OpenAndCountPending)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -8,6 +8,7 @@
 // against four times the largest reply.
 
 #include "app/AppDelegate.h"
+#include "net/CheckingInternet.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "security/DataFileContainer.h"
 #include "support/ApplicationHarness.h"
@@ -17,7 +18,6 @@
 #include "support/TestSandbox.h"
 #include "sync/ReferenceDataLoad.h"
 #include "sync/SyncViewController_iPad.h"
-#include "net/CheckingInternet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,9 +31,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -72,26 +74,53 @@ struct Table
 const QList<Table>& tables()
 {
     static const QList<Table> list{
-        {"HCP", "hcp",
-         {"FirstName", "LastName", "AddressId", "Id", "Phone", "Fax", "FacilityName", "Deparment",
-          "Suite", "AddressLine1", "AddressLine2", "AddressLine3", "Email", "City", "Province",
-          "PostalCode", "Title", "Language", "Gender", "PHLID", "Specialty", "Specialty2"}},
-        {"ORDER", "orders",
+        {"HCP", "hcp", {"FirstName",    "LastName",     "AddressId", "Id",     "Phone",
+                        "Fax",          "FacilityName", "Deparment", "Suite",  "AddressLine1",
+                        "AddressLine2", "AddressLine3", "Email",     "City",   "Province",
+                        "PostalCode",   "Title",        "Language",  "Gender", "PHLID",
+                        "Specialty",    "Specialty2"}},
+        {"ORDER",
+         "orders",
+         {"orderId",
+          "reference",
+          "refprefix",
+          "shipping_facilityname",
+          "shipping_firstname",
+          "shipping_lastname",
+          "shipping_line1",
+          "shipping_line2",
+          "shipping_line3",
+          "shipping_postalcode",
+          "shipping_city",
+          "shipping_provinces",
+          "shipping_instructions",
+          "shipping_carrierType",
+          "shipping_trackingnumber",
+          "ShipAcknowledgementType",
+          "SignatureRequestType",
+          "shipping_email",
+          "shipping_phone",
+          "shipping_fax",
+          "shipping_phoneextension",
+          "FormNumber",
+          "status",
+          "statusReason",
+          "shipping_signature64",
+          "datecreated",
+          "datesigned",
+          "dateshipped",
+          "ParentOrderNumber"}},
+        {"DISB",
+         "orders",
          {"orderId", "reference", "refprefix", "shipping_facilityname", "shipping_firstname",
           "shipping_lastname", "shipping_line1", "shipping_line2", "shipping_line3",
-          "shipping_postalcode", "shipping_city", "shipping_provinces", "shipping_instructions",
-          "shipping_carrierType", "shipping_trackingnumber", "ShipAcknowledgementType",
-          "SignatureRequestType", "shipping_email", "shipping_phone", "shipping_fax",
-          "shipping_phoneextension", "FormNumber", "status", "statusReason",
-          "shipping_signature64", "datecreated", "datesigned", "dateshipped", "ParentOrderNumber"}},
-        {"DISB", "orders", {"orderId", "reference", "refprefix", "shipping_facilityname",
-                            "shipping_firstname", "shipping_lastname", "shipping_line1",
-                            "shipping_line2", "shipping_line3", "shipping_postalcode",
-                            "shipping_city", "shipping_provinces", "shipping_phone",
-                            "shipping_phoneextension", "FormNumber", "shipping_signature64",
-                            "datecreated", "datesigned"}},
-        {"PRODUCT", "product",
-         {"Code", "Name", "Description", "LowLevelQuantity", "Type", "Status", "UnitMultiplier", "Id"}},
+          "shipping_postalcode", "shipping_city", "shipping_provinces", "shipping_phone",
+          "shipping_phoneextension", "FormNumber", "shipping_signature64", "datecreated",
+          "datesigned"}},
+        {"PRODUCT",
+         "product",
+         {"Code", "Name", "Description", "LowLevelQuantity", "Type", "Status", "UnitMultiplier",
+          "Id"}},
         {"TERR", "territory", {"Name", "Id"}},
         {"FSA", "fsa", {"FSA", "FSAGrnShipDays", "FSAAirShipDays", "TerritoryId"}},
         {"REPINV", "repinv", {"LotCode", "ProductId", "QtyAvailable", "ProductName"}},
@@ -99,12 +128,17 @@ const QList<Table>& tables()
     return list;
 }
 
-const QList<const char*> g_lineKeys{"Orderid", "ProductId", "Stored_Product_Name",
-                                    "Stored_Product_Description", "Stored_Product_Code",
-                                    "quantityordered", "LotCode"};
-const QList<const char*> g_allocationKeys{"TerritoryId", "EntityName", "ProductId", "ProductName",
-                                          "ProductDescription", "Max", "AvailableAllocation",
-                                          "AvailableInventory", "LowLevelQuantity", "OrderMax"};
+const QList<const char*> g_lineKeys{"Orderid",
+                                    "ProductId",
+                                    "Stored_Product_Name",
+                                    "Stored_Product_Description",
+                                    "Stored_Product_Code",
+                                    "quantityordered",
+                                    "LotCode"};
+const QList<const char*> g_allocationKeys{
+    "TerritoryId",        "EntityName", "ProductId",           "ProductName",
+    "ProductDescription", "Max",        "AvailableAllocation", "AvailableInventory",
+    "LowLevelQuantity",   "OrderMax"};
 
 void bind(sqlite3_stmt* statement, int index, const QJsonValue& value)
 {
@@ -154,13 +188,15 @@ qint64 rawPipeline(const QMap<QString, QByteArray>& replies, const QString& path
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* line = prepareInsert(db, "line", g_lineKeys.size(), true);
     for (const Table& table : tables()) {
-        const QJsonDocument document = QJsonDocument::fromJson(replies.value(QLatin1String(table.kind)));
+        const QJsonDocument document =
+            QJsonDocument::fromJson(replies.value(QLatin1String(table.kind)));
         sqlite3_stmt* insert = prepareInsert(db, table.name, 29, false);
         for (const QJsonValue& element : document.array()) {
             const QJsonObject record = element.toObject();
             for (qsizetype k = 0; k < 29; ++k)
                 bind(insert, int(k + 1),
-                     k < table.keys.size() ? record.value(QLatin1String(table.keys.at(k))) : QJsonValue());
+                     k < table.keys.size() ? record.value(QLatin1String(table.keys.at(k)))
+                                           : QJsonValue());
             sqlite3_step(insert);
             sqlite3_reset(insert);
             ++rows;
@@ -180,8 +216,8 @@ qint64 rawPipeline(const QMap<QString, QByteArray>& replies, const QString& path
     sqlite3_finalize(line);
     // The allocation object: the header, then the orderable entries of every territory.
     const QJsonObject allocation = QJsonDocument::fromJson(replies.value(u"ALLOC"_s)).object();
-    static const char* const headerKeys[] = {"Id",      "ClientId", "Name",     "Description",
-                                             "DateStart", "DateEnd", "Inactive", "Year"};
+    static const char* const headerKeys[] = {"Id",        "ClientId", "Name",     "Description",
+                                             "DateStart", "DateEnd",  "Inactive", "Year"};
     sqlite3_stmt* header = prepareInsert(db, "header", 8, false);
     for (int k = 0; k < 8; ++k)
         bind(header, k + 1, allocation.value(QLatin1String(headerKeys[k])));
@@ -250,14 +286,31 @@ int main(int argc, char* argv[])
     for (const ReferenceDataLoad::Item& item : ReferenceDataLoad::items(true)) {
         if (!item.path.startsWith(u"Services/"_s))
             continue;
-        const QByteArray body = item.kind == u"CLIENT"_s
-                                    ? ReferenceDataLoad::clientRequestBody(*harness.app()->globalClientId)
-                                    : QByteArray();
+        const QByteArray body =
+            item.kind == u"CLIENT"_s
+                ? ReferenceDataLoad::clientRequestBody(*harness.app()->globalClientId)
+                : QByteArray();
         SyncSession::fetch(server.baseUrl().toString(), item.path, body);
     }
 
     const long idleKb = statusKb("VmRSS");
     const bool peakReset = resetPeak();
+    // Where the peak falls, for KESTROVA_BENCH_TRACE=1 (with the load's own log lines).
+    std::atomic<bool> sampling{qEnvironmentVariableIsSet("KESTROVA_BENCH_TRACE")};
+    QElapsedTimer since;
+    since.start();
+    std::thread sampler([&] {
+        long highest = 0;
+        while (sampling) {
+            const long now = statusKb("VmRSS");
+            if (now > highest + 20 * 1024) {
+                highest = now;
+                std::fprintf(stderr, "%7.2f s: %ld MB\n", double(since.elapsed()) / 1000.0,
+                             now / 1024);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     QElapsedTimer timer;
     timer.start();
     if (!SyncSession::reload(screen, 600000) || screen->load.stopped()) {
@@ -266,6 +319,8 @@ int main(int argc, char* argv[])
     }
     const double loadSeconds = double(timer.nsecsElapsed()) / 1e9;
     const long peakKb = statusKb("VmHWM");
+    sampling = false;
+    sampler.join();
 
     // The same replies, from the data files just written (not timed).
     QMap<QString, QByteArray> replies;

@@ -98,15 +98,13 @@ std::optional<QByteArray> CheckingInternet::sendSynchronousRequest(NetworkResult
         state->result = std::move(outcome);
         state->done.store(true, std::memory_order_release);
     });
-    std::chrono::milliseconds waited{0};
-    while (!state->done.load(std::memory_order_acquire)) {
-        if (waited >= maxWait) {
+    for (int tries = 0; !state->done.load(std::memory_order_acquire); ++tries) {
+        if (tries == maxTries) {
             // Never reached while the probe's own time-outs hold; a bound all the same.
             *result = NetworkResult::failure(TransportError::TimedOut);
             return std::nullopt;
         }
         sleepFor(pollInterval);
-        waited += pollInterval;
     }
     *result = state->result;
     if (result->hasTransportError())

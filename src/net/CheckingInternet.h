@@ -22,10 +22,10 @@ public:
     std::optional<QByteArray> sendSynchronousRequest(NetworkResult* result);
     static void dismiss();
 
-    // The main thread waits for the probe in sleeps of this length, at most maxWait in all
-    // (the probe's own time-outs end it well before).
+    // The main thread waits for the probe in sleeps of this length, at most maxTries of them:
+    // about 6 s in all (the probe's own 5 s time-outs end it before).
     static constexpr std::chrono::milliseconds pollInterval{1000};
-    static constexpr std::chrono::milliseconds maxWait{7000};
+    static constexpr int maxTries = 6;
     static constexpr std::chrono::milliseconds dismissDelay{400};
 
     // Tests replace the sleep to count the waits.

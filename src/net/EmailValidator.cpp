@@ -23,7 +23,10 @@ bool EmailValidator::validateTrimmed(const QString& text)
 {
     if (text.isEmpty())
         return false;
-    // "$" also matches before a final line break, as the original expression engine does.
+    // One address and nothing more, except one final line break: an address typed or pasted
+    // with a trailing return ("rep@example.com\n") counts, two lines or a leading one do not.
+    // "$" matches both at the very end and just before such a final line break, which the
+    // trimming leaves in place (it takes blanks and tabs only).
     static const QRegularExpression pattern(
         QStringLiteral("^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,4}$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -34,6 +37,7 @@ bool EmailValidator::validatePlain(const OptionalText& text)
 {
     if (!text)
         return false;
+    // The whole text must be one address: no blank and no line break anywhere.
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
         QStringLiteral("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}")));
     return pattern.match(*text).hasMatch();

@@ -62,8 +62,8 @@ std::optional<QByteArray> DataFileContainer::encrypt(QByteArrayView plain, const
     std::optional<QByteArray> hmacKey;
     std::future<void> other;
     try {
-        other = std::async(std::launch::async,
-                           [&] { hmacKey = deriveKey(passwordBytes, hmacSalt); });
+        other =
+            std::async(std::launch::async, [&] { hmacKey = deriveKey(passwordBytes, hmacSalt); });
     } catch (const std::system_error&) {
         hmacKey = deriveKey(passwordBytes, hmacSalt);
     }

@@ -14,6 +14,8 @@ QString PXRCrypter::generateKeySha256(const QString& text)
 
 std::optional<QString> PXRCrypter::enciphraData(const QString& plainText)
 {
+    if (plainText.isNull())
+        return std::nullopt;
     const auto cipher = AES256Encryption::encryptedDataWithHexKey(
         plainText.toUtf8(), generateKeySha256(SecuritySettings::passPhrase()),
         SecuritySettings::initVector());

@@ -1,11 +1,13 @@
 #include "security/SecuritySettings.h"
 
+#include "platform/foundation/BuildInfo.h"
 #include "platform/foundation/InstallationSettings.h"
 
 namespace {
-// Fixed for the life of every installation: stored enciphered values depend on them.
-const char* const builtInPassPhrase = "JFsN2z5DSH";
-const char* const builtInInitVector = "B135A0BAE7C17F840BBF06B2A9E58325";
+// The build's values, fixed for the life of every installation of it: stored enciphered values
+// and the client table's identifiers (enciphered when the build ran) depend on them.
+const char* const builtInPassPhrase = KESTROVA_BUILD_PASS_PHRASE;
+const char* const builtInInitVector = KESTROVA_BUILD_INIT_VECTOR;
 
 QString settingOr(const char* key, const char* fallback)
 {

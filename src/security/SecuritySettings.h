@@ -4,9 +4,10 @@
 
 #include <optional>
 
-// The security values an installation may set: the built-in pass phrase and initialisation
-// vector (the defaults are the values this application ships with, so data enciphered by any
-// build stays readable) and where the keychain item lives. Never log what these return.
+// The security values an installation may set: the pass phrase and initialisation vector (the
+// defaults are the build's, under which its client table was enciphered; any other value makes
+// every enciphered value unreadable) and where the keychain item lives. Never log what these
+// return.
 class SecuritySettings
 {
 public:

@@ -57,11 +57,10 @@ void AllocationImporter::importHeader(ManagedObjectContext& context, const QJson
 
     // A non-empty allocation id marks that reference data has been loaded once.
     const QVariant idText = JsonValues::asText(id);
-    UserDefaults& defaults = UserDefaults::standard();
     if (idText.isValid())
-        defaults.setString(UserDefaultKeys::allocationId.name(), idText.toString());
+        UserDefaultKeys::allocationId.write(idText.toString());
     else
-        defaults.removeObject(UserDefaultKeys::allocationId.name());
+        UserDefaultKeys::allocationId.remove();
     if (AppDelegate* app = AppDelegate::shared())
         app->globalAllocationId =
             idText.isValid() ? OptionalText(idText.toString()) : OptionalText();
@@ -78,7 +77,8 @@ bool AllocationImporter::importDetail(ManagedObjectContext& context, const QJson
         if (none)
             return;
         // The key table inserts the rows; one commit at the end stands for the save per row.
-        const AllocationKeyTable::Outcome outcome = AllocationKeyTable::insertRows(context, territories);
+        const AllocationKeyTable::Outcome outcome =
+            AllocationKeyTable::insertRows(context, territories);
         report.tot_alloc = outcome.entries;
         report.noAllocationFound = outcome.entries == 0 ? 1 : 0;
         context.save();
@@ -95,8 +95,8 @@ bool AllocationImporter::importDetail(ManagedObjectContext& context, const QJson
 void AllocationImporter::popAllocHdrData(ManagedObjectContext& context, const QString& passPhrase,
                                          LoadReport& report)
 {
-    const std::optional<QJsonDocument> document = ImportFrame::read(
-        QLatin1String(kind), ImportFrame::TopLevel::Object, passPhrase, report);
+    const std::optional<QJsonDocument> document =
+        ImportFrame::read(QLatin1String(kind), ImportFrame::TopLevel::Object, passPhrase, report);
     if (document)
         importHeader(context, document->object());
 }
@@ -104,8 +104,8 @@ void AllocationImporter::popAllocHdrData(ManagedObjectContext& context, const QS
 void AllocationImporter::popAllocDetailData(ManagedObjectContext& context,
                                             const QString& passPhrase, LoadReport& report)
 {
-    const std::optional<QJsonDocument> document = ImportFrame::read(
-        QLatin1String(kind), ImportFrame::TopLevel::Object, passPhrase, report);
+    const std::optional<QJsonDocument> document =
+        ImportFrame::read(QLatin1String(kind), ImportFrame::TopLevel::Object, passPhrase, report);
     if (document)
         importDetail(context, document->object(), report);
 }

@@ -1,10 +1,9 @@
 #include "sync/AllocationKeyTable.h"
 
+#include "platform/foundation/ValueText.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "store/Allocation.h"
 #include "sync/JsonValues.h"
-
-#include "platform/foundation/ValueText.h"
 
 #include <QJsonArray>
 

@@ -34,7 +34,8 @@ const ListSpec& spec(CatalogueImporter::ListKind kind)
                                    {"status", "Status"},
                                    {"unitmultiplier", "UnitMultiplier"},
                                    {"id", "Id"}}};
-    static const ListSpec territory{"TERR", "Territory", {{"name", "Name"}, {"territory_id", "Id"}}};
+    static const ListSpec territory{
+        "TERR", "Territory", {{"name", "Name"}, {"territory_id", "Id"}}};
     static const ListSpec postalArea{"FSA",
                                      "TerritoryFSA",
                                      {{"fsa", "FSA"},

@@ -21,11 +21,11 @@ QString text(const ManagedObject& row, const QString& key)
 QString DataLoadReport::settingsText(const AppDelegate& app, const QString& baseUrl)
 {
     return u"SETTINGS\n\nCLIENT NAME:  %1\nENVIRONMENT:  %2\nBACKORDER ACTIVE:  %3\n"
-           "DISBURSEMENT ACTIVE:%4 \nWEB-SUPPORT ACTIVE:%5\n\n"_s
-        .arg(textOrEmpty(app.globalClientName).toUpper(), baseUrl,
-             app.globalClientOptionBO == u"1"_s ? u"YES"_s : u"NO"_s,
-             app.globalClientOptionCanDisburse == u"YES"_s ? u"YES"_s : u"NO"_s,
-             app.globalSupport ? *app.globalSupport : u"(null)"_s);
+           "DISBURSEMENT ACTIVE:%4 \nWEB-SUPPORT ACTIVE:%5\n\n"_s.arg(
+               textOrEmpty(app.globalClientName).toUpper(), baseUrl,
+               app.globalClientOptionBO == u"1"_s ? u"YES"_s : u"NO"_s,
+               app.globalClientOptionCanDisburse == u"YES"_s ? u"YES"_s : u"NO"_s,
+               app.globalSupport ? *app.globalSupport : u"(null)"_s);
 }
 
 QString DataLoadReport::profileText(ManagedObjectContext& context)
@@ -42,13 +42,13 @@ QString DataLoadReport::recordsText(ManagedObjectContext& context)
         context.executeFetchRequest(FetchRequest(u"Tokenized_Credentials"_s));
     const ManagedObject row = rows.isEmpty() ? ManagedObject() : rows.first();
     QString date;
-    const QDateTime synced = row.isNull() ? QDateTime() : row.value(u"last_data_sync_date"_s).toDateTime();
-    if (synced.isValid())
-    {
+    const QDateTime synced =
+        row.isNull() ? QDateTime() : row.value(u"last_data_sync_date"_s).toDateTime();
+    if (synced.isValid()) {
         // "EST" names the eastern zone of North America, daylight time included.
         const QTimeZone eastern(QByteArrayLiteral("America/New_York"));
-        const QDateTime shown = eastern.isValid() ? synced.toTimeZone(eastern)
-                                                  : synced.toOffsetFromUtc(-5 * 3600);
+        const QDateTime shown =
+            eastern.isValid() ? synced.toTimeZone(eastern) : synced.toOffsetFromUtc(-5 * 3600);
         date = shown.toString(u"yyyy-MM-dd HH:mm:ss"_s);
     }
     return u"RECORDS RECIEVED\n\n LAST SYNC:  Time: %1\n %2\n %3\n %4\n %5\n %6\n %7\n"_s.arg(
@@ -64,13 +64,12 @@ QString DataLoadReport::message(const LoadReport& report)
     if (report.noHcpFound == 1)
         return localized(u"Warning! No HCP Records Recieved"_s);
     return u"Total Time:%1(s)\nHcp(s):%2\nProduct(s):%3\nTerritory(s):%4\nAllocated Product(s):%5\n"
-           "Order(s):%6"_s
-        .arg(report.tot_time)
-        .arg(report.tot_hcp)
-        .arg(report.tot_prod)
-        .arg(report.tot_terr)
-        .arg(report.tot_alloc)
-        .arg(report.tot_orders);
+           "Order(s):%6"_s.arg(report.tot_time)
+               .arg(report.tot_hcp)
+               .arg(report.tot_prod)
+               .arg(report.tot_terr)
+               .arg(report.tot_alloc)
+               .arg(report.tot_orders);
 }
 
 bool DataLoadReport::record(ManagedObjectContext& context, const LoadReport& report,
@@ -84,13 +83,12 @@ bool DataLoadReport::record(ManagedObjectContext& context, const LoadReport& rep
         return false;
     ManagedObject row = rows.last();
     row.setValue(u"last_data_sync_date"_s, now);
-    row.setValue(u"sync_data_report"_s,
-                 QStringList{u"total time %1"_s.arg(report.tot_time),
-                             u"hcp(s) %1"_s.arg(report.tot_hcp),
-                             u"prod(s) %1"_s.arg(report.tot_prod),
-                             u"territory(s) %1"_s.arg(report.tot_terr),
-                             u"allocated product(s) %1"_s.arg(report.tot_alloc),
-                             u"order(s) %1"_s.arg(report.tot_orders)});
+    row.setValue(
+        u"sync_data_report"_s,
+        QStringList{u"total time %1"_s.arg(report.tot_time), u"hcp(s) %1"_s.arg(report.tot_hcp),
+                    u"prod(s) %1"_s.arg(report.tot_prod), u"territory(s) %1"_s.arg(report.tot_terr),
+                    u"allocated product(s) %1"_s.arg(report.tot_alloc),
+                    u"order(s) %1"_s.arg(report.tot_orders)});
     row.setValue(u"received_hcp"_s, u"hcps: %1"_s.arg(report.tot_hcp));
     row.setValue(u"received_prod"_s, u"products: %1"_s.arg(report.tot_prod));
     row.setValue(u"received_territory"_s, u"territory(s): %1"_s.arg(report.tot_terr));

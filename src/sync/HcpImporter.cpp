@@ -13,9 +13,9 @@ const QString kBlank = u" "_s;
 
 enum class Treatment {
     AsSent,
-    BlankIfNull,     // null: one blank; missing: no value; otherwise as sent
-    LengthOverOne,   // length > 1: as sent; otherwise one blank
-    LengthOverZero,  // length > 0: as sent; otherwise one blank
+    BlankIfNull,    // null: one blank; missing: no value; otherwise as sent
+    LengthOverOne,  // length > 1: as sent; otherwise one blank
+    LengthOverZero, // length > 0: as sent; otherwise one blank
 };
 
 struct Key
@@ -116,8 +116,8 @@ void HcpImporter::importRecords(ManagedObjectContext& context, const QJsonArray&
 void HcpImporter::popHcpData(ManagedObjectContext& context, const QString& passPhrase,
                              LoadReport& report)
 {
-    const std::optional<QJsonDocument> document = ImportFrame::read(
-        QLatin1String(kind), ImportFrame::TopLevel::Array, passPhrase, report);
+    const std::optional<QJsonDocument> document =
+        ImportFrame::read(QLatin1String(kind), ImportFrame::TopLevel::Array, passPhrase, report);
     if (document)
         importRecords(context, document->array(), report);
 }

@@ -1,5 +1,8 @@
 #include "sync/JsonSyntax.h"
 
+#include <charconv>
+#include <cmath>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -13,6 +16,11 @@ public:
 
     bool document()
     {
+        // A byte-order mark may open the text.
+        if (m_end - m_p >= 3 && static_cast<unsigned char>(m_p[0]) == 0xef &&
+            static_cast<unsigned char>(m_p[1]) == 0xbb &&
+            static_cast<unsigned char>(m_p[2]) == 0xbf)
+            m_p += 3;
         skipSpace();
         if (m_p == m_end || (*m_p != '[' && *m_p != '{'))
             return false;
@@ -44,25 +52,32 @@ private:
         return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     }
 
+    // Numbers as the platform reader takes them: an optional minus, digits (a leading zero
+    // alone), an optional fraction and exponent; "1." and ".5" pass there, so they pass here.
     bool number()
     {
+        const char* start = m_p;
         if (m_p != m_end && *m_p == '-')
             ++m_p;
-        if (m_p == m_end || !isDigit(*m_p))
-            return false;
-        if (*m_p == '0') {
+        int digits = 0;
+        if (m_p != m_end && *m_p == '0') {
             ++m_p;
+            ++digits;
         } else {
-            while (m_p != m_end && isDigit(*m_p))
+            while (m_p != m_end && isDigit(*m_p)) {
                 ++m_p;
+                ++digits;
+            }
         }
         if (m_p != m_end && *m_p == '.') {
             ++m_p;
-            if (m_p == m_end || !isDigit(*m_p))
-                return false;
-            while (m_p != m_end && isDigit(*m_p))
+            while (m_p != m_end && isDigit(*m_p)) {
                 ++m_p;
+                ++digits;
+            }
         }
+        if (digits == 0 || m_p == start)
+            return false;
         if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
             ++m_p;
             if (m_p != m_end && (*m_p == '+' || *m_p == '-'))
@@ -72,6 +87,38 @@ private:
             while (m_p != m_end && isDigit(*m_p))
                 ++m_p;
         }
+        // A number a double cannot hold (too large or too small) is refused there too.
+        double value = 0;
+        const std::from_chars_result read = std::from_chars(start, m_p, value);
+        return read.ec == std::errc() && read.ptr == m_p && std::isfinite(value);
+    }
+
+    // One UTF-8 sequence after its lead byte; overlong forms, surrogates and values past
+    // U+10FFFF are refused, as the platform reader refuses them.
+    bool utf8(unsigned char lead)
+    {
+        int length = 0;
+        char32_t code = 0;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 1;
+            code = lead & 0x1f;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 2;
+            code = lead & 0x0f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 3;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        for (int i = 0; i < length; ++i, ++m_p) {
+            if (m_p == m_end || (static_cast<unsigned char>(*m_p) & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (static_cast<unsigned char>(*m_p) & 0x3f);
+        }
+        if ((length == 2 && code < 0x800) || (length == 3 && code < 0x10000) || code > 0x10ffff ||
+            (code >= 0xd800 && code <= 0xdfff))
+            return false;
         return true;
     }
 
@@ -82,31 +129,21 @@ private:
             const unsigned char c = static_cast<unsigned char>(*m_p++);
             if (c == '"')
                 return true;
-            if (c < 0x20)
-                return false;
+            if (c >= 0x80) {
+                if (!utf8(c))
+                    return false;
+                continue;
+            }
             if (c != '\\')
                 continue;
             if (m_p == m_end)
                 return false;
-            const char escape = *m_p++;
-            switch (escape) {
-            case '"':
-            case '\\':
-            case '/':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
-                break;
-            case 'u':
-                for (int i = 0; i < 4; ++i, ++m_p) {
-                    if (m_p == m_end || !isHex(*m_p))
-                        return false;
-                }
-                break;
-            default:
-                return false;
+            // The platform reader takes any escaped character; \u needs four hex digits.
+            if (*m_p++ != 'u')
+                continue;
+            for (int i = 0; i < 4; ++i, ++m_p) {
+                if (m_p == m_end || !isHex(*m_p))
+                    return false;
             }
         }
         return false;

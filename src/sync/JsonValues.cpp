@@ -88,7 +88,7 @@ QDateTime JsonValues::allocationDate(const QJsonValue& value)
     {
         const char* name;
         int hours;
-    } zones[] = {{"GMT", 0}, {"UTC", 0}, {"UT", 0},  {"Z", 0},   {"EST", -5}, {"EDT", -4},
+    } zones[] = {{"GMT", 0},  {"UTC", 0},  {"UT", 0},   {"Z", 0},    {"EST", -5}, {"EDT", -4},
                  {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7},
                  {"AST", -4}, {"ADT", -3}, {"NST", -3}, {"NDT", -2}};
     const QString zone = match.captured(2).toUpper();

@@ -16,7 +16,10 @@ public:
     static QVariant asText(const QJsonValue& value);
     // The length of a value in characters; 0 for a missing or null one.
     static qsizetype length(const QJsonValue& value);
-    static bool isNullOrMissing(const QJsonValue& value) { return value.isNull() || value.isUndefined(); }
+    static bool isNullOrMissing(const QJsonValue& value)
+    {
+        return value.isNull() || value.isUndefined();
+    }
 
     // "yyyy-MM-dd'T'HH:mm:ss" in the given zone (the device's); no date for anything else.
     static QDateTime orderDate(const QJsonValue& value, const QTimeZone& zone);

@@ -105,7 +105,8 @@ void insertLines(ManagedObjectContext& context, ManagedObject& order, const QJso
 // diacritics; a row without a projectcode contains none of them).
 Predicate serverCopies()
 {
-    const TextFolding::Options folding = TextFolding::CaseInsensitive | TextFolding::DiacriticInsensitive;
+    const TextFolding::Options folding =
+        TextFolding::CaseInsensitive | TextFolding::DiacriticInsensitive;
     const QString key = u"projectcode"_s;
     return !(Predicate::contains(key, OrderVocabulary::projectCodeDraft(), folding) ||
              Predicate::contains(key, OrderVocabulary::projectCodeOffline(), folding) ||
@@ -176,7 +177,8 @@ void OrderImporter::fillOrder(ManagedObject& order, const QJsonObject& record, c
          {std::pair{"ship_acknowledgement_type", "ShipAcknowledgementType"},
           std::pair{"signature_request_type", "SignatureRequestType"}}) {
         const QVariant value = JsonValues::asSent(record.value(QLatin1String(json)));
-        order.setValue(QLatin1String(attribute), value.isValid() ? value : QVariant(QString(u""_s)));
+        order.setValue(QLatin1String(attribute),
+                       value.isValid() ? value : QVariant(QString(u""_s)));
     }
     setDate(order, "dateshipped", record.value("dateshipped"_L1), shared.zone);
     order.setValue(u"related_orders"_s, relatedOrders(record, shared));

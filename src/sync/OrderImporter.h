@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QJsonArray>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTimeZone>
 

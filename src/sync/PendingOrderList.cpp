@@ -28,8 +28,8 @@ PendingOrderList::Row PendingOrderList::header(const ManagedObject& order)
     row.prototype = u"_orderListHDR"_s;
     const QDateTime created = order.value(u"datecreated"_s).toDateTime();
     if (created.isValid())
-        row.title = QLocale::c().toString(created.toTimeZone(Clock::timeZone()),
-                                          u"MMM dd, yyyy HH:mm"_s);
+        row.title =
+            QLocale::c().toString(created.toTimeZone(Clock::timeZone()), u"MMM dd, yyyy HH:mm"_s);
     row.detail = u"%1, %2"_s.arg(
         ValueText::variantText(order.value(u"shipping_firstname"_s)).value_or(QString()).toUpper(),
         ValueText::variantText(order.value(u"shipping_lastname"_s)).value_or(QString()).toUpper());

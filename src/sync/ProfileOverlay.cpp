@@ -17,13 +17,15 @@ ProfileOverlay::ProfileOverlay(QWidget* parent)
     m_text->setReadOnly(true);
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->setAccessibleName(localized(u"Settings and Profile"_s));
-    m_text->setStyleSheet(u"QPlainTextEdit { background: transparent; color: white; font-size: 18px; }"_s);
+    m_text->setStyleSheet(
+        u"QPlainTextEdit { background: transparent; color: white; font-size: 18px; }"_s);
     m_close = new QPushButton(u"✕"_s, this);
     m_close->setAccessibleName(localized(u"Close"_s));
     m_close->setFixedSize(44, 44);
     m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setStyleSheet(u"QPushButton { background: rgba(0,0,0,160); color: white; border-radius: 22px;"
-                           " font-size: 20px; }"_s);
+    m_close->setStyleSheet(
+        u"QPushButton { background: rgba(0,0,0,160); color: white; border-radius: 22px;"
+        " font-size: 20px; }"_s);
     connect(m_close, &QPushButton::clicked, this, [this] {
         hide();
         deleteLater();

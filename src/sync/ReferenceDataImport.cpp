@@ -27,7 +27,8 @@ void ReferenceDataImport::importAll(ManagedObjectContext& context, const QString
                                     bool canDisburse, LoadReport& report)
 {
     report.ordersReplaced = false;
-    timed("ALLOC header", [&] { AllocationImporter::popAllocHdrData(context, passPhrase, report); });
+    timed("ALLOC header",
+          [&] { AllocationImporter::popAllocHdrData(context, passPhrase, report); });
     timed("HCP", [&] { HcpImporter::popHcpData(context, passPhrase, report); });
     timed("ORDER", [&] { OrderImporter::popOrderData(context, passPhrase, report); });
     timed("PRODUCT", [&] { CatalogueImporter::popProductData(context, passPhrase, report); });

@@ -117,8 +117,9 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
     if (result.hasTransportError() || result.httpStatus != 200) {
         qCInfo(lcReferenceLoad).noquote()
             << item.kind << "stopped the load:"
-            << (result.hasTransportError() ? QString::fromLatin1(NetworkResult::kindName(result.transportError))
-                                           : QString::number(result.httpStatus.value_or(0)));
+            << (result.hasTransportError()
+                    ? QString::fromLatin1(NetworkResult::kindName(result.transportError))
+                    : QString::number(result.httpStatus.value_or(0)));
         stop_process_motion = kStop;
         return;
     }
@@ -133,7 +134,8 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
     // stays, and nothing is imported from it.
     const qint64 judged = timer.elapsed();
     if (!DataFileContainer::writeDataFile(item.kind, result.body, passPhrase)) {
-        qCWarning(lcReferenceLoad).noquote() << "the data file of" << item.kind << "was not written";
+        qCWarning(lcReferenceLoad).noquote()
+            << "the data file of" << item.kind << "was not written";
         stop_process_motion = kStop;
     }
     qCInfo(lcReferenceLoad).noquote()

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,6 +64,7 @@ SyncView::SyncView(QWidget* parent)
     };
     column(lastHcpUpdateDate, _hcp_stamp);
     column(lastDataUpdateDate, _data_stamp);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     top->addWidget(card);
 
     auto* buttons = new QHBoxLayout();
@@ -79,8 +81,8 @@ SyncView::SyncView(QWidget* parent)
     info_button = button(synctopview, u"info_button"_s);
     const QString plain = u"QPushButton { background: white; color: #0f63ad; border: 1px solid "
                           "#0f63ad; border-radius: 8px; padding: 0 18px; font-size: 15px; }"_s;
-    for (QPushButton* b : {btnReloadData, btnProfile, btnReport, RmvOrdersBttn,
-                           btn_snd_support_outlet, info_button})
+    for (QPushButton* b :
+         {btnReloadData, btnProfile, btnReport, RmvOrdersBttn, btn_snd_support_outlet, info_button})
         b->setStyleSheet(plain);
     buttons->addWidget(btnLoadHCPs);
     buttons->addWidget(btnReloadData);
@@ -103,10 +105,12 @@ SyncView::SyncView(QWidget* parent)
     syncTableView->setFocusPolicy(Qt::NoFocus);
     syncTableView->setStyleSheet(
         u"QListWidget { background: white; border: none; border-radius: 12px; }"_s);
+    syncTableView->verticalScrollBar()->setAccessibleName(u"Scroll the orders"_s);
+    syncTableView->horizontalScrollBar()->setAccessibleName(u"Scroll the orders sideways"_s);
     top->addWidget(syncTableView, 1);
     emptyNote = caption(synctopview, u"color: #8e8e93; font-size: 14px;"_s);
     emptyNote->setAlignment(Qt::AlignCenter);
-    top->addWidget(emptyNote);
+    top->addWidget(emptyNote, 1);
     outer->addWidget(synctopview, 1);
 
     toolbar = new QToolBar(this);
@@ -139,10 +143,8 @@ void SyncView::applyToolbar(bool online, const QString& syncTitle)
     toolbar->setStyleSheet(u"QToolBar { background: %1; border: none; }"_s.arg(bar.name()));
     btnSync->setText(syncTitle);
     btnSync->setAccessibleName(syncTitle);
-    btnSync->setIcon(
-        ImageLibrary::icon(online ? u"cloud_connect.png"_s : u"no_cloud.png"_s));
+    btnSync->setIcon(ImageLibrary::icon(online ? u"cloud_connect.png"_s : u"no_cloud.png"_s));
     btnSync->setStyleSheet(u"QToolButton { color: %1; font-size: 17px; font-weight: 600; border: "
-                           "none; padding: 4px 16px; }"_s
-                               .arg(tint.name()));
+                           "none; padding: 4px 16px; }"_s.arg(tint.name()));
     toolbar->setEnabled(true);
 }

@@ -21,6 +21,7 @@
 #include "sync/AllocationImporter.h"
 #include "sync/DataLoadReport.h"
 #include "sync/PendingOrderList.h"
+#include "sync/PendingUpload.h"
 #include "sync/ProfileOverlay.h"
 #include "sync/ReferenceDataImport.h"
 #include "sync/SyncView.h"
@@ -34,12 +35,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-SyncViewController_iPad::PendingUpload& pendingUpload()
-{
-    static SyncViewController_iPad::PendingUpload upload;
-    return upload;
-}
-
 const QString kYes = u"YES"_s;
 
 QWidget* rowWidget(const PendingOrderList::Row& row, QWidget* parent)
@@ -73,20 +68,11 @@ QWidget* rowWidget(const PendingOrderList::Row& row, QWidget* parent)
 }
 } // namespace
 
-void SyncViewController_iPad::setPendingUpload(PendingUpload upload)
-{
-    pendingUpload() = std::move(upload);
-}
-
-bool SyncViewController_iPad::hasPendingUpload()
-{
-    return static_cast<bool>(pendingUpload());
-}
-
 SyncViewController_iPad::SyncViewController_iPad(QWidget* parent)
     : ViewController(parent)
 {
     setAccessibleName(u"Sync"_s);
+    setTitle(u"Sync"_s);
 }
 
 SyncViewController_iPad::~SyncViewController_iPad()
@@ -115,7 +101,7 @@ void SyncViewController_iPad::viewDidLoad()
     layout->addWidget(m_view);
 
     // 1. The base URL; offline until the first toolbar update says otherwise.
-    globalBaseUrl = UserDefaults::standard().string(UserDefaultKeys::globalBaseUrl.name());
+    globalBaseUrl = UserDefaultKeys::globalBaseUrl.read();
     got_internet = false;
     // 2. The indicator rests.
     m_view->act_indicator_large->hide();
@@ -152,13 +138,8 @@ void SyncViewController_iPad::viewDidLoad()
     // 6. The stamps; no info button.
     showStamps();
     m_view->info_button->hide();
-    // 7. Reachability changes of the production host.
-    NotificationCenter::defaultCenter().addObserver(
-        this, QLatin1String(ReachabilityMonitor::changedNotification), app->mainReachability,
-        [this](const Notification&) {
-            AppDelegate* shared = AppDelegate::shared();
-            reachabilityChanged(shared != nullptr ? shared->mainReachability : nullptr);
-        });
+    // 7. Reachability changes of the production host: followed from the first appearance (see
+    // viewWillAppear).
 
     connect(m_view->btnLoadHCPs, &QPushButton::clicked, this, [this] { btnLoadHCPsClick(); });
     connect(m_view->btnProfile, &QPushButton::clicked, this, [this] { dspProfile(); });
@@ -172,7 +153,7 @@ void SyncViewController_iPad::viewDidLoad()
 void SyncViewController_iPad::takeCopies()
 {
     AppDelegate* app = AppDelegate::shared();
-    globalBaseUrl = UserDefaults::standard().string(UserDefaultKeys::globalBaseUrl.name());
+    globalBaseUrl = UserDefaultKeys::globalBaseUrl.read();
     globalClientId = app->globalClientId;
     globalClientOptionCanDisburse = app->globalClientOptionCanDisburse;
     storagePivot = app->storagePivot;
@@ -185,9 +166,20 @@ void SyncViewController_iPad::viewWillAppear(bool animated)
     // options are those in force when the screen comes into view.
     if (!m_busy)
         takeCopies();
+    if (!m_observing) {
+        // The tab bar may make this screen long before it is shown (before sign-in, too): it
+        // follows reachability, and so probes the server, only once it has been in view.
+        m_observing = true;
+        AppDelegate* app = AppDelegate::shared();
+        NotificationCenter::defaultCenter().addObserver(
+            this, QLatin1String(ReachabilityMonitor::changedNotification), app->mainReachability,
+            [this](const Notification&) {
+                AppDelegate* shared = AppDelegate::shared();
+                reachabilityChanged(shared != nullptr ? shared->mainReachability : nullptr);
+            });
+    }
     updateSyncUIWithNormalReachability();
-    const bool loaded =
-        !UserDefaults::standard().stringOrEmpty(UserDefaultKeys::allocationId.name()).isEmpty();
+    const bool loaded = !UserDefaultKeys::allocationId.read().value_or(QString()).isEmpty();
     const bool online = got_internet;
     if (loaded && online)
         return;
@@ -276,8 +268,7 @@ void SyncViewController_iPad::showStamps()
 {
     if (m_view == nullptr)
         return;
-    const QString stamp =
-        UserDefaults::standard().stringOrEmpty(UserDefaultKeys::lastSyncDate.name());
+    const QString stamp = UserDefaultKeys::lastSyncDate.read().value_or(QString());
     m_view->_hcp_stamp->setText(stamp);
     m_view->_data_stamp->setText(stamp);
 }
@@ -348,8 +339,9 @@ void SyncViewController_iPad::executeSyncingProcess()
     report.loadErrorMsg.clear();
     updateSyncUIWithDeepReachability();
     if (!got_internet) {
-        auto alert = AlertController::create(localized(u"No internet connection"_s),
-                                             localized(u"Internet connection is required to sync orders"_s));
+        auto alert =
+            AlertController::create(localized(u"No internet connection"_s),
+                                    localized(u"Internet connection is required to sync orders"_s));
         QPointer<SyncViewController_iPad> self(this);
         alert->addAction(localized(u"OK"_s), AlertController::Action::Style::Destructive, [self] {
             if (self)
@@ -358,11 +350,11 @@ void SyncViewController_iPad::executeSyncingProcess()
         AlertPresenter::instance().present(alert);
         return;
     }
-    if (pendingOrderCount() == 0 || !hasPendingUpload()) {
-        // Until the upload is installed, orders waiting for upload stay where they are.
+    if (pendingOrderCount() == 0) {
         manualReload();
         return;
     }
+    // The orders waiting on this device go first; the full reload follows the upload.
     runUpload();
 }
 
@@ -377,20 +369,37 @@ void SyncViewController_iPad::runUpload()
     overlay->setLabelText(localized(u"Connecting"_s));
     HUD = overlay;
     QPointer<SyncViewController_iPad> self(this);
+    // Everything the upload asks of this screen runs on the main thread.
+    PendingUpload::Host host;
+    host.screen = this;
+    host.overlay = overlay;
+    host.deepReachable = [self] {
+        if (!self)
+            return false;
+        self->updateSyncUIWithDeepReachability();
+        return bool(self->got_internet);
+    };
+    host.lastSyncStamped = [self](const QString&) {
+        if (!self)
+            return;
+        self->report.tot_time = 0;
+        self->showStamps();
+    };
+    host.updateSyncBadge = [self] {
+        if (self)
+            self->updateSyncBadge();
+    };
     overlay->showWhileExecuting(
-        [self] {
-            const PendingUpload upload = pendingUpload();
-            const bool reload = upload && self && upload(*self);
-            MainQueue::syncOnMain([self, reload] {
+        [self, host] {
+            PendingUpload upload(host);
+            upload.syncOrderFileSingleThread();
+            const QStringList accepted = upload.syncOrdersToRemove();
+            MainQueue::syncOnMain([self, accepted] {
                 if (!self)
                     return;
-                if (reload) {
-                    self->startLoad(localized(u"Updating"_s));
-                    return;
-                }
-                if (AppDelegate* shared = AppDelegate::shared())
-                    shared->isInSyncingProcess.reset();
-                self->endBusy();
+                self->syncOrdersToRemove = accepted;
+                // The reload brings the server's copies of the accepted orders back.
+                self->startLoad(localized(u"Updating"_s));
             });
         },
         true);
@@ -445,8 +454,9 @@ void SyncViewController_iPad::startLoad(const QString& overlayTitle)
         true);
 
     report.tot_time = 0;
-    const QString stamp = Clock::now().toTimeZone(Clock::timeZone()).toString(u"yyyy-MM-dd HH:mm:ss"_s);
-    UserDefaults::standard().setString(UserDefaultKeys::lastSyncDate.name(), stamp);
+    const QString stamp =
+        Clock::now().toTimeZone(Clock::timeZone()).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    UserDefaultKeys::lastSyncDate.write(stamp);
     showStamps();
 }
 
@@ -537,8 +547,9 @@ void SyncViewController_iPad::endStep()
 void SyncViewController_iPad::showInterruptedConnectionAlert()
 {
     updateSyncBadge();
-    auto alert = AlertController::create(localized(u"INTERRUPTED CONNECTION"_s),
-                                         localized(u"Data sync could not complete - Please try again"_s));
+    auto alert =
+        AlertController::create(localized(u"INTERRUPTED CONNECTION"_s),
+                                localized(u"Data sync could not complete - Please try again"_s));
     QPointer<SyncViewController_iPad> self(this);
     alert->addAction(localized(u"OK"_s), AlertController::Action::Style::Destructive, [self] {
         if (self)
@@ -554,18 +565,10 @@ void SyncViewController_iPad::showEndedSessionAlert()
 
 void SyncViewController_iPad::RemoveEntities(const QString& key)
 {
-    if (key != u"sync_orders"_s || syncOrdersToRemove.isEmpty())
-        return;
     ManagedObjectContext* context = managedObjectContext();
-    if (context == nullptr)
+    if (key != u"sync_orders"_s || context == nullptr)
         return;
-    QVariantList references;
-    for (const QString& reference : std::as_const(syncOrdersToRemove))
-        references.append(reference);
-    FetchRequest request(Order::entityName());
-    request.setPredicate(Predicate::in(u"unique_reference"_s, references));
-    context->deleteObjects(context->executeFetchRequest(request));
-    context->save();
+    PendingUpload::removeAccepted(*context, syncOrdersToRemove);
 }
 
 void SyncViewController_iPad::dspProfile()

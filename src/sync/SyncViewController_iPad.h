@@ -29,13 +29,6 @@ class SyncViewController_iPad : public ViewController
 {
     Q_OBJECT
 public:
-    // The upload of the orders waiting for upload, run on the "Connecting" overlay's worker
-    // thread; true when the full reload is to follow (under an overlay titled "Updating").
-    // Without one installed, a synchronisation with pending orders reloads alone.
-    using PendingUpload = std::function<bool(SyncViewController_iPad& screen)>;
-    static void setPendingUpload(PendingUpload upload);
-    static bool hasPendingUpload();
-
     explicit SyncViewController_iPad(QWidget* parent = nullptr);
     ~SyncViewController_iPad() override;
 
@@ -50,7 +43,7 @@ public:
     QPointer<ReachabilityMonitor> hostReachability;
     QPointer<ProgressOverlay> HUD;
     QStringList syncOrdersToRemove;
-    LoadReport report; // loadErrorMsg and the tot_* counters
+    LoadReport report;      // loadErrorMsg and the tot_* counters
     ReferenceDataLoad load; // run flags, baseurl, urlsvc, url
     QString text;
     QPointer<QWidget> transparentView;
@@ -124,5 +117,6 @@ private:
     SyncView* m_view = nullptr;
     FetchedResultsController* m_fetchedResultsController = nullptr;
     bool m_busy = false;
+    bool m_observing = false;
     std::weak_ptr<AlertController> m_prompt;
 };

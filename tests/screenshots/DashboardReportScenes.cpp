@@ -113,13 +113,13 @@ void openReport(AppDelegate& app, Window& window, int row)
 
 void DashboardReportScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
 {
-    scenes.append({u"14-home-orders"_s,
+    scenes.append({u"20-home-orders"_s,
                    [](AppDelegate& app, Window& window) {
                        signIn(app, window, TabBarController::HomeTag);
                        settle();
                    },
                    useBackEnd});
-    scenes.append({u"14-home-disbursements"_s,
+    scenes.append({u"20-home-disbursements"_s,
                    [](AppDelegate& app, Window& window) {
                        signIn(app, window, TabBarController::HomeTag);
                        QTest::qWait(100); // the display state follows the appearance
@@ -133,7 +133,7 @@ void DashboardReportScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                        settle();
                    },
                    useBackEnd});
-    scenes.append({u"14-home-offline"_s,
+    scenes.append({u"20-home-offline"_s,
                    [](AppDelegate& app, Window& window) {
                        signIn(app, window, TabBarController::HomeTag);
                        settle();
@@ -141,24 +141,24 @@ void DashboardReportScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                        settle();
                    },
                    useBackEnd});
-    scenes.append({u"15-report-menu"_s,
+    scenes.append({u"21-report-menu"_s,
                    [](AppDelegate& app, Window& window) {
                        signIn(app, window, TabBarController::ReportsTag);
                    },
                    useBackEnd});
-    scenes.append({u"15-report-usage"_s,
+    scenes.append({u"21-report-usage"_s,
                    [](AppDelegate& app, Window& window) { openReport(app, window, 0); },
                    useBackEnd});
-    scenes.append({u"15-report-allocation"_s,
+    scenes.append({u"21-report-allocation"_s,
                    [](AppDelegate& app, Window& window) { openReport(app, window, 1); },
                    useBackEnd});
-    scenes.append({u"15-report-team"_s,
+    scenes.append({u"21-report-team"_s,
                    [](AppDelegate& app, Window& window) { openReport(app, window, 2); },
                    useBackEnd});
-    scenes.append({u"15-report-facility"_s,
+    scenes.append({u"21-report-facility"_s,
                    [](AppDelegate& app, Window& window) { openReport(app, window, 3); },
                    useBackEnd});
-    scenes.append({u"15-report-facility-scrolled"_s,
+    scenes.append({u"21-report-facility-scrolled"_s,
                    [](AppDelegate& app, Window& window) {
                        openReport(app, window, 3);
                        if (auto* screen = qobject_cast<myFacilityViewController*>(

@@ -2,18 +2,23 @@
 
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "app/UserDefaultKeys.h"
 #include "controls/PickerButton.h"
 #include "controls/TextInputDialog_iPad.h"
 #include "controls/ZADuration.h"
 #include "controls/ZATime.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
 #include "screenshots/DashboardReportScenes.h"
+#include "sync/SyncViewController_iPad.h"
 
 #include <QLabel>
 #include <QTest>
@@ -59,6 +64,58 @@ ViewController* controlsBoard(Window& window, const QString& caption)
 void tap(ZATime& time, int tag)
 {
     time.buttonWithTag(tag)->click();
+}
+
+// Orders waiting for upload, as a representative leaves them after a day without a connection.
+void pendingOrders(AppDelegate& app)
+{
+    ManagedObjectContext* context = app.managedObjectContext();
+    const QDateTime now = Clock::now();
+    const struct
+    {
+        const char* code;
+        const char* first;
+        const char* last;
+        int daysAgo;
+        QList<QPair<QString, int>> lines;
+    } orders[] = {
+        {"OFFLINE",
+         "Hélène",
+         "Côté",
+         2,
+         {{QStringLiteral("Cardiolex 10 mg"), 4}, {QStringLiteral("Névralis 5 mg"), 2}}},
+        {"ERROR", "François", "Bélanger", 5, {{QStringLiteral("Sérénol 20 mg"), 6}}},
+        {"OFFLINE",
+         "Sarah",
+         "MacDonald",
+         0,
+         {{QStringLiteral("Pulmivent 100 mg"), 1},
+          {QStringLiteral("Ostéofix 1 g"), 3},
+          {QStringLiteral("Glucéva 5 mg"), 2}}},
+    };
+    int reference = 1;
+    for (const auto& o : orders) {
+        ManagedObject order = context->insertNewObject(QStringLiteral("Order"));
+        order.setValue(QStringLiteral("projectcode"), QLatin1String(o.code));
+        order.setValue(QStringLiteral("status"), QStringLiteral("New"));
+        order.setValue(QStringLiteral("reference"), QString::number(reference++));
+        order.setValue(QStringLiteral("shipping_firstname"), QString::fromUtf8(o.first));
+        order.setValue(QStringLiteral("shipping_lastname"), QString::fromUtf8(o.last));
+        order.setValue(QStringLiteral("datecreated"), now.addDays(-o.daysAgo).addSecs(-3600));
+        for (const auto& [name, quantity] : o.lines) {
+            ManagedObject line = context->insertNewObject(QStringLiteral("OrderLineItem"));
+            line.setValue(QStringLiteral("stored_product_name"), name);
+            line.setValue(QStringLiteral("quantityordered"), quantity);
+            line.setRelatedObject(QStringLiteral("toOrderHeader"), order);
+        }
+    }
+    context->save();
+}
+
+void loadedBefore()
+{
+    UserDefaultKeys::allocationId.write(QStringLiteral("AL-2025-5001"));
+    UserDefaultKeys::lastSyncDate.write(QStringLiteral("2025-03-04 08:15:42"));
 }
 } // namespace
 
@@ -127,6 +184,47 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                        QTest::mouseClick(input, Qt::LeftButton);
                        QTest::keyClicks(input, QStringLiteral("1.5"));
                    }});
+    const auto syncScene = [](AppDelegate& app, Window& window) {
+        AlertPresenter::instance().reset(); // the login screen's configuration found no server
+        pendingOrders(app);
+        signedIn(window, TabBarController::SyncTag);
+        TabBarController::setSyncBadge(tabs(window), 3);
+    };
+    scenes.append({QStringLiteral("11-sync-online-pending"), syncScene, [] {
+                       loadedBefore();
+                       InstallationSettings::instance().setValue(
+                           QStringLiteral("net/reachabilityStatus"), QStringLiteral("2"));
+                   }});
+    scenes.append({QStringLiteral("12-sync-offline-pending"), syncScene, loadedBefore});
+    scenes.append({QStringLiteral("13-sync-first-load"),
+                   [](AppDelegate&, Window& window) {
+                       AlertPresenter::instance().reset();
+                       signedIn(window, TabBarController::SyncTag);
+                   },
+                   [] {
+                       InstallationSettings::instance().setValue(
+                           QStringLiteral("net/reachabilityStatus"), QStringLiteral("2"));
+                   }});
+    scenes.append({QStringLiteral("14-sync-profile"),
+                   [](AppDelegate& app, Window& window) {
+                       AlertPresenter::instance().reset();
+                       app.globalClientName = QStringLiteral("demo");
+                       app.globalClientOptionCanDisburse = QStringLiteral("YES");
+                       ManagedObjectContext* context = app.managedObjectContext();
+                       for (const char* name : {"Montréal-Centre", "Outaouais–Ottawa"}) {
+                           ManagedObject territory =
+                               context->insertNewObject(QStringLiteral("Territory"));
+                           territory.setValue(QStringLiteral("name"), QString::fromUtf8(name));
+                       }
+                       context->save();
+                       signedIn(window, TabBarController::SyncTag);
+                       AlertPresenter::instance().reset();
+                       auto* holder =
+                           tabs(window)->viewControllerWithTag(TabBarController::SyncTag);
+                       for (auto* screen : holder->findChildren<SyncViewController_iPad*>())
+                           screen->dspProfile();
+                   },
+                   loadedBefore});
     DashboardReportScenes::appendTo(scenes);
     return scenes;
 }

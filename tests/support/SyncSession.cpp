@@ -19,8 +19,7 @@
 
 void SyncSession::useShortProbeWaits()
 {
-    CheckingInternet::setSleeper(
-        [](std::chrono::milliseconds) { QThread::msleep(150); });
+    CheckingInternet::setSleeper([](std::chrono::milliseconds) { QThread::msleep(150); });
 }
 
 bool SyncSession::signIn(ApplicationHarness& harness, const QString& user, const QString& password)

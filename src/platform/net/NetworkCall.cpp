@@ -1,5 +1,7 @@
 #include "platform/net/NetworkCall.h"
 
+#include "platform/net/CertificateHostName.h"
+#include "platform/net/ContentDecoding.h"
 #include "platform/net/UploadBody.h"
 
 #include <QLoggingCategory>
@@ -94,6 +96,9 @@ void NetworkCall::start()
         request.setRawHeader(header.first,
                              header.second.isNull() ? QByteArray("", 0) : header.second);
     }
+    // Qt would ask for compressed bodies by itself and hand on one that does not decode as if it
+    // were the reply; every call asks for the body as it is instead.
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     request.setSslConfiguration(m_tls);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
@@ -167,9 +172,20 @@ void NetworkCall::abortWith(TransportError reason)
 void NetworkCall::checkLeafCertificate()
 {
     restartInactivityTimer();
-    if (!m_request.leafCertificateCheck || !m_reply)
+    if (!m_reply)
         return;
-    const QByteArray leaf = m_reply->sslConfiguration().peerCertificate().toDer();
+    // Runs for every call, before any byte of the request is sent: the host must be one the
+    // certificate's alternative names list, whatever its common name says.
+    const QSslCertificate certificate = m_reply->sslConfiguration().peerCertificate();
+    const QString host = m_reply->url().host(QUrl::EncodeUnicode);
+    if (!CertificateHostName::matches(certificate, host)) {
+        qCWarning(lcNetworkCall) << "server refused: its certificate does not name" << host;
+        abortWith(TransportError::TlsFailed);
+        return;
+    }
+    if (!m_request.leafCertificateCheck)
+        return;
+    const QByteArray leaf = certificate.toDer();
     if (!m_request.leafCertificateCheck(leaf)) {
         qCWarning(lcNetworkCall) << "server refused by the leaf-certificate check:"
                                  << m_request.url.host();
@@ -230,7 +246,21 @@ NetworkResult NetworkCall::resultFromReply() const
             result.headers.append({pair.first, pair.second});
         }
     }
-    result.body = m_reply->readAll();
+    const QByteArray body = m_reply->readAll();
+    const QByteArray coding = m_reply->rawHeader(QByteArrayLiteral("Content-Encoding"));
+    if (coding.isEmpty()) {
+        result.body = body;
+        return result;
+    }
+    // A server may compress all the same: decode it, or count it as no readable reply.
+    std::optional<QByteArray> decoded =
+        ContentDecoding::decode(coding, body, m_request.decodedBodyLimit);
+    if (!decoded) {
+        qCWarning(lcNetworkCall) << "reply body in a coding that does not decode or is too large:"
+                                 << coding << m_request.url.host();
+        return NetworkResult::failure(TransportError::Protocol);
+    }
+    result.body = std::move(*decoded);
     return result;
 }
 

@@ -18,6 +18,9 @@ struct NetworkRequest
     using LeafCertificateCheck = std::function<bool(const QByteArray& leafDer)>;
 
     static constexpr std::chrono::milliseconds defaultTimeout{60000};
+    // A reply body that arrives compressed is refused once decoded past this: four times 100 MB,
+    // taken as the largest reply the development back end's large data set produces.
+    static constexpr qint64 defaultDecodedBodyLimit = 400LL * 1000 * 1000;
 
     QByteArray method = QByteArrayLiteral("POST");
     QUrl url;
@@ -27,6 +30,7 @@ struct NetworkRequest
     std::chrono::milliseconds inactivityTimeout = defaultTimeout;
     std::chrono::milliseconds totalTimeout = defaultTimeout;
     LeafCertificateCheck leafCertificateCheck;
+    qint64 decodedBodyLimit = defaultDecodedBodyLimit;
 
     void setTimeout(std::chrono::milliseconds timeout)
     {

@@ -18,8 +18,8 @@ enum class TransportError {
     ServerTrustRefused, // the leaf-certificate check refused the server
     Redirect,           // too many redirects, or one to a less safe scheme
     Cancelled,          // ended because the network thread stopped
-    Protocol,           // the response could not be read as HTTP
-    Network             // any other failure of the network
+    Protocol, // not readable: not HTTP, or a body that does not decode or passes the limit
+    Network   // any other failure of the network
 };
 
 // What one web call ended with: the transport error, or the HTTP status, every response header

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/AttributeDescription.h"
+#include "platform/store/NameTable.h"
 #include "platform/store/RelationshipDescription.h"
 
 #include <QHash>
@@ -37,8 +38,8 @@ public:
 
     const QList<AttributeDescription>& attributes() const { return m_attributes; }
     const QList<RelationshipDescription>& relationships() const { return m_relationships; }
-    int attributeIndex(const QString& name) const { return m_attributeIndex.value(name, -1); }
-    int relationshipIndex(const QString& name) const { return m_relationshipIndex.value(name, -1); }
+    int attributeIndex(QStringView name) const { return m_attributeIndex.position(name); }
+    int relationshipIndex(QStringView name) const { return m_relationshipIndex.position(name); }
     // The slot among the to-one relationships (-1 for a to-many one).
     int toOneSlot(int relationshipIndex) const { return m_toOneSlots.at(relationshipIndex); }
     // Relationship indexes of the to-one relationships, in slot order.
@@ -50,9 +51,9 @@ private:
     QString m_name;
     int m_index = -1;
     QList<AttributeDescription> m_attributes;
-    QHash<QString, int> m_attributeIndex;
+    NameTable m_attributeIndex;
     QList<RelationshipDescription> m_relationships;
-    QHash<QString, int> m_relationshipIndex;
+    NameTable m_relationshipIndex;
     QList<int> m_toOneSlots;
     QList<int> m_toOneRelationships;
     QHash<QString, DerivedValue> m_derived;

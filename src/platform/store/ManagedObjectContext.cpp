@@ -238,16 +238,16 @@ struct ManagedObjectContext::Private
             bindRow(*statement, 2, data.m_values, links);
             if (statement->step() != SqlStatement::Step::Done)
                 return failWith(*statement);
-            statement->reset();
+            statement->rewind();
             data.m_rowId = coordinator->lastInsertRowId();
             s.live.insert(data.m_rowId, &data);
             record({WriteRecord::Kind::Insert,
-                        data.m_entity->index(),
-                        data.m_rowId,
-                        data.m_values,
-                        links,
-                        {},
-                        {}});
+                    data.m_entity->index(),
+                    data.m_rowId,
+                    data.m_values,
+                    links,
+                    {},
+                    {}});
         } else {
             SqlStatement* statement = updateStatement(s);
             if (!statement)
@@ -256,14 +256,14 @@ struct ManagedObjectContext::Private
             statement->bindInt64(last, data.m_rowId);
             if (statement->step() != SqlStatement::Step::Done)
                 return failWith(*statement);
-            statement->reset();
+            statement->rewind();
             record({WriteRecord::Kind::Update,
-                        data.m_entity->index(),
-                        data.m_rowId,
-                        data.m_values,
-                        links,
-                        {},
-                        {}});
+                    data.m_entity->index(),
+                    data.m_rowId,
+                    data.m_values,
+                    links,
+                    {},
+                    {}});
         }
         data.m_needsInsert = false;
         data.m_needsUpdate = false;

@@ -16,8 +16,8 @@ EntityDescription& ManagedObjectModel::addEntity(const QString& name)
 
 const EntityDescription* ManagedObjectModel::entity(const QString& name) const
 {
-    const auto it = m_entityIndex.constFind(name);
-    return it == m_entityIndex.constEnd() ? nullptr : m_entities.at(size_t(it.value())).get();
+    const int index = m_entityIndex.position(name);
+    return index < 0 ? nullptr : m_entities.at(size_t(index)).get();
 }
 
 bool ManagedObjectModel::validate(QString* error) const

@@ -2,6 +2,8 @@
 
 #include "platform/store/EntityDescription.h"
 
+#include "platform/store/NameTable.h"
+
 #include <QHash>
 #include <QString>
 
@@ -31,5 +33,5 @@ public:
 private:
     QString m_name;
     std::vector<std::unique_ptr<EntityDescription>> m_entities;
-    QHash<QString, int> m_entityIndex;
+    NameTable m_entityIndex;
 };

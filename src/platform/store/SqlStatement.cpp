@@ -5,7 +5,6 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
-#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -47,15 +46,20 @@ void SqlStatement::bindValue(int index, const QVariant& value)
         return;
     case QMetaType::QString: {
         const auto* text = static_cast<const QString*>(value.constData());
+        if (text->isEmpty()) {
+            sqlite3_bind_text(m_statement, index, g_emptyBytes, 0, SQLITE_STATIC);
+            return;
+        }
         if (index < 1)
             return;
-        if (m_textBuffers.size() < size_t(index))
-            m_textBuffers.resize(size_t(index));
-        QByteArray& buffer = m_textBuffers[size_t(index - 1)];
-        // Every character is at most three UTF-8 bytes (a surrogate pair two times two).
-        buffer.resize(text->size() * 3 + 1);
-        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-        char* end = encoder.appendToBuffer(buffer.data(), *text);
+        if (m_textBuffers.size() <= size_t(index))
+            m_textBuffers.resize(size_t(index) + 1);
+        QByteArray& buffer = m_textBuffers[size_t(index)];
+        // At most three UTF-8 bytes per UTF-16 unit; the buffer only grows.
+        const qsizetype needed = text->size() * 3;
+        if (buffer.size() < needed)
+            buffer.resize(needed);
+        const char* end = m_utf8.appendToBuffer(buffer.data(), *text);
         sqlite3_bind_text(m_statement, index, buffer.constData(), int(end - buffer.constData()),
                           SQLITE_STATIC);
         return;
@@ -138,6 +142,12 @@ void SqlStatement::reset()
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+    m_started = false;
+}
+
+void SqlStatement::rewind()
+{
+    sqlite3_reset(m_statement);
     m_started = false;
 }
 

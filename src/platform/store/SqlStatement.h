@@ -2,7 +2,9 @@
 
 #include "platform/store/AttributeDescription.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QVariant>
 
 #include <vector>
@@ -11,10 +13,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A prepared SQLite statement: binds values as they are (no conversion between texts and
-// numbers), steps, and reads columns back by the attribute kind. Texts are bound as UTF-8 from a
-// buffer per parameter that the statement keeps (reused from row to row, so a bulk insert does
-// not allocate per value); bytes are bound without copying, so a bound byte value must outlive
-// the step; reset() drops the bindings.
+// numbers), steps, and reads columns back by the attribute kind. Texts are bound as UTF-8, the
+// database's own encoding, from a buffer per parameter that the statement keeps and reuses, so
+// SQLite converts nothing and a bulk insert allocates nothing per row. Byte values are bound
+// without copying, so the bound QVariant must outlive the step; reset() drops the bindings.
 class SqlStatement
 {
 public:
@@ -34,6 +36,9 @@ public:
 
     Step step();
     void reset();
+    // Ready to run again with the bindings left in place, for a statement whose every parameter
+    // is bound again before its next step (the row writes): clearing them would only be undone.
+    void rewind();
 
     bool isNull(int column) const;
     qint64 int64Value(int column) const;
@@ -49,9 +54,10 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    std::vector<QByteArray> m_textBuffers; // by parameter index
     Kind m_kind;
     bool m_started = false;
     int m_errorCode = 0;
     QString m_errorMessage;
-    std::vector<QByteArray> m_textBuffers; // by parameter index - 1
 };

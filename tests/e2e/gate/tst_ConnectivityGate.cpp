@@ -27,6 +27,8 @@ namespace {
 
 const QString probePath = QString::fromLatin1(ServiceAddress::probePath);
 const QString updatingStatus = u"Updating network status"_s;
+// The wait for the probe: six one-second tries at most, about 6 s.
+constexpr qsizetype maxSleeps = 6;
 
 // A loopback port nothing listens on.
 quint16 closedPort()
@@ -214,8 +216,7 @@ void ConnectivityGateTest::probeOutcomeSetsTheFlags()
 
     // Whole seconds, tested before each sleep, never beyond the bound.
     QVERIFY2(m_sleeps.size() >= minimumSleeps, qPrintable(QString::number(m_sleeps.size())));
-    QVERIFY2(m_sleeps.size() <= CheckingInternet::maxWait / CheckingInternet::pollInterval,
-             qPrintable(QString::number(m_sleeps.size())));
+    QVERIFY2(m_sleeps.size() <= maxSleeps, qPrintable(QString::number(m_sleeps.size())));
     for (const std::chrono::milliseconds step : std::as_const(m_sleeps))
         QCOMPARE(step, 1000ms);
 
@@ -243,7 +244,7 @@ void ConnectivityGateTest::waitEndsAtItsBoundWhenTheProbeDoesNot()
 
     QCOMPARE(CheckingInternet::doDeepCheckingInternetService(true), 0);
 
-    QCOMPARE(m_sleeps.size(), CheckingInternet::maxWait / CheckingInternet::pollInterval);
+    QCOMPARE(m_sleeps.size(), maxSleeps);
     QVERIFY(m_app->workingInOfflineMode);
     QVERIFY(!m_app->isInternetReachable);
     QCOMPARE(m_app->networkStatus, 0);

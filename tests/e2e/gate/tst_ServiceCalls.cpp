@@ -221,8 +221,7 @@ void ServiceCallsTest::jsonReplyOutcome_data()
     using O = JsonReply::Outcome;
     const TransportError none = TransportError::None;
     const QString allocation = u"Services/GetAllocationByRepId"_s;
-    // A service that answers an empty list for the demo representative.
-    const QString orders = u"Services/GetOrdersByTerritoryId"_s;
+    const QString orders = u"Services/GetOrdersByTerritoryId"_s; // still an empty list
 
     QTest::newRow("data") << allocation << QString() << false << 60000 << O::Data << none << 200;
     QTest::newRow("data after a delay")

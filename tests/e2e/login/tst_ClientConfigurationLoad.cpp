@@ -98,11 +98,13 @@ void tst_ClientConfigurationLoad::onlinePerClient_data()
     QTest::addColumn<OptionalText>("offlineMode");
     QTest::addColumn<OptionalText>("canDisburse");
     QTest::addColumn<OptionalText>("autoSync");
+    QTest::addColumn<OptionalText>("deliveryCutOff");
     QTest::newRow("disbursements and offline")
-        << u"demo"_s << OptionalText(u"YES"_s) << OptionalText(u"YES"_s) << OptionalText(u"TRUE"_s);
-    QTest::newRow("neither, flags sent as numbers")
+        << u"demo"_s << OptionalText(u"YES"_s) << OptionalText(u"YES"_s) << OptionalText(u"TRUE"_s)
+        << OptionalText(u"14:00:00"_s);
+    QTest::newRow("neither, flags sent as numbers, no delivery cut-off")
         << u"brightmoor"_s << OptionalText(u"NO"_s) << OptionalText(u"NO"_s)
-        << OptionalText(u"FALSE"_s);
+        << OptionalText(u"FALSE"_s) << OptionalText();
 }
 
 void tst_ClientConfigurationLoad::onlinePerClient()
@@ -111,6 +113,7 @@ void tst_ClientConfigurationLoad::onlinePerClient()
     QFETCH(OptionalText, offlineMode);
     QFETCH(OptionalText, canDisburse);
     QFETCH(OptionalText, autoSync);
+    QFETCH(OptionalText, deliveryCutOff);
     InstallationSettings::instance().setValue(u"bundle/PXRClient"_s, client);
     start(true);
     QCOMPARE(alertTexts(), QStringList());
@@ -119,6 +122,8 @@ void tst_ClientConfigurationLoad::onlinePerClient()
     QCOMPARE(app()->globalClientAutoSync.value_or(QString()).toUpper(),
              autoSync.value_or(QString()));
     QCOMPARE(app()->globalLowLevelAllocPercent, OptionalText(u"30"_s));
+    // The delivery estimate reads the cut-off as a time of day.
+    QCOMPARE(app()->EstimatedDeliveryHour, deliveryCutOff);
     QCOMPARE(clientInfoRows(), 1);
     // The server got the deciphered identifier.
     const QJsonArray requests = m_server->requests();

@@ -16,7 +16,15 @@ TestCertificates::TestCertificates()
         makeServer(QStringLiteral("loopback2"), QStringLiteral("ca"), loopback) &&
         makeServer(QStringLiteral("otherHost"), QStringLiteral("ca"),
                    QStringLiteral("DNS:other.example")) &&
-        makeServer(QStringLiteral("untrusted"), QStringLiteral("otherCa"), loopback))
+        makeServer(QStringLiteral("untrusted"), QStringLiteral("otherCa"), loopback) &&
+        makeServer(QStringLiteral("elsewhereCnIp"), QStringLiteral("ca"),
+                   QStringLiteral("DNS:elsewhere.invalid"), QStringLiteral("127.0.0.1")) &&
+        makeServer(QStringLiteral("elsewhereCnLocalhost"), QStringLiteral("ca"),
+                   QStringLiteral("DNS:elsewhere.invalid"), QStringLiteral("localhost")) &&
+        makeServer(QStringLiteral("ipAsName"), QStringLiteral("ca"),
+                   QStringLiteral("DNS:127.0.0.1"), QStringLiteral("127.0.0.1")) &&
+        makeServer(QStringLiteral("ipOnly"), QStringLiteral("ca"), QStringLiteral("IP:127.0.0.1"),
+                   QStringLiteral("elsewhere.invalid")))
         return;
     if (m_error.isEmpty())
         m_error = QStringLiteral("certificate generation failed");
@@ -70,7 +78,7 @@ bool TestCertificates::makeCa(const QString& name)
 }
 
 bool TestCertificates::makeServer(const QString& name, const QString& ca,
-                                  const QString& subjectAltName)
+                                  const QString& subjectAltName, const QString& commonName)
 {
     QFile extensions(path(name + QStringLiteral(".ext")));
     if (!extensions.open(QIODevice::WriteOnly))
@@ -85,7 +93,7 @@ bool TestCertificates::makeServer(const QString& name, const QString& ca,
                 QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
                 QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"),
                 name + QStringLiteral(".csr"), QStringLiteral("-subj"),
-                QStringLiteral("/CN=") + name}) &&
+                QStringLiteral("/CN=") + (commonName.isEmpty() ? name : commonName)}) &&
            run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
                 name + QStringLiteral(".csr"), QStringLiteral("-CA"), ca + QStringLiteral(".pem"),
                 QStringLiteral("-CAkey"), ca + QStringLiteral(".key"),

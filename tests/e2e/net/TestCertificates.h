@@ -20,13 +20,20 @@ public:
     //   "loopback2"  the same names, another key, signed by the trusted CA
     //   "otherHost"  other.example only, signed by the trusted CA
     //   "untrusted"  127.0.0.1 and localhost, signed by a CA nobody trusts
+    //   "elsewhereCnIp"         elsewhere.invalid only, common name 127.0.0.1, trusted CA
+    //   "elsewhereCnLocalhost"  elsewhere.invalid only, common name localhost, trusted CA
+    //   "ipAsName"              the name (DNS entry) "127.0.0.1" only, trusted CA
+    //   "ipOnly"                the IP entry 127.0.0.1 only, common name elsewhere.invalid
     QString certificateFile(const QString& name) const;
     QString keyFile(const QString& name) const;
+    // One more server certificate signed by the trusted CA, for example
+    // makeServer("wild", "ca", "DNS:*.example.test", "example.test").
+    bool makeServer(const QString& name, const QString& ca, const QString& subjectAltName,
+                    const QString& commonName = {});
 
 private:
     bool run(const QStringList& arguments);
     bool makeCa(const QString& name);
-    bool makeServer(const QString& name, const QString& ca, const QString& subjectAltName);
     QString path(const QString& file) const;
 
     QTemporaryDir m_dir;

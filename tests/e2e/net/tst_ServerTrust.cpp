@@ -30,6 +30,8 @@ private slots:
     void serverIsAcceptedOrRefused_data();
     void serverIsAcceptedOrRefused();
     void serverOfferingOnlyTls11IsRefused();
+    void hostMustBeAnAlternativeName_data();
+    void hostMustBeAnAlternativeName();
 
 private:
     NetworkRequest request(const QString& baseUrl, bool trustRule) const;
@@ -105,6 +107,62 @@ void ServerTrustTest::serverIsAcceptedOrRefused_data()
         << other << QString() << loopback << true << refused;
     QTest::newRow("QA: valid leaf that is not the pinned one, call without the rule")
         << other << QStringLiteral("QA") << loopback << false << accepted;
+}
+
+void ServerTrustTest::hostMustBeAnAlternativeName_data()
+{
+    QTest::addColumn<QString>("serverCertificate");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("trustRule");
+    QTest::addColumn<TransportError>("error");
+    const QString ip = QStringLiteral("127.0.0.1");
+    const QString localhost = QStringLiteral("localhost");
+    const QString cnIp = QStringLiteral("elsewhereCnIp");
+    const QString cnLocalhost = QStringLiteral("elsewhereCnLocalhost");
+    const TransportError accepted = TransportError::None;
+    const TransportError tls = TransportError::TlsFailed;
+
+    // The common name names the host, the alternative names do not: refused, on every call.
+    QTest::newRow("SAN elsewhere.invalid, CN 127.0.0.1") << cnIp << ip << true << tls;
+    QTest::newRow("SAN elsewhere.invalid, CN 127.0.0.1, call without the rule")
+        << cnIp << ip << false << tls;
+    QTest::newRow("SAN elsewhere.invalid, CN localhost") << cnLocalhost << localhost << true << tls;
+    QTest::newRow("SAN elsewhere.invalid, CN localhost, call without the rule")
+        << cnLocalhost << localhost << false << tls;
+    // An IP address matches only an IP entry.
+    QTest::newRow("127.0.0.1 written as a DNS name")
+        << QStringLiteral("ipAsName") << ip << false << tls;
+    QTest::newRow("IP entry, CN elsewhere") << QStringLiteral("ipOnly") << ip << false << accepted;
+    QTest::newRow("DNS entry localhost")
+        << QStringLiteral("loopback") << localhost << false << accepted;
+}
+
+void ServerTrustTest::hostMustBeAnAlternativeName()
+{
+    QFETCH(QString, serverCertificate);
+    QFETCH(QString, host);
+    QFETCH(bool, trustRule);
+    QFETCH(TransportError, error);
+    InstallationSettings::instance().setValue(QStringLiteral("bundle/PXREnvironment"),
+                                              QStringLiteral("qa"));
+    LoopbackTlsServer server(m_certificates->certificateFile(serverCertificate),
+                             m_certificates->keyFile(serverCertificate), QSsl::TlsV1_2);
+    QVERIFY(server.isListening());
+    server.setReply("/Account/SignIn",
+                    LoopbackTlsServer::Reply{200, {}, "Success", false, false, {}});
+    const QString baseUrl = QStringLiteral("https://%1:%2").arg(host).arg(server.port());
+
+    const NetworkResult result =
+        NetworkSession::sendSynchronousDataTaskWithRequest(request(baseUrl, trustRule));
+
+    QCOMPARE(result.transportError, error);
+    if (error == TransportError::None) {
+        QCOMPARE(result.httpStatus, 200);
+        return;
+    }
+    // The password never leaves: not a byte of the request reaches the server.
+    QTRY_COMPARE(server.openConnections(), 0);
+    QCOMPARE(server.bytesReceived(), 0);
 }
 
 void ServerTrustTest::serverIsAcceptedOrRefused()

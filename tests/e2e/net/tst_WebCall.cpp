@@ -21,6 +21,8 @@
 #include <atomic>
 #include <memory>
 
+#include <zlib.h>
+
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(LoopbackTlsServer::Reply)
@@ -43,6 +45,29 @@ LoopbackTlsServer::Reply answer(int status, const QByteArray& body,
     reply.status = status;
     reply.headers = {{QByteArrayLiteral("Content-Type"), type}};
     reply.body = body;
+    return reply;
+}
+
+// The bytes compressed as a gzip member (windowBits 16 + 15) or a zlib stream (15).
+QByteArray compressed(const QByteArray& plain, int windowBits)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+LoopbackTlsServer::Reply encoded(const QByteArray& coding, const QByteArray& body)
+{
+    LoopbackTlsServer::Reply reply = answer(200, body);
+    reply.headers.append({QByteArrayLiteral("Content-Encoding"), coding});
     return reply;
 }
 
@@ -80,6 +105,8 @@ private slots:
     void waitRunsNoQueuedWork();
     void startedTaskCompletesOnTheNetworkThread();
     void callFromAWorkerThread();
+    void compressedReplies_data();
+    void compressedReplies();
 
 private:
     NetworkRequest jsonRequest(const QString& path) const;
@@ -464,6 +491,60 @@ void WebCallTest::callFromAWorkerThread()
     QVERIFY(worker->wait(20000));
     QCOMPARE(result.transportError, TransportError::None);
     QCOMPARE(JsonReply::judge(result).outcome(), JsonReply::Outcome::Data);
+}
+
+void WebCallTest::compressedReplies_data()
+{
+    QTest::addColumn<LoopbackTlsServer::Reply>("reply");
+    QTest::addColumn<TransportError>("error");
+    QTest::addColumn<QByteArray>("body"); // what the caller gets when the call works
+
+    const QByteArray json = R"([{"ProductId":"7","Quantity":"2"}])";
+    const int gzip = 16 + 15;
+    const TransportError fails = TransportError::Protocol;
+    // The limit below is 1 MB: a small body may inflate far past it.
+    const QByteArray atLimit(1000 * 1000, 'x');
+    const QByteArray pastLimit(1000 * 1000 + 1, 'x');
+
+    QTest::newRow("not compressed") << answer(200, json) << TransportError::None << json;
+    QTest::newRow("gzip all the same: decoded")
+        << encoded("gzip", compressed(json, gzip)) << TransportError::None << json;
+    QTest::newRow("deflate: decoded")
+        << encoded("deflate", compressed(json, 15)) << TransportError::None << json;
+    QTest::newRow("gzip up to the limit")
+        << encoded("gzip", compressed(atLimit, gzip)) << TransportError::None << atLimit;
+    QTest::newRow("labelled gzip, not gzip") << encoded("gzip", json) << fails << QByteArray();
+    QTest::newRow("gzip cut short")
+        << encoded("gzip", compressed(json, gzip).chopped(6)) << fails << QByteArray();
+    QTest::newRow("gzip past the limit")
+        << encoded("gzip", compressed(pastLimit, gzip)) << fails << QByteArray();
+    QTest::newRow("a coding nobody asked for") << encoded("br", json) << fails << QByteArray();
+}
+
+void WebCallTest::compressedReplies()
+{
+    QFETCH(LoopbackTlsServer::Reply, reply);
+    QFETCH(TransportError, error);
+    QFETCH(QByteArray, body);
+    m_server->setReply("/Services/Compressed", reply);
+    NetworkRequest request = jsonRequest(QStringLiteral("Services/Compressed"));
+    request.decodedBodyLimit = 1000 * 1000;
+    const qsizetype before = m_server->requests().size();
+
+    const NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(request);
+
+    // Every call asks for the body as it is.
+    const QList<LoopbackTlsServer::Request> requests = m_server->requests();
+    QCOMPARE(requests.size(), before + 1);
+    QCOMPARE(requests.last().header("Accept-Encoding"), QByteArrayLiteral("identity"));
+    QCOMPARE(result.transportError, error);
+    if (error == TransportError::None) {
+        QCOMPARE(result.httpStatus, 200);
+        QCOMPARE(result.body, body);
+    } else {
+        // A caller judging the reply sees no reply, never an ended session.
+        QCOMPARE(JsonReply::judge(result).outcome(), JsonReply::Outcome::NoReply);
+    }
 }
 
 QTEST_MAIN(WebCallTest)

@@ -176,11 +176,16 @@ void tst_LoadKill::killedAt_data()
         << u"import:ORDER:10"_s << QStringList{u"AllocationHeader"_s, u"HealthCareProfessional"_s};
     QTest::newRow("importing allocations")
         << u"import:ALLOC:0"_s
-        << QStringList{u"AllocationHeader"_s, u"HealthCareProfessional"_s, u"Order"_s, u"Product"_s};
-    QTest::newRow("importing postal areas")
-        << u"import:FSA:30"_s
         << QStringList{u"AllocationHeader"_s, u"HealthCareProfessional"_s, u"Order"_s,
-                       u"Product"_s, u"Allocation"_s, u"Rep"_s, u"Territory"_s};
+                       u"Product"_s};
+    QTest::newRow("importing postal areas") << u"import:FSA:30"_s
+                                            << QStringList{u"AllocationHeader"_s,
+                                                           u"HealthCareProfessional"_s,
+                                                           u"Order"_s,
+                                                           u"Product"_s,
+                                                           u"Allocation"_s,
+                                                           u"Rep"_s,
+                                                           u"Territory"_s};
 }
 
 void tst_LoadKill::killedAt()
@@ -208,8 +213,9 @@ void tst_LoadKill::killedAt()
         if (replaced.contains(entity)) {
             // The order import removes the disbursement copies; the disbursement import, last
             // of all, brings them back.
-            const qint64 expected = full.value(entity).first -
-                                    (entity == u"Order"_s ? full.value(u"Disbursement"_s).first : 0);
+            const qint64 expected =
+                full.value(entity).first -
+                (entity == u"Order"_s ? full.value(u"Disbursement"_s).first : 0);
             QCOMPARE(rows, expected);
             QVERIFY2(!marked, qPrintable(entity));
         } else {

@@ -12,6 +12,7 @@
 #include "support/DevServerSettings.h"
 #include "support/SyncSession.h"
 #include "support/TestSandbox.h"
+#include "sync/PendingUpload.h"
 #include "sync/ReferenceDataLoad.h"
 #include "sync/SyncViewController_iPad.h"
 
@@ -50,9 +51,13 @@ private:
     static QList<Item> kinds();
     void signInAndOpenSync(const QString& user = u"repa1"_s);
     QByteArray reply(const QString& path) const;
-    QJsonDocument replyJson(const QString& path) const { return QJsonDocument::fromJson(reply(path)); }
+    QJsonDocument replyJson(const QString& path) const
+    {
+        return QJsonDocument::fromJson(reply(path));
+    }
     qint64 count(const QString& entity, const Predicate& predicate = Predicate()) const;
-    QList<ManagedObject> rows(const QString& entity, const Predicate& predicate = Predicate()) const;
+    QList<ManagedObject> rows(const QString& entity,
+                              const Predicate& predicate = Predicate()) const;
     QMap<QString, qint64> entityCounts() const;
     QMap<QString, QByteArray> fileBytes() const;
     QStringList alert() const { return ApplicationHarness::alertTexts(); }
@@ -168,8 +173,8 @@ void tst_ReferenceDataLoad::loadsEveryEntity()
     for (const Item& item : kinds()) {
         const QString path = DataFileContainer::dataFilePath(item.kind);
         QVERIFY2(QFile::exists(path), qPrintable(item.kind));
-        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser |
-                                              QFile::ReadOwner | QFile::WriteOwner),
+        QCOMPARE(QFile::permissions(path) &
+                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
                  QFileDevice::Permissions());
         QCOMPARE(DataFileContainer::readDataFile(item.kind, passPhrase).value_or("?"),
                  reply(item.path));
@@ -270,7 +275,8 @@ void tst_ReferenceDataLoad::loadsEveryEntity()
     QCOMPARE(rows(u"Product"_s).first().value(u"lowlevelquantity"_s).typeId(), QMetaType::LongLong);
     QCOMPARE(count(u"Territory"_s), replyJson(u"Services/GetTerritoriesByUserId"_s).array().size());
     QCOMPARE(count(u"TerritoryFSA"_s), replyJson(u"Services/GetFSAByUserId"_s).array().size());
-    QCOMPARE(count(u"RepInventory"_s), replyJson(u"Services/GetRepInventoryByRepId"_s).array().size());
+    QCOMPARE(count(u"RepInventory"_s),
+             replyJson(u"Services/GetRepInventoryByRepId"_s).array().size());
     const QJsonObject user = replyJson(u"Services/GetUserById"_s).object();
     QCOMPARE(count(u"Rep"_s), 1);
     QCOMPARE(PXRCrypter::deciphraData(rows(u"Rep"_s).first().value(u"clientid"_s).toString()),
@@ -302,13 +308,13 @@ void tst_ReferenceDataLoad::loadsEveryEntity()
                                         Predicate::equal(u"productid"_s, numericId)),
              0);
     QCOMPARE(count(u"AllocationHeader"_s), 1);
-    QCOMPARE(UserDefaults::standard().string(UserDefaultKeys::allocationId.name()),
+    QCOMPARE(UserDefaultKeys::allocationId.read(),
              std::optional<QString>(allocation[u"Id"_s].toString()));
     QCOMPARE(m_harness.app()->globalAllocationId, OptionalText(allocation[u"Id"_s].toString()));
     QCOMPARE(count(u"Tokenized_Credentials"_s,
                    Predicate::equal(u"allocationid"_s, allocation[u"Id"_s].toString())),
              1);
-    QVERIFY(UserDefaults::standard().contains(UserDefaultKeys::lastSyncDate.name()));
+    QVERIFY(UserDefaultKeys::lastSyncDate.exists());
     QCOMPARE(count(u"ClientInfo"_s), 1);
 
     // The report of that load.
@@ -356,9 +362,9 @@ void tst_ReferenceDataLoad::stopAtTheFifthService()
         QVERIFY2(filesAfter.value(kind) == filesBefore.value(kind), qPrintable(kind));
     // The store is as it was.
     QCOMPARE(entityCounts(), before);
-    QCOMPARE(count(u"HealthCareProfessional"_s,
-                   Predicate::equal(u"firstname"_s, u"Édouard-local"_s)),
-             1);
+    QCOMPARE(
+        count(u"HealthCareProfessional"_s, Predicate::equal(u"firstname"_s, u"Édouard-local"_s)),
+        1);
     QVERIFY(!m_screen->isBusy());
     QVERIFY(!m_harness.app()->isInSyncingProcess);
 }
@@ -396,13 +402,19 @@ void tst_ReferenceDataLoad::localOrdersSurviveAReload()
     QTest::qWait(20);
     QCOMPARE(m_screen->pendingOrderCount(), 2);
 
-    // No upload is installed: the synchronisation reloads alone and keeps the pending orders.
-    QVERIFY(!SyncViewController_iPad::hasPendingUpload());
+    // The back end refuses these pending orders (their lines name no product): the
+    // synchronisation uploads them, keeps them and reloads.
+    PendingUpload::setSleeper([](std::chrono::milliseconds) {});
     AlertPresenter::instance().reset();
     m_screen->executeSyncingProcess();
     QVERIFY(m_screen->isBusy());
     QCOMPARE(m_harness.app()->isInSyncingProcess, OptionalText(u"YES"_s));
     QVERIFY(SyncSession::waitForLoad(m_screen));
+    PendingUpload::setSleeper({});
+    qsizetype uploads = 0;
+    for (const QJsonValue& request : m_server->requests())
+        uploads += request[u"path"_s].toString() == "/Services/CreateOrder"_L1 ? 1 : 0;
+    QCOMPARE(uploads, 2);
     QVERIFY(!m_harness.app()->isInSyncingProcess);
     // A second reload: the server copies are replaced, not added to.
     QVERIFY(SyncSession::reload(m_screen));
@@ -415,7 +427,9 @@ void tst_ReferenceDataLoad::localOrdersSurviveAReload()
     QCOMPARE(count(u"Order"_s, Predicate::equal(u"reference"_s, u"server-copy"_s)), 0);
     QCOMPARE(count(u"Order"_s, Predicate::equal(u"projectcode"_s, QVariant())),
              orders + disbursements);
-    QCOMPARE(count(u"OrderLineItem"_s, Predicate::equal(u"stored_product_name"_s, u"Névralis 5 mg"_s)), 3);
+    QCOMPARE(
+        count(u"OrderLineItem"_s, Predicate::equal(u"stored_product_name"_s, u"Névralis 5 mg"_s)),
+        3);
     QTest::qWait(20);
     QCOMPARE(m_screen->pendingOrderCount(), 2);
 }
@@ -490,8 +504,8 @@ void tst_ReferenceDataLoad::badReplies()
     } else {
         QCOMPARE(m_screen->report.loadErrorMsg, messages);
         if (!messages.isEmpty())
-            QCOMPARE(alert(), (QStringList{u"Error"_s, u"An error has ocurred: "_s +
-                                                           messages.join(u'\n')}));
+            QCOMPARE(alert(),
+                     (QStringList{u"Error"_s, u"An error has ocurred: "_s + messages.join(u'\n')}));
         else
             QCOMPARE(alert(), QStringList());
     }

@@ -20,9 +20,9 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <QToolBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -79,7 +79,8 @@ void tst_SyncScreen::cleanup()
 
 void tst_SyncScreen::start(bool online)
 {
-    InstallationSettings::instance().setValue(u"net/reachabilityStatus"_s, online ? u"2"_s : u"0"_s);
+    InstallationSettings::instance().setValue(u"net/reachabilityStatus"_s,
+                                              online ? u"2"_s : u"0"_s);
     // No server: the base URL is a closed port on loopback.
     InstallationSettings::instance().setValue(u"net/baseUrl/qa"_s, u"https://127.0.0.1:9"_s);
     InstallationSettings::instance().setValue(u"net/baseUrl/www"_s, u"https://127.0.0.1:9"_s);
@@ -121,9 +122,10 @@ void tst_SyncScreen::appearanceAlerts_data()
         << true << false
         << QStringList{u"Syncing of Data Requires An Internet Connection"_s,
                        u"Internet connection is required to load data"_s};
-    QTest::newRow("never loaded, online") << false << true
-                                          << QStringList{u"Please load data to enable features"_s,
-                                                         u"Initial Setup Requires Loading of Data"_s};
+    QTest::newRow("never loaded, online")
+        << false << true
+        << QStringList{u"Please load data to enable features"_s,
+                       u"Initial Setup Requires Loading of Data"_s};
     QTest::newRow("never loaded, offline")
         << false << false
         << QStringList{u"Initial Load Requires An Internet Connection"_s,
@@ -136,7 +138,7 @@ void tst_SyncScreen::appearanceAlerts()
     QFETCH(bool, online);
     QFETCH(QStringList, alert);
     if (loaded)
-        UserDefaults::standard().setString(UserDefaultKeys::allocationId.name(), u"AL"_s);
+        UserDefaultKeys::allocationId.write(u"AL"_s);
     start(online);
     QCOMPARE(ApplicationHarness::alertTexts(), alert);
     if (!alert.isEmpty())
@@ -184,7 +186,7 @@ void tst_SyncScreen::autoSyncPrompt()
     QFETCH(bool, online);
     QFETCH(bool, syncing);
     QFETCH(bool, prompt);
-    UserDefaults::standard().setString(UserDefaultKeys::allocationId.name(), u"AL"_s);
+    UserDefaultKeys::allocationId.write(u"AL"_s);
     start(online);
     for (int i = 0; i < pending; ++i)
         addPending(u"OFFLINE"_s, u"New"_s, 1, Clock::now());
@@ -198,9 +200,10 @@ void tst_SyncScreen::autoSyncPrompt()
     m_screen->appear(false);
     QTest::qWait(30);
     const QStringList expected =
-        prompt ? QStringList{u"Synchronization required"_s,
-                             u"Offline orders have been detected, the synchronization process is required"_s}
-               : QStringList();
+        prompt
+            ? QStringList{u"Synchronization required"_s,
+                          u"Offline orders have been detected, the synchronization process is required"_s}
+            : QStringList();
     if (online || prompt)
         QCOMPARE(ApplicationHarness::alertTexts(), expected);
     if (prompt) {
@@ -216,19 +219,21 @@ void tst_SyncScreen::autoSyncPrompt()
 
 void tst_SyncScreen::offlineStartsNothing()
 {
-    UserDefaults::standard().setString(UserDefaultKeys::allocationId.name(), u"AL"_s);
+    UserDefaultKeys::allocationId.write(u"AL"_s);
     start(false);
     AlertPresenter::instance().reset();
     m_screen->executeSyncingProcess();
     QCOMPARE(ApplicationHarness::alertTexts(),
-             (QStringList{u"No internet connection"_s, u"Internet connection is required to sync orders"_s}));
+             (QStringList{u"No internet connection"_s,
+                          u"Internet connection is required to sync orders"_s}));
     QVERIFY(!m_screen->isBusy());
     QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
     m_screen->btnLoadHCPsClick();
     QCOMPARE(ApplicationHarness::alertTexts(),
-             (QStringList{u"Connection Required"_s, u"Internet connection is required to use this app!"_s}));
+             (QStringList{u"Connection Required"_s,
+                          u"Internet connection is required to use this app!"_s}));
     QVERIFY(!m_screen->isBusy());
-    QVERIFY(!UserDefaults::standard().contains(UserDefaultKeys::lastSyncDate.name()));
+    QVERIFY(!UserDefaultKeys::lastSyncDate.exists());
 }
 
 void tst_SyncScreen::pendingList()
@@ -250,11 +255,13 @@ void tst_SyncScreen::pendingRows()
 {
     start(false);
     Clock::setTimeZone(QTimeZone(QByteArrayLiteral("America/Toronto")));
-    const QDateTime created(QDate(2025, 3, 4), QTime(9, 5), QTimeZone(QByteArrayLiteral("America/Toronto")));
+    const QDateTime created(QDate(2025, 3, 4), QTime(9, 5),
+                            QTimeZone(QByteArrayLiteral("America/Toronto")));
     addPending(u"ERROR"_s, u"New"_s, 0, created);
     addPending(u"OFFLINE"_s, u"New"_s, 2, created);
     const QList<ManagedObject> orders = context().executeFetchRequest(FetchRequest(u"Order"_s));
-    const QList<PendingOrderList::Row> error = PendingOrderList::rows(orders.at(0), created.addSecs(3600));
+    const QList<PendingOrderList::Row> error =
+        PendingOrderList::rows(orders.at(0), created.addSecs(3600));
     QCOMPARE(error.size(), 2);
     QCOMPARE(error.at(0).prototype, u"_orderListHDR"_s);
     QCOMPARE(error.at(0).title, u"Mar 04, 2025 09:05"_s);
@@ -291,9 +298,9 @@ void tst_SyncScreen::oneLoadAtATime()
                  (QStringList{u"INTERRUPTED CONNECTION"_s,
                               u"Data sync could not complete - Please try again"_s}));
     QVERIFY(!m_screen->isBusy());
-    QVERIFY(UserDefaults::standard().contains(UserDefaultKeys::lastSyncDate.name()));
+    QVERIFY(UserDefaultKeys::lastSyncDate.exists());
     QCOMPARE(m_screen->view()->_hcp_stamp->text(),
-             UserDefaults::standard().stringOrEmpty(UserDefaultKeys::lastSyncDate.name()));
+             UserDefaultKeys::lastSyncDate.read().value_or(QString()));
 }
 
 void tst_SyncScreen::profileOverlay()
@@ -317,7 +324,8 @@ void tst_SyncScreen::profileOverlay()
     m_screen->dspProfile();
     auto* overlay = m_harness.window()->findChild<ProfileOverlay*>();
     QVERIFY(overlay != nullptr);
-    QVERIFY(overlay->text().startsWith(u"SETTINGS\n\nCLIENT NAME:  DEMO\nENVIRONMENT:  https://127.0.0.1:9\n"_s));
+    QVERIFY(overlay->text().startsWith(
+        u"SETTINGS\n\nCLIENT NAME:  DEMO\nENVIRONMENT:  https://127.0.0.1:9\n"_s));
     QVERIFY(overlay->text().contains(u"WEB-SUPPORT ACTIVE:(null)"_s));
     QVERIFY(overlay->text().contains(u"REP-TERRITORY(S):  A \nB \nC \n"_s));
     // Showing it rebuilt the allocations from the ALLOC file.
@@ -366,12 +374,14 @@ void tst_SyncScreen::dataLoadReport()
     AlertPresenter::instance().reset();
     m_screen->showAlert();
     QCOMPARE(ApplicationHarness::alertTexts(), (QStringList{u"Data Load Complete"_s, message}));
-    const ManagedObject row = context().executeFetchRequest(FetchRequest(u"Tokenized_Credentials"_s)).first();
+    const ManagedObject row =
+        context().executeFetchRequest(FetchRequest(u"Tokenized_Credentials"_s)).first();
     QCOMPARE(row.value(u"received_disb"_s).toString(), recorded ? u"disbursement: 8"_s : QString());
     if (recorded) {
-        QCOMPARE(row.value(u"sync_data_report"_s).toStringList(),
-                 (QStringList{u"total time 4"_s, u"hcp(s) 20"_s, u"prod(s) 12"_s,
-                              u"territory(s) 5"_s, u"allocated product(s) 40"_s, u"order(s) 30"_s}));
+        QCOMPARE(
+            row.value(u"sync_data_report"_s).toStringList(),
+            (QStringList{u"total time 4"_s, u"hcp(s) 20"_s, u"prod(s) 12"_s, u"territory(s) 5"_s,
+                         u"allocated product(s) 40"_s, u"order(s) 30"_s}));
         QCOMPARE(row.value(u"received_repinv"_s).toString(), u"rep inventory: 10"_s);
         QVERIFY(DataLoadReport::recordsText(context()).contains(u" hcps: 20\n products: 12\n"_s));
     }

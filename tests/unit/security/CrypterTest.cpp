@@ -1,3 +1,4 @@
+#include "platform/foundation/BuildInfo.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/security/Base64.h"
 #include "security/AES256Encryption.h"
@@ -191,9 +192,9 @@ void CrypterTest::generateKeySha256()
 void CrypterTest::roundTrip_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("length"); // of the enciphered text; -1: nothing is enciphered
     QTest::newRow("empty") << u""_s << 24;
-    QTest::newRow("null") << QString() << 24;
+    QTest::newRow("absent (null): nothing") << QString() << -1;
     QTest::newRow("15 bytes") << u"123456789012345"_s << 24;
     QTest::newRow("16 bytes, a block of padding") << u"1234567890123456"_s << 44;
     QTest::newRow("47 bytes") << QString(47, u'u') << 64;
@@ -208,18 +209,26 @@ void CrypterTest::roundTrip()
     QFETCH(QString, text);
     QFETCH(int, length);
     const auto enciphered = PXRCrypter::enciphraData(text);
+    if (length < 0) {
+        QVERIFY(!enciphered);
+        return;
+    }
     QVERIFY(enciphered);
     QCOMPARE(enciphered->size(), length);
     QVERIFY(!enciphered->contains(u'\n'));
     QCOMPARE(PXRCrypter::enciphraData(text), enciphered);
     const auto deciphered = PXRCrypter::deciphraData(*enciphered);
     QVERIFY(deciphered);
-    QCOMPARE(*deciphered, text.isNull() ? u""_s : text);
+    QCOMPARE(*deciphered, text);
 }
 
 void CrypterTest::builtInValuesAreStable()
 {
-    // Stored credentials and the client table depend on these: they must never change.
+    // Stored credentials and the client table depend on these: they must never change. The
+    // texts below are those of the default build; a build for other values has its own.
+    if (QLatin1String(KESTROVA_BUILD_PASS_PHRASE) != "JFsN2z5DSH"_L1 ||
+        QLatin1String(KESTROVA_BUILD_INIT_VECTOR) != "B135A0BAE7C17F840BBF06B2A9E58325"_L1)
+        QSKIP("a build for other values");
     QCOMPARE(PXRCrypter::enciphraData(u"PXR_Utilities"_s),
              std::optional<QString>(u"wKoAbBhUtualyHHjZFuTuw=="_s));
     QCOMPARE(PXRCrypter::enciphraData(u""_s),

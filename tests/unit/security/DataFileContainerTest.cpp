@@ -52,6 +52,8 @@ private slots:
     void failedWriteKeepsTheLastGoodCopy();
     void unreadableDataFiles_data();
     void unreadableDataFiles();
+    void fuzzSeedsAreValidContainers_data();
+    void fuzzSeedsAreValidContainers();
 
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
@@ -360,6 +362,33 @@ void DataFileContainerTest::unreadableDataFiles()
     file.write(contents);
     file.close();
     QVERIFY(!DataFileContainer::readDataFile(u"USER"_s, u"pw"_s));
+}
+
+void DataFileContainerTest::fuzzSeedsAreValidContainers_data()
+{
+    // The container fuzz target reaches its round trip only from inputs that pass the tag: its
+    // seeds named valid-* must stay readable under its password as the format evolves.
+    QTest::addColumn<QString>("path");
+    const QDir corpus(TestSandbox::dataPath(u"../fuzz/corpus/fuzz_security_container"_s));
+    const QStringList seeds = corpus.entryList({u"valid-*"_s}, QDir::Files, QDir::Name);
+    if (seeds.isEmpty())
+        QTest::newRow("no valid seed") << QString();
+    for (const QString& seed : seeds)
+        QTest::newRow(qPrintable(seed)) << corpus.filePath(seed);
+}
+
+void DataFileContainerTest::fuzzSeedsAreValidContainers()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray container = file.readAll();
+    const auto plain = DataFileContainer::decrypt(container, u"fuzz-pass"_s);
+    QVERIFY(plain);
+    QCOMPARE(container[1], DataFileContainer::passwordOption);
+    QCOMPARE(DataFileContainer::encrypt(*plain, u"fuzz-pass"_s, container.sliced(2, 8),
+                                        container.sliced(10, 8), container.sliced(18, 16)),
+             std::optional<QByteArray>(container));
 }
 
 QTEST_GUILESS_MAIN(DataFileContainerTest)

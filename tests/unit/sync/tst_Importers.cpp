@@ -54,7 +54,8 @@ private slots:
 private:
     void write(const QString& kind, const QByteArray& plain);
     qint64 count(const QString& entity, const Predicate& predicate = Predicate()) const;
-    QList<ManagedObject> rows(const QString& entity, const Predicate& predicate = Predicate()) const;
+    QList<ManagedObject> rows(const QString& entity,
+                              const Predicate& predicate = Predicate()) const;
     ManagedObjectContext& context() const { return *m_app->managedObjectContext(); }
     QString passPhrase() const { return *m_app->storagePivot; }
 
@@ -198,7 +199,8 @@ void tst_Importers::ordersKeepLocalRows()
         line.setRelatedObject(u"toOrderHeader"_s, order);
     }
     QVERIFY(context().save());
-    write(u"ORDER"_s, R"([{"orderId":"o1","orderLineItems":[{"Orderid":"o1","quantityordered":2}]}])");
+    write(u"ORDER"_s,
+          R"([{"orderId":"o1","orderLineItems":[{"Orderid":"o1","quantityordered":2}]}])");
     LoadReport report;
     OrderImporter::popOrderData(context(), passPhrase(), report);
     QVERIFY(report.ordersReplaced);
@@ -310,12 +312,12 @@ void tst_Importers::allocationCounters_data()
     QTest::newRow("five entries, two not orderable") << R"([
         {"AvailableOrderItems":[{"ProductId":"1"},{"ProductId":"2"},{"ProductId":"3"}],
          "Allocations":[{"ProductId":"1"},{"ProductId":"9"},{"ProductId":"2"},{"ProductId":"8"},
-                        {"ProductId":"3"}]}])"_ba
-                                                     << qint64(3) << qint64(5) << qint64(0);
+                        {"ProductId":"3"}]}])"_ba << qint64(3)
+                                                     << qint64(5) << qint64(0);
     QTest::newRow("a text id never equals a number") << R"([
         {"AvailableOrderItems":[{"ProductId":20003},{"ProductId":"20004"}],
          "Allocations":[{"ProductId":"20003"},{"ProductId":"20004"},{"ProductId":20003}]}])"_ba
-                                                      << qint64(2) << qint64(3) << qint64(0);
+                                                     << qint64(2) << qint64(3) << qint64(0);
 }
 
 void tst_Importers::allocationCounters()
@@ -352,14 +354,12 @@ void tst_Importers::noTerritories()
 
 void tst_Importers::allocationHeader()
 {
-    UserDefaults& defaults = UserDefaults::standard();
     write(u"ALLOC"_s, R"({"Id":"AL-9","ClientId":"c-1","Name":"2025","Year":null,"Inactive":0,
         "DateStart":"Wed, 1 Jan 2025 00:00:00 GMT","DateEnd":"Wed, 31 Dec 2025 23:59:59 EST"})");
     LoadReport report;
     // Without a credentials row the defaults and the process-wide value are set all the same.
     AllocationImporter::popAllocHdrData(context(), passPhrase(), report);
-    QCOMPARE(defaults.string(UserDefaultKeys::allocationId.name()),
-             std::optional<QString>(u"AL-9"_s));
+    QCOMPARE(UserDefaultKeys::allocationId.read(), std::optional<QString>(u"AL-9"_s));
     QCOMPARE(m_app->globalAllocationId, OptionalText(u"AL-9"_s));
     QCOMPARE(count(u"AllocationHeader"_s), 1);
     const ManagedObject header = rows(u"AllocationHeader"_s).first();
@@ -381,7 +381,7 @@ void tst_Importers::allocationHeader()
              u"AL-10"_s);
     write(u"ALLOC"_s, R"({"Name":"no id"})");
     AllocationImporter::popAllocHdrData(context(), passPhrase(), report);
-    QVERIFY(!defaults.contains(UserDefaultKeys::allocationId.name()));
+    QVERIFY(!UserDefaultKeys::allocationId.exists());
     QVERIFY(!m_app->globalAllocationId);
     QCOMPARE(count(u"AllocationHeader"_s), 1);
 }

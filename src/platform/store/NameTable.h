@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstring>
+#include <vector>
+
+// A fixed set of names with their positions, for the lookups of attribute, relationship and
+// entity names that every value read and write makes. The table is rebuilt as names are added,
+// with a hash seed under which no two names share a slot, so a lookup is one hash and one
+// comparison, with no probing and no call. Filled while the model is built, then only read,
+// from any thread.
+class NameTable
+{
+public:
+    void insert(const QString& name, int position);
+
+    // The position of the name, or -1.
+    int position(QStringView name) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const Slot& slot = m_slots[hash(name, m_seed) & (m_slots.size() - 1)];
+        if (slot.position < 0 || slot.name.size() != name.size())
+            return -1;
+        if (slot.name.constData() != name.data() &&
+            std::memcmp(slot.name.constData(), name.data(), size_t(name.size()) * 2) != 0)
+            return -1;
+        return slot.position;
+    }
+    bool contains(QStringView name) const { return position(name) >= 0; }
+
+private:
+    struct Slot
+    {
+        QString name;
+        int position = -1;
+    };
+
+    // Cheap: the length and three characters, mixed with the seed; model names mostly differ in
+    // length or at their ends. Full: every character, for the rare set of names the cheap hash
+    // cannot tell apart under any seed.
+    static size_t cheapHash(QStringView name, size_t seed)
+    {
+        const size_t size = size_t(name.size());
+        if (size == 0)
+            return seed;
+        const size_t mix = seed * 0x9E3779B97F4A7C15ULL + 0xD6E8FEB86659FD93ULL;
+        size_t h = size * mix;
+        h ^= size_t(name[0].unicode()) * (mix >> 7 | 1);
+        h ^= size_t(name[qsizetype(size / 2)].unicode()) * (mix >> 13 | 1);
+        h ^= size_t(name[qsizetype(size - 1)].unicode()) * (mix >> 19 | 1);
+        return h ^ (h >> 31);
+    }
+    static size_t fullHash(QStringView name, size_t seed)
+    {
+        size_t h = 0xCBF29CE484222325ULL ^ (seed * 0x9E3779B97F4A7C15ULL);
+        for (const QChar c : name)
+            h = (h ^ c.unicode()) * 0x100000001B3ULL;
+        return h ^ (h >> 32);
+    }
+    size_t hash(QStringView name, size_t seed) const
+    {
+        return m_full ? fullHash(name, seed) : cheapHash(name, seed);
+    }
+    bool place(std::vector<Slot>& table, size_t seed) const;
+    bool hasCheapTwins() const;
+
+    std::vector<Slot> m_entries; // every name with its position, in insertion order
+    std::vector<Slot> m_slots;   // a power of two in size; no two names in one slot
+    size_t m_seed = 0;
+    bool m_full = false;
+};
