@@ -143,17 +143,18 @@ QJsonArray ReportServices::team(const ReferenceData& data)
         // The last territory has no members.
         if (t < members.size() && t != data.territories.size() - 1) {
             for (const Member& m : members.at(t)) {
-                QJsonObject member{{u"Name"_s, QString::fromUtf8(m.name)},
-                                   {u"Fax"_s, u"514-555-0999"_s},
-                                   {u"Email"_s, QString(QString::fromUtf8(m.name).toLower().remove(u' ') +
-                                                            u"@kestrova.example"_s)}};
+                QJsonObject member{
+                    {u"Name"_s, QString::fromUtf8(m.name)},
+                    {u"Fax"_s, u"514-555-0999"_s},
+                    {u"Email"_s, QString(QString::fromUtf8(m.name).toLower().remove(u' ') +
+                                         u"@kestrova.example"_s)}};
                 if (m.phone != nullptr)
                     member.insert(u"Phone"_s, QString::fromUtf8(m.phone));
                 list.append(member);
             }
         }
-        territories.append(QJsonObject{{u"TerritoryName"_s, data.territories.at(t).name},
-                                       {u"Members"_s, list}});
+        territories.append(
+            QJsonObject{{u"TerritoryName"_s, data.territories.at(t).name}, {u"Members"_s, list}});
     }
     return territories;
 }
@@ -193,8 +194,9 @@ QJsonArray ReportServices::orderDetails(const ReferenceData& data, const QByteAr
                 {u"ProdName"_s, product ? product->name : QString()},
                 {u"ProdDesc"_s, product ? product->description : QString()},
                 {u"QuantityOrdered"_s, line.quantity},
-                {u"ShipName"_s, hcp ? QString(hcp->title + u' ' + hcp->firstName + u' ' + hcp->lastName)
-                                    : QString()},
+                {u"ShipName"_s,
+                 hcp ? QString(hcp->title + u' ' + hcp->firstName + u' ' + hcp->lastName)
+                     : QString()},
                 {u"FinderID"_s, hcp ? hcp->phlId : QString()},
                 {u"Status"_s, order.status},
                 {u"DetailsAddressLine1"_s, address.line1},
@@ -202,8 +204,8 @@ QJsonArray ReportServices::orderDetails(const ReferenceData& data, const QByteAr
                 {u"DetailsAddressLine3"_s, address.line3},
                 {u"DetailsCity"_s, address.city},
                 {u"DetailsProvince"_s, address.province},
-                {u"DetailsPostalcode"_s, n % 5 == 2 ? QJsonValue(QJsonValue::Null)
-                                                    : QJsonValue(address.postalCode)},
+                {u"DetailsPostalcode"_s,
+                 n % 5 == 2 ? QJsonValue(QJsonValue::Null) : QJsonValue(address.postalCode)},
                 {u"DetailsFacilityName"_s, facility},
             });
             ++n;

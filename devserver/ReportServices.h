@@ -45,8 +45,8 @@ public:
 
     // Adds the report figures to one allocation entry of the allocation reply (index: the
     // entry's position among all allocations).
-    static void addAllocationFigures(QJsonObject& entry, const ReferenceData::Allocation& allocation,
-                                     int index);
+    static void addAllocationFigures(QJsonObject& entry,
+                                     const ReferenceData::Allocation& allocation, int index);
     // The quantity on hand the inventory reply gives a lot: the third lot has none left, the
     // fourth is overdrawn.
     static int lotQuantity(const ReferenceData::Lot& lot, int index);

@@ -36,10 +36,10 @@ double seconds(Clock::time_point start)
 void fillStore(ManagedObjectContext& context)
 {
     // The server's statuses, local ones, a case variant and orders without a status.
-    const QStringList statuses{u"Shipped"_s,      u"SentToWarehouse"_s, u"ReadyForShipping"_s,
-                               u"OnHold"_s,       u"Cancelled"_s,       u"Active"_s,
-                               u"New"_s,          u"DRAFT"_s,           u"Disbursement"_s,
-                               u"CallReport"_s,   u"shipped"_s,         QString()};
+    const QStringList statuses{u"Shipped"_s,    u"SentToWarehouse"_s, u"ReadyForShipping"_s,
+                               u"OnHold"_s,     u"Cancelled"_s,       u"Active"_s,
+                               u"New"_s,        u"DRAFT"_s,           u"Disbursement"_s,
+                               u"CallReport"_s, u"shipped"_s,         QString()};
     context.beginBulkChange();
     for (int i = 0; i < kOrders; ++i) {
         ManagedObject order = context.insertNewObject(Order::entityName());
@@ -59,7 +59,8 @@ qint64 rawTotal(sqlite3_stmt* statement, qint64* cancelled)
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const qint64 n = sqlite3_column_int64(statement, 1);
         const auto* text = sqlite3_column_text(statement, 0);
-        const QByteArray status = text ? QByteArray(reinterpret_cast<const char*>(text)) : QByteArray();
+        const QByteArray status =
+            text ? QByteArray(reinterpret_cast<const char*>(text)) : QByteArray();
         if (text != nullptr && status == "DRAFT")
             continue;
         total += n;

@@ -30,11 +30,16 @@ QString sortText(const QVariantMap& row, const QString& key)
 QVariantMap allocationHeading(const QJsonValue& name)
 {
     return {
-        {u"Row_Type"_s, u"Header"_s},       {u"territory_name"_s, kept(name)},
-        {u"Name"_s, QString()},             {u"used_allocation"_s, kZero},
-        {u"percentage_used"_s, kZero},      {u"avail_allocation"_s, kZero},
-        {u"avail_inventory"_s, kZero},      {u"lowlevel_inventory"_s, kZero},
-        {u"has_available_inv"_s, u"NO"_s},  {u"max_to_order"_s, kZero},
+        {u"Row_Type"_s, u"Header"_s},
+        {u"territory_name"_s, kept(name)},
+        {u"Name"_s, QString()},
+        {u"used_allocation"_s, kZero},
+        {u"percentage_used"_s, kZero},
+        {u"avail_allocation"_s, kZero},
+        {u"avail_inventory"_s, kZero},
+        {u"lowlevel_inventory"_s, kZero},
+        {u"has_available_inv"_s, u"NO"_s},
+        {u"max_to_order"_s, kZero},
     };
 }
 
@@ -112,9 +117,9 @@ std::optional<QList<QVariantMap>> DashboardRows::inventoryRows(const QJsonValue&
 void DashboardRows::sortAllocationRows(QList<QVariantMap>& rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
-        const int territory = QString::compare(sortText(a, u"territory_name"_s),
-                                               sortText(b, u"territory_name"_s),
-                                               Qt::CaseInsensitive);
+        const int territory =
+            QString::compare(sortText(a, u"territory_name"_s), sortText(b, u"territory_name"_s),
+                             Qt::CaseInsensitive);
         if (territory != 0)
             return territory < 0;
         return QString::compare(sortText(a, u"Name"_s), sortText(b, u"Name"_s),
@@ -135,7 +140,8 @@ void DashboardRows::applyReply(Segment segment, const NetworkResult& result)
     const JsonReply reply = JsonReply::judge(result);
     std::optional<QList<QVariantMap>> fresh;
     if (reply.hasData())
-        fresh = segment == Allocations ? allocationRows(reply.value()) : inventoryRows(reply.value());
+        fresh =
+            segment == Allocations ? allocationRows(reply.value()) : inventoryRows(reply.value());
     if (fresh) {
         m_rows = std::move(*fresh);
         m_segment = segment;

@@ -123,8 +123,8 @@ void HomeViewController::viewDidLoad()
     showLogo();
     logo_hdr->show();
 
-    btnInventory = new SegmentedControl({localized(u"Orders"_s), localized(u"Disbursements"_s)},
-                                        this);
+    btnInventory =
+        new SegmentedControl({localized(u"Orders"_s), localized(u"Disbursements"_s)}, this);
     btnInventory->setAccessibleName(u"Orders or disbursements"_s);
     btnInventory->setSelectedSegmentIndex(0);
     connect(btnInventory, &SegmentedControl::valueChanged, this,
@@ -184,9 +184,8 @@ void HomeViewController::showLogo()
     const QPixmap logo = ImageLibrary::image(
         u"logo_"_s + textOrEmpty(app != nullptr ? app->globalClientName : OptionalText()) +
         u"_blk.png"_s);
-    logo_hdr->setPixmap(logo.isNull()
-                            ? QPixmap()
-                            : logo.scaledToHeight(kLogoHeight, Qt::SmoothTransformation));
+    logo_hdr->setPixmap(logo.isNull() ? QPixmap()
+                                      : logo.scaledToHeight(kLogoHeight, Qt::SmoothTransformation));
 }
 
 void HomeViewController::viewWillAppear(bool animated)
@@ -403,8 +402,8 @@ void HomeViewController::updateDisbursementsTableview()
 int HomeViewController::tableWidth() const
 {
     // The screen's width, less the scroll bar's where it shows: the columns stay in view.
-    return qMin(width(), scrollView->viewport()->width() > 0 ? scrollView->viewport()->width()
-                                                             : width());
+    return qMin(width(),
+                scrollView->viewport()->width() > 0 ? scrollView->viewport()->width() : width());
 }
 
 void HomeViewController::relayoutTable()
@@ -463,9 +462,8 @@ void HomeViewController::watchCancelledOrders()
     request.setPredicate(
         Predicate::in(u"status"_s, QVariantList{OrderVocabulary::statusCancelled()}));
     request.setFetchBatchSize(2000);
-    m_cancelled =
-        new FetchedResultsController(managedObjectContext, request, QString(), u"HomeProducts"_s,
-                                     this);
+    m_cancelled = new FetchedResultsController(managedObjectContext, request, QString(),
+                                               u"HomeProducts"_s, this);
     const auto snapshot = [this] {
         QSet<qint64> ids;
         for (const ManagedObject& order : m_cancelled->fetchedObjects())

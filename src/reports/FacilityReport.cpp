@@ -42,10 +42,22 @@ constexpr Field kColumns[FacilityReport::columnCount] = {
 };
 
 constexpr const char* kHeaderKeys[FacilityReport::columnCount] = {
-    "Facility Name",      "Product Name",       "Date Created",       "Reference",
-    "Territory Name",     "Product Code",       "Product Desc",       "Qty Ordered",
-    "ShipName",           "Client ID",          "Status",             "Shippping Address1",
-    "Shippping Address2", "Shippping Address3", "Shippping City",     "Shippping Province",
+    "Facility Name",
+    "Product Name",
+    "Date Created",
+    "Reference",
+    "Territory Name",
+    "Product Code",
+    "Product Desc",
+    "Qty Ordered",
+    "ShipName",
+    "Client ID",
+    "Status",
+    "Shippping Address1",
+    "Shippping Address2",
+    "Shippping Address3",
+    "Shippping City",
+    "Shippping Province",
     "Shipping Postal Code",
 };
 
@@ -66,7 +78,8 @@ FacilityReport::Ids FacilityReport::productIds(const NetworkResult& result)
     Ids ids{IdsOutcome::Ids, {}};
     const QJsonArray territories = reply.object().value("Territories"_L1).toArray();
     for (const QJsonValue& territory : territories) {
-        for (const QJsonValue& item : territory.toObject().value("AvailableOrderItems"_L1).toArray()) {
+        for (const QJsonValue& item :
+             territory.toObject().value("AvailableOrderItems"_L1).toArray()) {
             if (!item.isObject())
                 continue;
             const QJsonValue id = item.toObject().value("ProductId"_L1);

@@ -59,7 +59,9 @@ public:
         }
         const QString prototype = index.data(prototypeRole).toString();
         const QVariantMap labels = index.data(labelsRole).toMap();
-        const auto label = [&labels](int tag) { return labels.value(QString::number(tag)).toString(); };
+        const auto label = [&labels](int tag) {
+            return labels.value(QString::number(tag)).toString();
+        };
         const QColor text = NamedColours::colour(u"custom-text-universal"_s);
         if (prototype == ReportTableView::level1) {
             painter->fillRect(r, Qt::white);

@@ -57,9 +57,8 @@ std::optional<ReportRows> TerritoryAllocationReport::fromStore(ManagedObjectCont
 
 bool TerritoryAllocationReport::before(const ReportRows::Record& a, const ReportRows::Record& b)
 {
-    const int type =
-        QString::compare(a.value(ReportRows::typeKey), b.value(ReportRows::typeKey),
-                         Qt::CaseInsensitive);
+    const int type = QString::compare(a.value(ReportRows::typeKey), b.value(ReportRows::typeKey),
+                                      Qt::CaseInsensitive);
     if (type != 0)
         return type < 0;
     return QString::compare(a.value(u"ProductName"_s), b.value(u"ProductName"_s),

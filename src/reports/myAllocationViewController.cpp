@@ -42,7 +42,8 @@ void myAllocationViewController::getAllocationData2()
     AppDelegate* app = AppDelegate::shared();
     managedObjectContext = app != nullptr ? app->managedObjectContext() : nullptr;
     if (managedObjectContext != nullptr) {
-        std::optional<ReportRows> stored = TerritoryAllocationReport::fromStore(*managedObjectContext);
+        std::optional<ReportRows> stored =
+            TerritoryAllocationReport::fromStore(*managedObjectContext);
         if (stored)
             rows = std::move(*stored);
         else
@@ -63,9 +64,8 @@ void myAllocationViewController::reloadTable()
              rows.rowsOfSection(s, TerritoryAllocationReport::before)) {
             const bool heading =
                 record.value(ReportRows::typeKey) == TerritoryAllocationReport::headingType;
-            ReportTableView::Cell cell{heading ? ReportTableView::allocationHeader
-                                               : ReportTableView::allocationRow,
-                                       {}};
+            ReportTableView::Cell cell{
+                heading ? ReportTableView::allocationHeader : ReportTableView::allocationRow, {}};
             for (int f = 0; f < fields.size(); ++f)
                 cell.labels.insert(heading ? TerritoryAllocationReport::headingTag(f)
                                            : TerritoryAllocationReport::productTag(f),

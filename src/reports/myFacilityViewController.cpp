@@ -74,8 +74,8 @@ void myFacilityViewController::viewWillAppear(bool animated)
 
 void myFacilityViewController::getCurrentProductsFromAllocation()
 {
-    const NetworkResult result = ReportCall::post(QLatin1String(FacilityReport::allocationPath),
-                                                  {}, ReportCall::Trust::Pinned);
+    const NetworkResult result = ReportCall::post(QLatin1String(FacilityReport::allocationPath), {},
+                                                  ReportCall::Trust::Pinned);
     const FacilityReport::Ids ids = FacilityReport::productIds(result);
     switch (ids.outcome) {
     case FacilityReport::IdsOutcome::NoReply:

@@ -44,9 +44,10 @@ void myTeamViewController::reloadTable()
     for (int s = 0; s < rows.numberOfSections(); ++s) {
         ReportTableView::Section section{rows.sectionNames.at(s), {}};
         for (const ReportRows::Record& record : rows.rowsOfSection(s, TeamReport::before))
-            section.rows.append({ReportTableView::level1,
-                                 {{ReportTableView::titleTag, record.value(u"Name"_s).toUpper()},
-                                  {ReportTableView::detailTag, record.value(u"Phone"_s).toUpper()}}});
+            section.rows.append(
+                {ReportTableView::level1,
+                 {{ReportTableView::titleTag, record.value(u"Name"_s).toUpper()},
+                  {ReportTableView::detailTag, record.value(u"Phone"_s).toUpper()}}});
         sections.append(section);
     }
     tableView->setSections(sections);

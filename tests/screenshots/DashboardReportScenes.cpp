@@ -73,9 +73,10 @@ void signIn(AppDelegate& app, Window& window, int selectTag)
     app.offlineModeAllowed = u"YES"_s;
     // A few stored orders for the graphs.
     ManagedObjectContext* context = app.managedObjectContext();
-    const QStringList statuses{u"Active"_s, u"New"_s, u"Shipped"_s, u"Shipped"_s, u"Shipped"_s,
-                               u"OnHold"_s, u"Cancelled"_s, u"Disbursement"_s, u"DRAFT"_s,
-                               u"ReadyForShipping"_s, u"Shipped"_s, u"SentToWarehouse"_s};
+    const QStringList statuses{u"Active"_s,           u"New"_s,          u"Shipped"_s,
+                               u"Shipped"_s,          u"Shipped"_s,      u"OnHold"_s,
+                               u"Cancelled"_s,        u"Disbursement"_s, u"DRAFT"_s,
+                               u"ReadyForShipping"_s, u"Shipped"_s,      u"SentToWarehouse"_s};
     for (const QString& status : statuses)
         context->insertNewObject(Order::entityName()).setValue(u"status"_s, status);
     context->save();
@@ -104,7 +105,8 @@ ViewController* topOf(Window& window, int tag)
 void openReport(AppDelegate& app, Window& window, int row)
 {
     signIn(app, window, TabBarController::ReportsTag);
-    if (auto* menu = qobject_cast<MEMenuViewController*>(topOf(window, TabBarController::ReportsTag)))
+    if (auto* menu =
+            qobject_cast<MEMenuViewController*>(topOf(window, TabBarController::ReportsTag)))
         qobject_cast<QPushButton*>(menu->rowCells().at(row))->click();
     settle();
 }
@@ -125,8 +127,7 @@ void DashboardReportScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                        QTest::qWait(100); // the display state follows the appearance
                        if (auto* home = qobject_cast<HomeViewController*>(
                                topOf(window, TabBarController::HomeTag))) {
-                           const auto buttons =
-                               home->btnInventory->findChildren<QToolButton*>();
+                           const auto buttons = home->btnInventory->findChildren<QToolButton*>();
                            if (buttons.size() > 1)
                                buttons.at(1)->click();
                        }

@@ -21,12 +21,12 @@
 #include <QElapsedTimer>
 #include <QSet>
 
-#include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 #include <memory>
 
@@ -42,9 +42,9 @@ const QString kDetails = u"Services/OrderDetailsByProductReport"_s;
 // Every reply the back end can script that ends in an answer within a second.
 QStringList faults()
 {
-    return {u"html"_s,        u"status:500"_s,    u"empty-array"_s,      u"empty-object"_s,
-            u"null"_s,        u"truncated"_s,     u"wrong-kind"_s,       u"non-objects"_s,
-            u"numbers"_s,     u"missing:ProductId"_s, u"missing:Name"_s, u"delay:300"_s};
+    return {u"html"_s,    u"status:500"_s,        u"empty-array"_s,  u"empty-object"_s,
+            u"null"_s,    u"truncated"_s,         u"wrong-kind"_s,   u"non-objects"_s,
+            u"numbers"_s, u"missing:ProductId"_s, u"missing:Name"_s, u"delay:300"_s};
 }
 } // namespace
 
@@ -202,8 +202,8 @@ void tst_ReportServices::orderLinesOfTheProductsAsked()
 void tst_ReportServices::openScreen(const QString& service)
 {
     if (service == kInventory) {
-        auto* home = qobject_cast<HomeViewController*>(SignedInApplication::top(
-            m_session->showTab(TabBarController::HomeTag)));
+        auto* home = qobject_cast<HomeViewController*>(
+            SignedInApplication::top(m_session->showTab(TabBarController::HomeTag)));
         QVERIFY(home != nullptr);
         home->btnInventory->show();
         home->btnInventory->setSelectedSegmentIndex(1);

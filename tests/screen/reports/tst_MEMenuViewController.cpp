@@ -113,9 +113,9 @@ void tst_MEMenuViewController::choosingARow()
     AlertPresenter::instance().reset();
     int posted = 0;
     QObject observer;
-    NotificationCenter::defaultCenter().addObserver(
-        &observer, ReportMenu::refreshListNotification, nullptr,
-        [&posted](const Notification&) { ++posted; });
+    NotificationCenter::defaultCenter().addObserver(&observer, ReportMenu::refreshListNotification,
+                                                    nullptr,
+                                                    [&posted](const Notification&) { ++posted; });
 
     qobject_cast<QPushButton*>(menu->rowCells().at(row))->click();
     QCOMPARE(posted, posts);

@@ -117,8 +117,8 @@ void tst_myAllocationViewController::onlineShowsTheServersAllocations()
         QCOMPARE(table->labelText(s, 0, 207), u"Remaining"_s);
         QCOMPARE(table->labelText(s, 0, 204), u"% Used"_s);
         for (int r = 2; r < table->numberOfRowsInSection(s); ++r)
-            QVERIFY(QString::compare(table->labelText(s, r - 1, 101),
-                                     table->labelText(s, r, 101), Qt::CaseInsensitive) <= 0);
+            QVERIFY(QString::compare(table->labelText(s, r - 1, 101), table->labelText(s, r, 101),
+                                     Qt::CaseInsensitive) <= 0);
     }
     // Names that differ only in case are sections of their own.
     QStringList headers;

@@ -105,9 +105,10 @@ void tst_myFacilityViewController::postsTheProductsAndShowsTheirLines()
     myFacilityViewController* screen = open();
     QVERIFY(screen != nullptr);
     // The ids of the allocation reply, in order, duplicates kept.
-    const QJsonObject allocation = QJsonDocument::fromJson(
-        SyncSession::fetch(m_server->baseUrl().toString(), u"Services/GetAllocationByRepId"_s))
-                                       .object();
+    const QJsonObject allocation =
+        QJsonDocument::fromJson(
+            SyncSession::fetch(m_server->baseUrl().toString(), u"Services/GetAllocationByRepId"_s))
+            .object();
     QStringList ids;
     for (const QJsonValue& territory : allocation.value("Territories"_L1).toArray())
         for (const QJsonValue& item : territory[u"AvailableOrderItems"_s].toArray())
@@ -120,8 +121,7 @@ void tst_myFacilityViewController::postsTheProductsAndShowsTheirLines()
     const QJsonObject request = lastRequest(u"/Services/OrderDetailsByProductReport"_s);
     const QByteArray body = request.value("body"_L1).toString().toUtf8();
     QVERIFY2(body.contains("\n    \"prodId\""), body.constData());
-    QCOMPARE(QJsonDocument::fromJson(body).object().value("prodId"_L1).toString(),
-             ids.join(u','));
+    QCOMPARE(QJsonDocument::fromJson(body).object().value("prodId"_L1).toString(), ids.join(u','));
 
     const QList<FacilityReport::Record> records = screen->storeRcdsJSON();
     QVERIFY(!records.isEmpty());
@@ -150,10 +150,10 @@ void tst_myFacilityViewController::scrolledGridStaysPinned()
     const auto frame = [layout](int section, int item) {
         return layout->layoutAttributesForItemAtIndexPath({section, item})->frame;
     };
-    QCOMPARE(frame(0, 0).topLeft(), offset);          // the corner
-    QCOMPARE(frame(0, 5).y(), offset.y());            // the header row
-    QCOMPARE(frame(9, 0).x(), offset.x());            // the facility column
-    QCOMPARE(frame(9, 5).y(), 9 * 40.0);              // content scrolls
+    QCOMPARE(frame(0, 0).topLeft(), offset); // the corner
+    QCOMPARE(frame(0, 5).y(), offset.y());   // the header row
+    QCOMPARE(frame(9, 0).x(), offset.x());   // the facility column
+    QCOMPARE(frame(9, 5).y(), 9 * 40.0);     // content scrolls
     CollectionViewCell* corner = grid->cellForItemAtIndexPath({0, 0});
     QVERIFY(corner != nullptr);
     QCOMPARE(corner->edgeLineWidth(Qt::RightEdge), 3);

@@ -86,9 +86,9 @@ void tst_myUsageViewController::usageRows()
         withoutMonths = withoutMonths || table->numberOfRowsInSection(s) == 2;
     }
     QVERIFY(withoutMonths);
-    QCOMPARE(StatusOverlay::history().mid(StatusOverlay::history().size() - 3),
-             (QStringList{u"Loading Usage..."_s, u"Completing Process..."_s,
-                          u"Loading Complete!"_s}));
+    QCOMPARE(
+        StatusOverlay::history().mid(StatusOverlay::history().size() - 3),
+        (QStringList{u"Loading Usage..."_s, u"Completing Process..."_s, u"Loading Complete!"_s}));
 }
 
 void tst_myUsageViewController::teamRows()
@@ -136,9 +136,8 @@ void tst_myUsageViewController::replies()
     QFETCH(int, row);
     QFETCH(QString, fault);
     QFETCH(bool, endedSession);
-    QVERIFY(m_server->setFault(row == 0 ? u"Services/GetUsageReportData"_s
-                                        : u"Services/GetTeamReport"_s,
-                               fault));
+    QVERIFY(m_server->setFault(
+        row == 0 ? u"Services/GetUsageReportData"_s : u"Services/GetTeamReport"_s, fault));
     ReportTableViewController* screen = open(row);
     QVERIFY(screen != nullptr);
     QCOMPARE(screen->tableView->numberOfSections(), 0);

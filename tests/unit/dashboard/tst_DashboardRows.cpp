@@ -145,8 +145,8 @@ void tst_DashboardRows::loadOutcome_data()
     const NetworkResult empty = answer(200, "[]");
     using S = DashboardRows::Segment;
     // The first load (allocations) gave 6 rows.
-    QTest::newRow("same segment, time-out: rows kept") << int(S::Allocations)
-                                                       << int(S::Allocations) << failed << 6;
+    QTest::newRow("same segment, time-out: rows kept")
+        << int(S::Allocations) << int(S::Allocations) << failed << 6;
     QTest::newRow("same segment, 500: rows kept")
         << int(S::Allocations) << int(S::Allocations) << error << 6;
     QTest::newRow("same segment, login page: rows kept")
@@ -160,8 +160,8 @@ void tst_DashboardRows::loadOutcome_data()
     QTest::newRow("other segment, lots: replaced")
         << int(S::Allocations) << int(S::Inventory)
         << answer(200, R"([{"ProductName":"a","LotCode":"L","QtyAvailable":1}])") << 2;
-    QTest::newRow("no territories: emptied") << int(S::Allocations) << int(S::Allocations)
-                                             << answer(200, R"({"Name":"x"})") << 0;
+    QTest::newRow("no territories: emptied")
+        << int(S::Allocations) << int(S::Allocations) << answer(200, R"({"Name":"x"})") << 0;
 }
 
 void tst_DashboardRows::loadOutcome()

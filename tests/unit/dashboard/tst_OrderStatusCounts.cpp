@@ -53,15 +53,14 @@ void tst_OrderStatusCounts::counts_data()
     QTest::newRow("one new, one disbursement")
         << QVariantList{u"New"_s, u"Disbursement"_s} << 2LL << QList<qint64>{1, 0, 0, 0};
     QTest::newRow("every in-progress status")
-        << QVariantList{u"Active"_s, u"New"_s, u"ReadyForShipping"_s, u"SentToWarehouse"_s}
-        << 4LL << QList<qint64>{4, 0, 0, 0};
+        << QVariantList{u"Active"_s, u"New"_s, u"ReadyForShipping"_s, u"SentToWarehouse"_s} << 4LL
+        << QList<qint64>{4, 0, 0, 0};
     QTest::newRow("one of each group, a call report, a draft")
-        << QVariantList{u"Active"_s, u"OnHold"_s, u"Shipped"_s, u"Cancelled"_s, u"CallReport"_s,
-                        u"DRAFT"_s}
+        << QVariantList{u"Active"_s,    u"OnHold"_s,     u"Shipped"_s,
+                        u"Cancelled"_s, u"CallReport"_s, u"DRAFT"_s}
         << 5LL << QList<qint64>{1, 1, 1, 1};
     QTest::newRow("letter case differs: counted in the total only")
-        << QVariantList{u"onhold"_s, u"SHIPPED"_s, u"draft"_s} << 3LL
-        << QList<qint64>{0, 0, 0, 0};
+        << QVariantList{u"onhold"_s, u"SHIPPED"_s, u"draft"_s} << 3LL << QList<qint64>{0, 0, 0, 0};
     QTest::newRow("no status: counted in the total")
         << QVariantList{none, none, u"Shipped"_s} << 3LL << QList<qint64>{0, 0, 1, 0};
     QTest::newRow("all shipped") << QVariantList{u"Shipped"_s, u"Shipped"_s, u"Shipped"_s} << 3LL

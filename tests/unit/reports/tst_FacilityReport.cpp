@@ -48,16 +48,16 @@ void tst_FacilityReport::productIds_data()
                {"AvailableOrderItems":[{"ProductId":"20001"},"x",{"ProductId":null}]},
                {"Name":"no items"}]})")
         << O::Ids << QStringList{u"20001"_s, u"20002"_s, u"20001"_s};
-    QTest::newRow("no Territories: no ids") << answer(200, R"({"Id":1})") << O::Ids
-                                            << QStringList{};
-    QTest::newRow("an array: no ids") << answer(200, R"([{"Territories":[]}])") << O::Ids
-                                      << QStringList{};
+    QTest::newRow("no Territories: no ids")
+        << answer(200, R"({"Id":1})") << O::Ids << QStringList{};
+    QTest::newRow("an array: no ids")
+        << answer(200, R"([{"Territories":[]}])") << O::Ids << QStringList{};
     QTest::newRow("login page") << answer(200, "<html>") << O::EndedSession << QStringList{};
     QTest::newRow("{}") << answer(200, "{}") << O::EndedSession << QStringList{};
     QTest::newRow("null") << answer(200, "null") << O::EndedSession << QStringList{};
     QTest::newRow("500") << answer(500, "{}") << O::NoReply << QStringList{};
-    QTest::newRow("refused handshake") << NetworkResult::failure(TransportError::TlsFailed)
-                                       << O::NoReply << QStringList{};
+    QTest::newRow("refused handshake")
+        << NetworkResult::failure(TransportError::TlsFailed) << O::NoReply << QStringList{};
 }
 
 void tst_FacilityReport::productIds()

@@ -104,11 +104,11 @@ void tst_TerritoryAllocationReport::rowsFromTheStore()
     QVERIFY(rows.has_value());
     // One section and one heading per name, in stored order, even when the name comes back.
     QCOMPARE(rows->sectionNames, (QStringList{u"Nord"_s, u"Sud"_s}));
-    QCOMPARE(describe(*rows),
-             (QStringList{u"Nord|Product|Total|Used|Remaining|% Used|Stock"_s,
-                          u"Nord|apple|||||NO"_s, u"Nord|Banana|40|10|30|25.5|YES"_s,
-                          u"Sud|Product|Total|Used|Remaining|% Used|Stock"_s,
-                          u"Sud|kiwi|||||NO"_s}));
+    QCOMPARE(
+        describe(*rows),
+        (QStringList{u"Nord|Product|Total|Used|Remaining|% Used|Stock"_s, u"Nord|apple|||||NO"_s,
+                     u"Nord|Banana|40|10|30|25.5|YES"_s,
+                     u"Sud|Product|Total|Used|Remaining|% Used|Stock"_s, u"Sud|kiwi|||||NO"_s}));
 }
 
 void tst_TerritoryAllocationReport::valueKinds_data()
@@ -160,11 +160,10 @@ void tst_TerritoryAllocationReport::refreshWritesTheReportsValues()
                                            AllocationRefresh::Option::territoryReport()),
              AllocationRefresh::Outcome::Replaced);
     const ReportRows rows = *TerritoryAllocationReport::fromStore(context());
-    QCOMPARE(describe(rows), (QStringList{u"Nord|Product|Total|Used|Remaining|% Used|Stock"_s,
-                                          u"Nord|a|||||NO"_s,
-                                          u"Nord|b|40|10|30|25.5|YES"_s, u"Nord|d|||||NO"_s,
-                                          u"Sud|Product|Total|Used|Remaining|% Used|Stock"_s,
-                                          u"Sud|c|||||NO"_s}));
+    QCOMPARE(describe(rows),
+             (QStringList{u"Nord|Product|Total|Used|Remaining|% Used|Stock"_s, u"Nord|a|||||NO"_s,
+                          u"Nord|b|40|10|30|25.5|YES"_s, u"Nord|d|||||NO"_s,
+                          u"Sud|Product|Total|Used|Remaining|% Used|Stock"_s, u"Sud|c|||||NO"_s}));
     // The request form caps lines by max_computed: the report keeps it.
     const QList<Allocation> stored = ManagedObject::listAs<Allocation>(
         context().executeFetchRequest(FetchRequest(Allocation::entityName())));
@@ -184,8 +183,8 @@ void tst_TerritoryAllocationReport::failedRefreshKeepsTheRows_data()
     QTest::newRow("login page") << answer(200, "<html/>") << Outcome::EndedSession << 0;
     QTest::newRow("[]") << answer(200, "[]") << Outcome::EndedSession << 0;
     QTest::newRow("no Territories") << answer(200, R"({"Id":1})") << Outcome::NoTerritories << 0;
-    QTest::newRow("Territories null") << answer(200, R"({"Territories":null})")
-                                      << Outcome::EndedSession << 0;
+    QTest::newRow("Territories null")
+        << answer(200, R"({"Territories":null})") << Outcome::EndedSession << 0;
     QTest::newRow("the replacement cannot be saved")
         << answer(200, R"({"Territories":[{"AvailableOrderItems":[{"ProductId":"1"}],
                            "Allocations":[{"EntityName":"New","ProductId":"1"}]}]})")
@@ -205,8 +204,7 @@ void tst_TerritoryAllocationReport::failedRefreshKeepsTheRows()
              outcome);
     StoreFaultInjection::reset();
     m_stack = std::make_unique<StoreStack>(); // what a fresh start finds
-    QCOMPARE(TerritoryAllocationReport::fromStore(context())->sectionNames,
-             QStringList{u"Kept"_s});
+    QCOMPARE(TerritoryAllocationReport::fromStore(context())->sectionNames, QStringList{u"Kept"_s});
 }
 
 void tst_TerritoryAllocationReport::failedReadGivesNoRows()

@@ -42,8 +42,7 @@ void tst_UsageReport::rows_data()
              "MonthUsage":[{"MonthName":"March","MonthUsage":3},{"MonthName":"January","MonthUsage":9}]},
             {"ProductName":"Alpha","YTDusage":"7","CurrentAllocationName":"A25",
              "CurrentAllocationUsage":7,"MonthUsage":[]}])")
-        << QStringList{u"Alpha: YTD=7; A25=7"_s,
-                       u"zeta: YTD=12; A25=4.5; March=3; January=9"_s};
+        << QStringList{u"Alpha: YTD=7; A25=7"_s, u"zeta: YTD=12; A25=4.5; March=3; January=9"_s};
     QTest::newRow("nulls and missing keys are empty")
         << QByteArray(R"([{"ProductName":"P","YTDusage":null,"CurrentAllocationName":null}])")
         << QStringList{u"P: YTD=; ="_s};
