@@ -71,9 +71,10 @@ void BackEnd::addRoutes()
     // Reference data, histories and reports: the signed-in representative's data sets.
     for (const QString& path : devserver::ReferenceDataServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::referenceData);
-    for (const QString& path :
-         {u"Services/GetOrdersByTerritoryId"_s, u"Services/GetLastPhysiciansOnlineOrders"_s,
-})
+    for (const QString& path : {
+             u"Services/GetOrdersByTerritoryId"_s,
+             u"Services/GetLastPhysiciansOnlineOrders"_s,
+         })
         addRoute(path, kJson, true, &BackEnd::emptyList);
     for (const QString& path : devserver::ReportServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::report);

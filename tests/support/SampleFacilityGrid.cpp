@@ -108,7 +108,7 @@ CollectionViewCell* SampleFacilityGrid::collectionViewCellForItemAtIndexPath(Col
     ++m_configured;
     CollectionViewCell* cell = view.dequeueReusableCellWithReuseIdentifier(
         path.item == 0 ? DateCollectionViewCell::reuseIdentifier
-                 : ContentCollectionViewCell::reuseIdentifier,
+                       : ContentCollectionViewCell::reuseIdentifier,
         path);
     if (!cell)
         return nullptr;

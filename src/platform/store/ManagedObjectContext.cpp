@@ -812,9 +812,9 @@ qint64 ManagedObjectContext::countForFetchRequest(const FetchRequest& request, b
     return count;
 }
 
-QList<QPair<QVariant, qint64>>
-ManagedObjectContext::countsGroupedBy(const FetchRequest& request, const QString& attribute,
-                                      bool* ok)
+QList<QPair<QVariant, qint64>> ManagedObjectContext::countsGroupedBy(const FetchRequest& request,
+                                                                     const QString& attribute,
+                                                                     bool* ok)
 {
     Q_ASSERT(MainQueue::isMainThread());
     if (ok)
