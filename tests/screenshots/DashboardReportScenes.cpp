@@ -115,13 +115,13 @@ void openReport(AppDelegate& app, Window& window, int row)
 
 void DashboardReportScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
 {
-    scenes.append({u"20-home-orders"_s,
+    scenes.append({u"30-home-orders"_s,
                    [](AppDelegate& app, Window& window) {
                        signIn(app, window, TabBarController::HomeTag);
                        settle();
                    },
                    useBackEnd});
-    scenes.append({u"20-home-disbursements"_s,
+    scenes.append({u"30-home-disbursements"_s,
                    [](AppDelegate& app, Window& window) {
                        signIn(app, window, TabBarController::HomeTag);
                        QTest::qWait(100); // the display state follows the appearance
@@ -134,7 +134,7 @@ void DashboardReportScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                        settle();
                    },
                    useBackEnd});
-    scenes.append({u"20-home-offline"_s,
+    scenes.append({u"30-home-offline"_s,
                    [](AppDelegate& app, Window& window) {
                        signIn(app, window, TabBarController::HomeTag);
                        settle();
@@ -142,24 +142,24 @@ void DashboardReportScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                        settle();
                    },
                    useBackEnd});
-    scenes.append({u"21-report-menu"_s,
+    scenes.append({u"31-report-menu"_s,
                    [](AppDelegate& app, Window& window) {
                        signIn(app, window, TabBarController::ReportsTag);
                    },
                    useBackEnd});
-    scenes.append({u"21-report-usage"_s,
+    scenes.append({u"31-report-usage"_s,
                    [](AppDelegate& app, Window& window) { openReport(app, window, 0); },
                    useBackEnd});
-    scenes.append({u"21-report-allocation"_s,
+    scenes.append({u"31-report-allocation"_s,
                    [](AppDelegate& app, Window& window) { openReport(app, window, 1); },
                    useBackEnd});
-    scenes.append({u"21-report-team"_s,
+    scenes.append({u"31-report-team"_s,
                    [](AppDelegate& app, Window& window) { openReport(app, window, 2); },
                    useBackEnd});
-    scenes.append({u"21-report-facility"_s,
+    scenes.append({u"31-report-facility"_s,
                    [](AppDelegate& app, Window& window) { openReport(app, window, 3); },
                    useBackEnd});
-    scenes.append({u"21-report-facility-scrolled"_s,
+    scenes.append({u"31-report-facility-scrolled"_s,
                    [](AppDelegate& app, Window& window) {
                        openReport(app, window, 3);
                        if (auto* screen = qobject_cast<myFacilityViewController*>(
