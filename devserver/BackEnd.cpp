@@ -1,6 +1,7 @@
 #include "BackEnd.h"
 
 #include "FaultTable.h"
+#include "ReportServices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,11 +71,13 @@ void BackEnd::addRoutes()
     // Reference data, histories and reports: the signed-in representative's data sets.
     for (const QString& path : devserver::ReferenceDataServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::referenceData);
-    for (const QString& path :
-         {u"Services/GetOrdersByTerritoryId"_s, u"Services/GetLastPhysiciansOnlineOrders"_s,
-          u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
-          u"Services/OrderDetailsByProductReport"_s})
+    for (const QString& path : {
+             u"Services/GetOrdersByTerritoryId"_s,
+             u"Services/GetLastPhysiciansOnlineOrders"_s,
+         })
         addRoute(path, kJson, true, &BackEnd::emptyList);
+    for (const QString& path : devserver::ReportServices::servicePaths())
+        addRoute(path, kJson, true, &BackEnd::report);
     addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocationByHcp);
 
     // Submissions: the live form labels its XML "application/json", the re-send "text/html".
@@ -220,6 +223,15 @@ HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& s
     HttpReply reply =
         HttpReply::jsonText(m_referenceData.body(FaultTable::normalized(request.path), *rep));
     return reply;
+}
+
+HttpReply BackEnd::report(const ServiceRequest& request, const Session& session)
+{
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return HttpReply::jsonText(devserver::ReportServices::body(
+        FaultTable::normalized(request.path), m_referenceData.data(*rep), request.body));
 }
 
 HttpReply BackEnd::createOrder(const ServiceRequest& request, const Session& session)
