@@ -1,9 +1,11 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "app/AppScenes.h"
+#include "dashboard/DashboardScenes.h"
 #include "hcp/HcpScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
+#include "reports/ReportScenes.h"
 #include "storyboard/PlaceholderViewController.h"
 #include "storyboard/RequestFormPlaceholder.h"
 #include "sync/SyncScenes.h"
@@ -24,8 +26,10 @@ void MainStoryboard::build(Storyboard& board)
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
     HcpScenes::registerIn(board);
-    SyncScenes::registerIn(board);
+    DashboardScenes::registerIn(board);
+    ReportScenes::registerIn(board);
     HelpScenes::registerIn(board);
+    SyncScenes::registerIn(board);
     // Until its area registers the request form, a stand-in shows what was prepared for it.
     if (!board.hasController(AppScenes::requestForm))
         board.registerController(AppScenes::requestForm,

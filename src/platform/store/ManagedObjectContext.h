@@ -4,6 +4,7 @@
 #include "platform/store/ManagedObject.h"
 
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 
 #include <memory>
@@ -45,6 +46,11 @@ public:
     // A failed fetch gives no rows and sets *ok to false.
     QList<ManagedObject> executeFetchRequest(const FetchRequest& request, bool* ok = nullptr);
     qint64 countForFetchRequest(const FetchRequest& request, bool* ok = nullptr);
+    // How many of the request's rows hold each value of the attribute, in one pass over the
+    // store: (value, count) pairs in no particular order, an absent value as an invalid
+    // QVariant. A failed read gives no pairs and sets *ok to false.
+    QList<QPair<QVariant, qint64>> countsGroupedBy(const FetchRequest& request,
+                                                   const QString& attribute, bool* ok = nullptr);
 
     bool hasChanges() const;
     bool save();
