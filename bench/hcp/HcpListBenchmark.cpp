@@ -2,9 +2,11 @@
 //
 // Search: the screen's way (the search bar's text and scope, the restart that builds a new
 // fetched-results controller with its sections, the model reset, the view's layout of the first
-// batch of rows - the rest follows on later turns of the loop - and one paint) against the store's own fetch of the same request (same predicate, same
-// order) and against raw SQLite (prepared statement, UTF-8, the same folding function, every
-// column read). Scroll: the screen's list scrolled from top to bottom and repainted at each step,
+// batch of rows - the rest follows on later turns of the loop - and one paint) against the
+// store's own fetch of the same request (same predicate, same order) and against raw SQLite
+// (prepared statement, UTF-8, the same folding function, every column read). Every side starts
+// with no HCP record in memory, so none of them merely takes over the rows of its previous
+// round. Scroll: the screen's list scrolled from top to bottom and repainted at each step,
 // against a plain QListView over a string list of the same titles in rows of one size, scrolled
 // alike. Each prints the ratio of the best rounds.
 
@@ -15,6 +17,7 @@
 #include "hcp/HcpSearch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/TextFolding.h"
+#include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -215,6 +218,7 @@ int main(int argc, char* argv[])
         {"\"H2X\" in Postal Code", u"H2X"_s, HcpSearch::PostalCode},
         {"\"boulevard\" in Address", u"boulevard"_s, HcpSearch::Address},
     };
+    const Case noMatch{"no HCP", u"no such HCP anywhere"_s, HcpSearch::All};
     int over = 0;
     for (const Case& search : cases) {
         double bestScreen = std::numeric_limits<double>::max();
@@ -222,14 +226,21 @@ int main(int argc, char* argv[])
         double bestRaw = std::numeric_limits<double>::max();
         qsizetype rows = 0;
         for (int round = 0; round < g_rounds; ++round) {
+            // Each side starts with no HCP record in memory, as after any search that shares no
+            // row with this one: the store and the screen then read every row's values as raw
+            // SQLite does, instead of taking over the records of the previous round.
+            searchThroughTheScreen(screen, noMatch);
             auto start = Clock::now();
             const qsizetype raw = searchRaw(db, columns, search);
             bestRaw = std::min(bestRaw, seconds(start));
-            start = Clock::now();
-            const qsizetype stored =
-                context.executeFetchRequest(HcpSearch::listRequest(search.text, search.scope))
-                    .size();
-            bestStore = std::min(bestStore, seconds(start));
+            qsizetype stored = 0;
+            {
+                start = Clock::now();
+                const QList<ManagedObject> records =
+                    context.executeFetchRequest(HcpSearch::listRequest(search.text, search.scope));
+                stored = records.size();
+                bestStore = std::min(bestStore, seconds(start));
+            }
             start = Clock::now();
             rows = searchThroughTheScreen(screen, search);
             bestScreen = std::min(bestScreen, seconds(start));
