@@ -206,8 +206,8 @@ HttpReply BackEnd::hcpHistory(const ServiceRequest& request, const Session& sess
     const std::optional<Representative> rep = m_data.representative(session->userName);
     if (!rep)
         return HttpReply::html(loginPage());
-    return HttpReply::jsonText(HcpServices::body(FaultTable::normalized(request.path),
-                                                 request.body, m_referenceData.data(*rep)));
+    return HttpReply::jsonText(HcpServices::body(FaultTable::normalized(request.path), request.body,
+                                                 m_referenceData.data(*rep)));
 }
 
 HttpReply BackEnd::allocationByHcp(const ServiceRequest& request, const Session& session)

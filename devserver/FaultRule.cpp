@@ -116,8 +116,8 @@ std::optional<FaultRule> FaultRule::parse(const QString& text, QString* error)
 QString FaultRule::grammar()
 {
     return u"delay:MS, status:CODE, html, empty-array, empty-object, null, truncated, hang, "
-           "handshake, wrong-kind, non-objects, numbers, other-dates, missing:KEY (comma-separated: one delay "
-           "and one other)"_s;
+           "handshake, wrong-kind, non-objects, numbers, other-dates, missing:KEY "
+           "(comma-separated: one delay and one other)"_s;
 }
 
 } // namespace devserver

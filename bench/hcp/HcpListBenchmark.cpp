@@ -122,9 +122,9 @@ qsizetype searchRaw(sqlite3* db, const QString& columns, const Case& search)
                 values[size_t(c)] = qlonglong(sqlite3_column_int64(query, c));
                 break;
             case SQLITE_TEXT:
-                values[size_t(c)] = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(query, c)),
-                    sqlite3_column_bytes(query, c));
+                values[size_t(c)] =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, c)),
+                                      sqlite3_column_bytes(query, c));
                 break;
             default:
                 values[size_t(c)] = QVariant();

@@ -41,14 +41,13 @@ QList<QPair<QString, QString>> RequestFormPlaceholder::preparedValues()
     if (app == nullptr)
         return {};
     const QMap<QString, QString>& hcp = app->globalHcpDictionary;
-    const QString name = hcp.isEmpty() ? u"—"_s
-                                       : hcp.value(u"lastname"_s) + u", "_s +
-                                             hcp.value(u"firstname"_s);
-    const QString address = QStringList{hcp.value(u"facility"_s), hcp.value(u"address1"_s),
-                                        hcp.value(u"city"_s), hcp.value(u"province"_s),
-                                        hcp.value(u"postal"_s)}
-                                .join(u' ')
-                                .trimmed();
+    const QString name =
+        hcp.isEmpty() ? u"—"_s : hcp.value(u"lastname"_s) + u", "_s + hcp.value(u"firstname"_s);
+    const QString address =
+        QStringList{hcp.value(u"facility"_s), hcp.value(u"address1"_s), hcp.value(u"city"_s),
+                    hcp.value(u"province"_s), hcp.value(u"postal"_s)}
+            .join(u' ')
+            .trimmed();
     return {
         {u"Mode"_s, shown(app->globalMode)},
         {u"HCP chosen"_s, shown(app->globalHcpChosen)},

@@ -121,8 +121,8 @@ void tst_HcpChoice::searchEditingTakesTheCheckAway()
     QCOMPARE(m_picker->checkedCell(), row);
     QVERIFY(m_picker->btn_done()->isEnabled());
     QCOMPARE(m_picker->userMadeSelection, OptionalText(u"YES"_s));
-    QVERIFY(m_picker->model()->data(m_picker->model()->index(row), HcpListModel::CheckedRole)
-                .toBool());
+    QVERIFY(
+        m_picker->model()->data(m_picker->model()->index(row), HcpListModel::CheckedRole).toBool());
 
     m_picker->searchBar()->beginEditing();
     QCOMPARE(m_picker->checkedCell(), -1);

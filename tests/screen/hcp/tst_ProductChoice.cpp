@@ -116,14 +116,17 @@ void tst_ProductChoice::listsTheTerritory()
     QStringList shown;
     for (int row = 0; row < m_picker->model()->rowCount(); ++row)
         shown.append(m_picker->model()->data(m_picker->model()->index(row)).toString() + u'|' +
-                     m_picker->model()->data(m_picker->model()->index(row),
-                                             ProductListModel::DetailRole).toString());
-    QCOMPARE(shown, (QStringList{
-                        u"Arvelia  10 mg comprimés|5"_s,
-                        u"Bexitrol  250 mg capsules|0"_s,
-                        u"Cardiolex  2 mg tablets, blister of 28, physician sample pack for hospital use o..."
-                        "|20"_s,
-                    }));
+                     m_picker->model()
+                         ->data(m_picker->model()->index(row), ProductListModel::DetailRole)
+                         .toString());
+    QCOMPARE(
+        shown,
+        (QStringList{
+            u"Arvelia  10 mg comprimés|5"_s,
+            u"Bexitrol  250 mg capsules|0"_s,
+            u"Cardiolex  2 mg tablets, blister of 28, physician sample pack for hospital use o..."
+            "|20"_s,
+        }));
 }
 
 void tst_ProductChoice::noAllocationForTheTerritory()
