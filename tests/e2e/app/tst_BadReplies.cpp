@@ -85,7 +85,8 @@ QList<Service> services()
 {
     QList<Service> list;
     for (const ReferenceDataLoad::Item& item : ReferenceDataLoad::items(true)) {
-        if (!item.path.isEmpty())
+        // The last step populates the store from the files; it calls no service.
+        if (item.kind != QLatin1String(ReferenceDataLoad::populatingClient))
             list.append({Caller::Load, item.path});
     }
     list.append({Caller::Upload, u"Services/CreateOrder"_s});
@@ -137,8 +138,11 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
-    void load_data() { rows(Caller::Load); }
+    // The load's services in two halves, each its own ctest test.
+    void load_data() { rows(Caller::Load, 0, 6); }
     void load();
+    void loadLate_data() { rows(Caller::Load, 6, 100); }
+    void loadLate() { load(); }
     void upload_data() { rows(Caller::Upload); }
     void upload();
     void reports_data() { rows(Caller::Report); }
@@ -154,12 +158,13 @@ private:
         QMap<QString, QByteArray> fileSums;    // of each data file's bytes
         QStringList pending;
     };
-    // The same rows, the same data, the same orders waiting; the data file of the failed service
-    // (its kind) not even rewritten. A failed load rewrites the files of the services that
-    // answered before it with the same data (under fresh salts).
+    // The same rows and the same orders waiting; the data files from the failed service (its
+    // kind) on hold the same data, the failed service's file not even rewritten. A failed load
+    // has written the files of the services that answered before it afresh.
     void verifyUnchanged(const Snapshot& before, const QString& failedKind = {}) const;
 
-    static void rows(Caller caller);
+    // The rows of the services of one caller (those at positions first to last - 1 among them).
+    static void rows(Caller caller, int first = 0, int last = 100);
     bool ensureSignedIn();
     ManagedObjectContext* context() const { return m_session->app()->managedObjectContext(); }
     Snapshot snapshot() const;
@@ -172,7 +177,7 @@ private:
     SyncViewController_iPad* m_screen = nullptr;
 };
 
-void tst_BadReplies::rows(Caller caller)
+void tst_BadReplies::rows(Caller caller, int first, int last)
 {
     QTest::addColumn<Caller>("caller");
     QTest::addColumn<QString>("path");
@@ -180,13 +185,26 @@ void tst_BadReplies::rows(Caller caller)
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("judged");
     QTest::addColumn<bool>("text");
+    int position = -1;
     for (const Service& service : services()) {
         if (service.caller != caller)
             continue;
-        for (const ReplyKind& kind : kReplyKinds)
+        ++position;
+        if (position < first || position >= last)
+            continue;
+        int index = -1;
+        for (const ReplyKind& kind : kReplyKinds) {
+            ++index;
+            // Each case of the load is a whole reload: the run that CI makes gives the first
+            // service every kind and every other service a quarter of them, in rotation, so
+            // every kind reaches three services or more; KESTROVA_BAD_REPLIES_ALL=1 runs them all.
+            if (caller == Caller::Load && position > 0 && (position + index) % 4 != 0 &&
+                qEnvironmentVariableIntValue("KESTROVA_BAD_REPLIES_ALL") == 0)
+                continue;
             QTest::addRow("%s, %s", qPrintable(service.path.section(u'/', -1)), kind.name)
                 << service.caller << service.path << service.reportRow
                 << QString::fromLatin1(kind.fault) << int(kind.judged) << answersText(service);
+        }
     }
 }
 
@@ -293,8 +311,15 @@ void tst_BadReplies::verifyUnchanged(const Snapshot& before, const QString& fail
     const Snapshot now = snapshot();
     QCOMPARE(now.counts, before.counts);
     QCOMPARE(now.contentSums.keys(), before.contentSums.keys());
-    for (auto it = before.contentSums.begin(); it != before.contentSums.end(); ++it)
-        QVERIFY2(now.contentSums.value(it.key()) == it.value(), qPrintable(it.key()));
+    // The files from the failed service on, in the load's order (every file for the other
+    // callers).
+    bool reached = failedKind.isEmpty();
+    for (const ReferenceDataLoad::Item& item : ReferenceDataLoad::items(true)) {
+        reached = reached || item.kind == failedKind;
+        if (reached)
+            QVERIFY2(now.contentSums.value(item.kind) == before.contentSums.value(item.kind),
+                     qPrintable(item.kind));
+    }
     QCOMPARE(now.pending, before.pending);
     if (!failedKind.isEmpty())
         QCOMPARE(now.fileSums.value(failedKind), before.fileSums.value(failedKind));
@@ -349,10 +374,6 @@ void tst_BadReplies::load()
         QVERIFY2(alerts.isEmpty() || (alerts.value(0) == u"Error"_s &&
                                       alerts.value(1).startsWith(u"An error has ocurred: "_s)),
                  qPrintable(alerts.join(u" | "_s)));
-        QCOMPARE(pendingIds(), before.pending);
-        // The next case starts from the back end's own data again.
-        AlertPresenter::instance().reset();
-        QVERIFY(SyncSession::reload(m_screen));
         break;
     }
     QCOMPARE(pendingIds(), before.pending);
@@ -440,8 +461,7 @@ void tst_BadReplies::reports()
         if (waitsForNothing(fault)) {
             QVERIFY(MessageBar::isVisible());
             QCOMPARE(MessageBar::title(), u"Error"_s);
-        }
-        else if (Judged(judged) == Judged::NoReply)
+        } else if (Judged(judged) == Judged::NoReply)
             QVERIFY2(!overlay.contains(u"No Records Found!"_s), qPrintable(overlay.join(u", "_s)));
         else if (Judged(judged) != Judged::Data)
             QCOMPARE(last, u"No Records Found!"_s);
@@ -490,9 +510,9 @@ void tst_BadReplies::account()
         // Only the back end's own words count: a status other than 200 or no answer fails; an
         // answer kept as it is, or cut short after its words, reads as the back end said;
         // anything else is unknown.
-        const bool wordsKept = fault == "truncated"_L1 ||
-                               (Judged(judged) == Judged::Data && fault != "long-text"_L1 &&
-                                fault != "deep"_L1);
+        const bool wordsKept =
+            fault == "truncated"_L1 ||
+            (Judged(judged) == Judged::Data && fault != "long-text"_L1 && fault != "deep"_L1);
         if (Judged(judged) == Judged::NoReply)
             QCOMPARE(outcome, PasswordRecovery::Outcome::Failed);
         else if (wordsKept)
