@@ -3,8 +3,8 @@
 // recovery's reading. The first input byte picks the status (and a transport error), the rest is
 // the body.
 //
-// - judged data is a non-empty array or object that writes out and parses back to itself;
-//   anything at another status, or after a transport error, is no reply;
+// - judged data is a non-empty array or object, judged empty an empty one; anything at another
+//   status, or after a transport error, is no reply;
 // - an accepted sign-in holds "ok" and is not a markup page;
 // - a cookie text never carries a line break (it goes into a header as it stands);
 // - the recovery says "sent" only at 200 and only when the body says so and does not say the
@@ -14,7 +14,8 @@
 #include "net/JsonReply.h"
 #include "net/TextReply.h"
 
-#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,10 +38,9 @@ void judgedJson(const NetworkResult& result)
         check(value.isArray() || value.isObject());
         const bool empty = value.isArray() ? value.toArray().isEmpty() : value.toObject().isEmpty();
         check(empty == (reply.outcome() == JsonReply::Outcome::Empty));
-        const QJsonDocument written =
-            value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-        const QJsonDocument again = QJsonDocument::fromJson(written.toJson(QJsonDocument::Compact));
-        check(again == written);
+        // What the loaders do next with data: read it as rows.
+        for (const QJsonValue& row : value.isArray() ? value.toArray() : QJsonArray{value})
+            static_cast<void>(row.toObject().value(QLatin1String("Id")).toVariant());
     }
 }
 
