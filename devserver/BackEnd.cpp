@@ -130,9 +130,7 @@ void BackEnd::reset()
     m_data = SampleData::generate(m_seed, m_size);
     m_sessions.clear();
     m_referenceData.reset();
-    m_ordersReceived = 0;
-    m_disbursementsReceived = 0;
-    m_callReportsReceived = 0;
+    m_intake.reset();
 }
 
 int BackEnd::expireSessions()
@@ -221,25 +219,19 @@ HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& s
     return reply;
 }
 
-HttpReply BackEnd::createOrder(const ServiceRequest&, const Session&)
+HttpReply BackEnd::createOrder(const ServiceRequest& request, const Session& session)
 {
-    ++m_ordersReceived;
-    return HttpReply::text("Order received [SR:" + QByteArray::number(1000000 + m_ordersReceived) +
-                           "]");
+    return m_intake.receive(OrderIntake::Kind::Order, session->userName, request.body).reply;
 }
 
-HttpReply BackEnd::createDisbursement(const ServiceRequest&, const Session&)
+HttpReply BackEnd::createDisbursement(const ServiceRequest& request, const Session& session)
 {
-    ++m_disbursementsReceived;
-    return HttpReply::text(
-        "Disbursement received [DB:" + QByteArray::number(2000000 + m_disbursementsReceived) + "]");
+    return m_intake.receive(OrderIntake::Kind::Disbursement, session->userName, request.body).reply;
 }
 
-HttpReply BackEnd::createCallReport(const ServiceRequest&, const Session&)
+HttpReply BackEnd::createCallReport(const ServiceRequest& request, const Session& session)
 {
-    ++m_callReportsReceived;
-    return HttpReply::text(
-        "Call report received [CR:" + QByteArray::number(3000000 + m_callReportsReceived) + "]");
+    return m_intake.receive(OrderIntake::Kind::CallReport, session->userName, request.body).reply;
 }
 
 HttpReply BackEnd::probeImage(const ServiceRequest&, const Session&)

@@ -2,6 +2,7 @@
 
 #include "HttpReply.h"
 #include "ReferenceDataServices.h"
+#include "OrderIntake.h"
 #include "SampleData.h"
 #include "ServiceRequest.h"
 #include "SessionStore.h"
@@ -32,6 +33,7 @@ public:
     int expireSessions();
     const SessionStore& sessions() const { return m_sessions; }
     const SampleData& data() const { return m_data; }
+    const OrderIntake& intake() const { return m_intake; }
 
     // The page the server answers a Services call with once its cookie is missing or expired.
     static QByteArray loginPage();
@@ -70,9 +72,7 @@ private:
     SessionStore m_sessions;
     devserver::ReferenceDataServices m_referenceData;
     QHash<QString, Route> m_routes;
-    int m_ordersReceived = 0;
-    int m_disbursementsReceived = 0;
-    int m_callReportsReceived = 0;
+    OrderIntake m_intake;
 };
 
 } // namespace devserver

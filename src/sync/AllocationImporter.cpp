@@ -57,7 +57,6 @@ void AllocationImporter::importHeader(ManagedObjectContext& context, const QJson
 
     // A non-empty allocation id marks that reference data has been loaded once.
     const QVariant idText = JsonValues::asText(id);
-    UserDefaults& defaults = UserDefaults::standard();
     if (idText.isValid())
         UserDefaultKeys::allocationId.write(idText.toString());
     else

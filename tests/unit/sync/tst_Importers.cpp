@@ -354,7 +354,6 @@ void tst_Importers::noTerritories()
 
 void tst_Importers::allocationHeader()
 {
-    UserDefaults& defaults = UserDefaults::standard();
     write(u"ALLOC"_s, R"({"Id":"AL-9","ClientId":"c-1","Name":"2025","Year":null,"Inactive":0,
         "DateStart":"Wed, 1 Jan 2025 00:00:00 GMT","DateEnd":"Wed, 31 Dec 2025 23:59:59 EST"})");
     LoadReport report;
