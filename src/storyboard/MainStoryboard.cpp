@@ -3,6 +3,8 @@
 #include "app/AppScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
+#include "orders/OrderScenes.h"
+#include "storyboard/PlaceholderScenes.h"
 #include "storyboard/PlaceholderViewController.h"
 #include "sync/SyncScenes.h"
 
@@ -21,8 +23,11 @@ void MainStoryboard::build(Storyboard& board)
     // Each area registers the scenes and segues it owns.
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
+    OrderScenes::registerIn(board);
     SyncScenes::registerIn(board);
     HelpScenes::registerIn(board);
+    // The scenes of later versions stand in as placeholders, so every segue has its ends.
+    PlaceholderScenes::fillIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.
     for (const QString& title : AppScenes::tabTitles()) {
         const QString scene = AppScenes::tabScene(title);
