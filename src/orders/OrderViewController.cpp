@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -150,6 +151,7 @@ void OrderViewController::buildViews()
 
     tableView = new OrderTableView(this);
     tableView->setAccessibleName(localized(u"Orders"_s));
+    tableView->verticalScrollBar()->setAccessibleName(tableView->accessibleName());
     m_model = new OrderListModel(this);
     tableView->setModel(m_model);
     for (const QString& identifier :

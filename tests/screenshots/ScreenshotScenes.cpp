@@ -7,10 +7,9 @@
 #include "controls/TextInputDialog_iPad.h"
 #include "controls/ZADuration.h"
 #include "controls/ZATime.h"
-#include "platform/foundation/InstallationSettings.h"
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
+#include "screenshots/OrderListScenes.h"
 
 #include <QLabel>
 #include <QTest>
@@ -156,6 +156,7 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                            ->triggerSegueFromControl(QStringLiteral("_forgotPassword"), nullptr);
                    }});
     ControlScenes::appendTo(scenes);
+    OrderListScenes::appendTo(scenes);
     scenes.append({QStringLiteral("11-help-en"), helpForBrenmoor});
     scenes.append({QStringLiteral("11-help-fr"), helpForBrenmoor,
                    [] { Localization::setPreferredLanguages({QStringLiteral("fr-CA")}); }});

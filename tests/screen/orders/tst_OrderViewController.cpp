@@ -190,6 +190,12 @@ void tst_OrderViewController::loadAndFirstAppearance()
     QVERIFY(!list->searchBar->showsCancelButton());
     QCOMPARE(list->topnavbar->palette().color(QPalette::Window).name(), bars.name());
     QVERIFY(list->topnavbar->styleSheet().contains(bars.name()));
+    QVERIFY2(list->searchBar->styleSheet().contains(bars.name()),
+             qPrintable(list->searchBar->styleSheet()));
+    {
+        const QImage shot = list->searchBar->grab().toImage();
+        QCOMPARE(shot.pixelColor(3, 3).name(), bars.name());
+    }
     // Segment 0 badged from load; the offline bar shown (no connection here).
     QCOMPARE(list->segmentedControl->getBadgeNumberForSegmentAtIndex(0), 1U);
     QVERIFY(list->segmentedControl->badgeForSegmentAtIndex(0) != nullptr);
