@@ -1,6 +1,7 @@
 #include "BackEnd.h"
 
 #include "FaultTable.h"
+#include "ReportServices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,12 +71,14 @@ void BackEnd::addRoutes()
     // Reference data, histories and reports: the signed-in representative's data sets.
     for (const QString& path : devserver::ReferenceDataServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::referenceData);
-    for (const QString& path :
-         {u"Services/GetOrdersByTerritoryId"_s, u"Services/GetLastPhysiciansOnlineOrders"_s,
-          u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
-          u"Services/OrderDetailsByProductReport"_s})
+    for (const QString& path : {
+             u"Services/GetOrdersByTerritoryId"_s,
+             u"Services/GetLastPhysiciansOnlineOrders"_s,
+         })
         addRoute(path, kJson, true, &BackEnd::emptyList);
-    addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocation);
+    for (const QString& path : devserver::ReportServices::servicePaths())
+        addRoute(path, kJson, true, &BackEnd::report);
+    addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocationByHcp);
 
     // Submissions: the live form labels its XML "application/json", the re-send "text/html".
     addRoute(u"Services/CreateOrder"_s, kJsonOrUpload, true, &BackEnd::createOrder);
@@ -129,8 +132,8 @@ void BackEnd::reset()
 {
     m_data = SampleData::generate(m_seed, m_size);
     m_sessions.clear();
+    m_orderServices.reset();
     m_referenceData.reset();
-    m_intake.reset();
 }
 
 int BackEnd::expireSessions()
@@ -204,9 +207,12 @@ HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
     return HttpReply::json(QJsonArray());
 }
 
-HttpReply BackEnd::allocation(const ServiceRequest&, const Session&)
+HttpReply BackEnd::allocationByHcp(const ServiceRequest& request, const Session& session)
 {
-    return HttpReply::json(QJsonObject{{u"Territories"_s, QJsonArray()}});
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.allocationByHcp(request, *rep);
 }
 
 HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& session)
@@ -219,19 +225,37 @@ HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& s
     return reply;
 }
 
+HttpReply BackEnd::report(const ServiceRequest& request, const Session& session)
+{
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return HttpReply::jsonText(devserver::ReportServices::body(
+        FaultTable::normalized(request.path), m_referenceData.data(*rep), request.body));
+}
+
 HttpReply BackEnd::createOrder(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::Order, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createOrder(request, *rep);
 }
 
 HttpReply BackEnd::createDisbursement(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::Disbursement, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createDisbursement(request, *rep);
 }
 
 HttpReply BackEnd::createCallReport(const ServiceRequest& request, const Session& session)
 {
-    return m_intake.receive(OrderIntake::Kind::CallReport, session->userName, request.body).reply;
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createCallReport(request, *rep);
 }
 
 HttpReply BackEnd::probeImage(const ServiceRequest&, const Session&)

@@ -80,13 +80,14 @@ const std::array<QString, 8> kStatuses{
 };
 
 // Order references of varied length, as the numeric-aware order sorts them: mostly six
-// digits, every fifth one short, every seventh ten digits; all distinct.
+// digits, every fifth one short, every seventh ten digits (clear of the numbers accepted
+// submissions get); all distinct.
 QString orderReference(int o)
 {
     if (o % 5 == 4)
         return QString::number(o + 1);
     if (o % 7 == 6)
-        return QString::number(1000000000LL + o);
+        return QString::number(9000000000LL + o);
     return QString::number(400001 + o);
 }
 

@@ -1,9 +1,11 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "app/AppScenes.h"
+#include "dashboard/DashboardScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
 #include "orders/OrderScenes.h"
+#include "reports/ReportScenes.h"
 #include "storyboard/PlaceholderScenes.h"
 #include "storyboard/PlaceholderViewController.h"
 #include "sync/SyncScenes.h"
@@ -24,8 +26,10 @@ void MainStoryboard::build(Storyboard& board)
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
     OrderScenes::registerIn(board);
-    SyncScenes::registerIn(board);
+    DashboardScenes::registerIn(board);
+    ReportScenes::registerIn(board);
     HelpScenes::registerIn(board);
+    SyncScenes::registerIn(board);
     // The scenes of later versions stand in as placeholders, so every segue has its ends.
     PlaceholderScenes::fillIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.

@@ -9,6 +9,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/foundation/TestKillPoint.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkSession.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -96,6 +97,9 @@ void PendingUpload::syncOrderFileSingleThread()
         }
     }
     showProgress();
+    // Test builds can end here: the server has taken the accepted records, the device still
+    // holds them.
+    TestKillPoint::reach(u"upload:before-removal"_s);
     MainQueue::syncOnMain([this] { removeAcceptedRecords(); });
     writeStamp();
     MainQueue::syncOnMain([this] { tellWhatStayed(); });
@@ -221,19 +225,25 @@ void PendingUpload::showProgress()
 
 void PendingUpload::removeAcceptedRecords()
 {
-    AppDelegate* app = AppDelegate::shared();
-    if (app == nullptr || m_syncOrdersToRemove.isEmpty())
-        return;
-    ManagedObjectContext* context = app->managedObjectContext();
-    QVariantList references;
-    for (const QString& reference : std::as_const(m_syncOrdersToRemove))
-        references.append(reference);
+    if (AppDelegate* app = AppDelegate::shared())
+        m_report.removed = removeAccepted(*app->managedObjectContext(), m_syncOrdersToRemove);
+}
+
+int PendingUpload::removeAccepted(ManagedObjectContext& context, const QStringList& references)
+{
+    if (references.isEmpty())
+        return 0;
+    QVariantList values;
+    for (const QString& reference : references)
+        values.append(reference);
     FetchRequest request(Order::entityName());
-    request.setPredicate(Predicate::in(u"unique_reference"_s, references) &&
+    // Only records waiting for upload: a draft or a server copy is never an upload's to delete.
+    request.setPredicate(Predicate::in(u"unique_reference"_s, values) &&
                          PendingOrders::predicate());
-    const QList<ManagedObject> accepted = context->executeFetchRequest(request);
-    if (context->deleteObjects(accepted) && context->save())
-        m_report.removed = int(accepted.size());
+    const QList<ManagedObject> accepted = context.executeFetchRequest(request);
+    if (!context.deleteObjects(accepted) || !context.save())
+        return 0;
+    return int(accepted.size());
 }
 
 void PendingUpload::writeStamp()

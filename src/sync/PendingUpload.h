@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 
+class ManagedObjectContext;
 class ProgressOverlay;
 class ViewController;
 
@@ -57,6 +58,9 @@ public:
     // The pending list: OFFLINE and ERROR orders by reference ascending, so records saved
     // offline ("999999999") go before refused ones ("ERROR").
     static FetchRequest pendingListRequest();
+    // Deletes the pending records with one of these unique_reference values and saves; the
+    // number removed (0 when the save failed: they stay, and the back end knows a re-send).
+    static int removeAccepted(ManagedObjectContext& context, const QStringList& references);
 
     static constexpr std::chrono::milliseconds pauseBeforeEachRecord{1000};
     static constexpr std::chrono::milliseconds progressStepPause{10};

@@ -49,7 +49,7 @@ void OrderListScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
     const QStringList names{u"all"_s,     u"in-progress"_s, u"on-hold"_s,
                             u"shipped"_s, u"cancelled"_s,   u"draft"_s};
     for (int scope = 0; scope < names.size(); ++scope) {
-        scenes.append({u"20-orders-%1-%2"_s.arg(scope).arg(names.at(scope)),
+        scenes.append({u"40-orders-%1-%2"_s.arg(scope).arg(names.at(scope)),
                        [scope](AppDelegate& app, Window& window) {
                            app.globalClientName = u"demo"_s;
                            OrderViewController* list = ordersTab(app, window);
@@ -61,7 +61,7 @@ void OrderListScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                        online});
     }
     // The scope bar while searching, with a text typed and Search pressed.
-    scenes.append({u"21-orders-search"_s,
+    scenes.append({u"41-orders-search"_s,
                    [](AppDelegate& app, Window& window) {
                        app.globalClientName = u"demo"_s;
                        OrderViewController* list = ordersTab(app, window);
@@ -71,7 +71,7 @@ void OrderListScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                        list->rebuildResultSet();
                    },
                    online});
-    scenes.append({u"22-orders-request-type-sheet"_s,
+    scenes.append({u"42-orders-request-type-sheet"_s,
                    [](AppDelegate& app, Window& window) {
                        app.globalClientName = u"demo"_s;
                        app.globalClientOptionCanDisburse = u"YES"_s;
@@ -80,7 +80,7 @@ void OrderListScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                        QTest::mouseClick(list->newRequestButton, Qt::LeftButton);
                    },
                    online});
-    scenes.append({u"23-orders-offline"_s, [](AppDelegate& app, Window& window) {
+    scenes.append({u"43-orders-offline"_s, [](AppDelegate& app, Window& window) {
                        app.globalClientName = u"demo"_s;
                        ordersTab(app, window);
                    }});

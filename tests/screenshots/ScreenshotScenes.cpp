@@ -17,11 +17,12 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
+#include "screenshots/DashboardReportScenes.h"
 #include "screenshots/OrderListScenes.h"
+#include "sync/SyncViewController_iPad.h"
 
 #include <QLabel>
 #include <QTest>
-#include "sync/SyncViewController_iPad.h"
 
 namespace {
 TabBarController* tabs(Window& window)
@@ -156,7 +157,6 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                            ->triggerSegueFromControl(QStringLiteral("_forgotPassword"), nullptr);
                    }});
     ControlScenes::appendTo(scenes);
-    OrderListScenes::appendTo(scenes);
     scenes.append({QStringLiteral("11-help-en"), helpForBrenmoor});
     scenes.append({QStringLiteral("11-help-fr"), helpForBrenmoor,
                    [] { Localization::setPreferredLanguages({QStringLiteral("fr-CA")}); }});
@@ -226,5 +226,7 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                            screen->dspProfile();
                    },
                    loadedBefore});
+    DashboardReportScenes::appendTo(scenes);
+    OrderListScenes::appendTo(scenes);
     return scenes;
 }

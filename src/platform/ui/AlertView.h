@@ -20,6 +20,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -28,4 +29,5 @@ private:
     AlertController* m_alert;
     QWidget* m_card = nullptr;
     QList<QLineEdit*> m_fields;
+    QWidget* m_defaultButton = nullptr;
 };

@@ -581,9 +581,11 @@ void DevServerTest::routing()
         headers = withCookie(headers, applicationCookie(signIn(u"repa1"_s, u"Demo-repa1"_s)));
     CallOptions options;
     options.method = method;
-    // The submissions read their body: the smallest one each accepts.
+    // The submissions and the allocation by HCP read their body: the smallest one each accepts.
     QByteArray body;
-    if (path.endsWith("CreateCallReport"_L1))
+    if (path.endsWith("GetAllocationByRepAndHcpId"_L1))
+        body = R"({"hcpId":"unknown"})";
+    else if (path.endsWith("CreateCallReport"_L1))
         body = "<CallReport/>";
     else if (path.contains("Create"_L1))
         body = "<NewMobileOrderModel><OrderLineItems><NewMobileOrderLineItem><ProductId>1"

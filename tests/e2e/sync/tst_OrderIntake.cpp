@@ -7,10 +7,12 @@
 #include "sync/OrderRequestBody.h"
 #include "sync/UploadAcceptance.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,8 +55,23 @@ private slots:
     void malformedBodyIsRefused_data();
     void malformedBodyIsRefused();
     void callReport();
+    void recordedOrderComesBackAndLowersItsAllocation();
+    void recordedDisbursementLowersItsLot();
+    void allocationByHcp_data();
+    void allocationByHcp();
 
 private:
+    QJsonValue fetch(const QString& path, const QByteArray& body = {});
+    // An HCP address of the representative, the territory of its postal area, and an orderable
+    // allocated product of that territory with its allocation entry.
+    struct Choice
+    {
+        QString addressId;
+        QString territoryId;
+        QJsonObject allocation;
+    };
+    Choice choose();
+    QJsonObject allocationEntry(const QString& territoryId, const QString& productId);
     NetworkResult post(const QString& path, const QByteArray& body,
                        ServiceRequest::Variant variant = ServiceRequest::Variant::Upload);
 
@@ -91,7 +108,7 @@ void TestOrderIntake::cleanup()
 }
 
 NetworkResult TestOrderIntake::post(const QString& path, const QByteArray& body,
-                                      ServiceRequest::Variant variant)
+                                    ServiceRequest::Variant variant)
 {
     return NetworkSession::sendSynchronousDataTaskWithRequest(
         ServiceRequest::request(variant, m_server.baseUrl().toString(), path, body));
@@ -198,6 +215,152 @@ void TestOrderIntake::callReport()
     QCOMPARE(refused.httpStatus, 400);
     QCOMPARE(post(u"CreateCallReport"_s, "<CallReport/>"_ba).body,
              "Call report received [CR:3000002]"_ba);
+}
+
+QJsonValue TestOrderIntake::fetch(const QString& path, const QByteArray& body)
+{
+    const NetworkResult result = post(path, body, ServiceRequest::Variant::Json);
+    const QJsonDocument document = QJsonDocument::fromJson(result.body);
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+QJsonObject TestOrderIntake::allocationEntry(const QString& territoryId, const QString& productId)
+{
+    const QJsonArray territories =
+        fetch(u"Services/GetAllocationByRepId"_s).toObject().value("Territories"_L1).toArray();
+    for (const QJsonValue& territory : territories) {
+        for (const QJsonValue& entry : territory.toObject().value("Allocations"_L1).toArray()) {
+            const QJsonObject allocation = entry.toObject();
+            if (allocation.value("TerritoryId"_L1).toString() == territoryId &&
+                allocation.value("ProductId"_L1).toString() == productId)
+                return allocation;
+        }
+    }
+    return {};
+}
+
+TestOrderIntake::Choice TestOrderIntake::choose()
+{
+    QHash<QString, QString> territoryOfArea;
+    for (const QJsonValue& area : fetch(u"Services/GetFSAByUserId"_s).toArray())
+        territoryOfArea.insert(area.toObject().value("FSA"_L1).toString().toUpper(),
+                               area.toObject().value("TerritoryId"_L1).toString());
+    const QJsonArray territories =
+        fetch(u"Services/GetAllocationByRepId"_s).toObject().value("Territories"_L1).toArray();
+    for (const QJsonValue& hcp : fetch(u"Services/GetActiveHcpsInARepsReach"_s).toArray()) {
+        const QString territoryId = territoryOfArea.value(
+            hcp.toObject().value("PostalCode"_L1).toString().left(3).toUpper());
+        for (const QJsonValue& territory : territories) {
+            const QJsonObject t = territory.toObject();
+            if (t.value("TerritoryId"_L1).toString() != territoryId)
+                continue;
+            for (const QJsonValue& entry : t.value("Allocations"_L1).toArray()) {
+                if (entry.toObject().value("AvailableAllocation"_L1).toInt() >= 2)
+                    return {hcp.toObject().value("AddressId"_L1).toString(), territoryId,
+                            entry.toObject()};
+            }
+        }
+    }
+    return {};
+}
+
+void TestOrderIntake::recordedOrderComesBackAndLowersItsAllocation()
+{
+    const Choice choice = choose();
+    QVERIFY(!choice.addressId.isEmpty());
+    const QString productId = choice.allocation.value("ProductId"_L1).toString();
+    const int available = choice.allocation.value("AvailableAllocation"_L1).toInt();
+    const int max = choice.allocation.value("Max"_L1).toInt();
+    QCOMPARE(choice.allocation.value("TotalMax"_L1).toInt(), max);
+    QCOMPARE(choice.allocation.value("QuantityUsed"_L1).toInt(), max - available);
+    const qsizetype ordersBefore = fetch(u"Services/GetOrdersByRepId"_s).toArray().size();
+
+    OrderRequestBody::Values values;
+    values.set(u"iPadOrderId"_s, u"5A1C9E22-7B3D-4F08-8C61-2D4E6F8A0B1C"_s);
+    values.set(u"TerritoryId"_s, choice.territoryId);
+    values.set(u"ShippingAddressId"_s, choice.addressId);
+    values.set(u"DateCreated"_s, u"2026-03-14T09:26:53Z"_s);
+    values.set(u"Shipping_Type"_s, u"Ground"_s);
+    const QByteArray document = OrderRequestBody::orderRequestBodyWithValues(
+        values, {{productId, u"2"_s, std::nullopt}},
+        {{u"ScheduledOrderMonths"_s, 0}, {u"ScheduledOrderTimes"_s, 0}});
+    QCOMPARE(post(u"Services/CreateOrder"_s, document).body, "Order received [SR:1000001]"_ba);
+    // A re-send after a lost answer changes nothing.
+    QCOMPARE(post(u"Services/CreateOrder"_s, document).body, "Order received [SR:1000001]"_ba);
+
+    const QJsonArray orders = fetch(u"Services/GetOrdersByRepId"_s).toArray();
+    QCOMPARE(orders.size(), ordersBefore + 1);
+    const QJsonObject copy = orders.last().toObject();
+    QCOMPARE(copy.value("refprefix"_L1).toString(), u"SR"_s);
+    QCOMPARE(copy.value("reference"_L1).toString(), u"1000001"_s);
+    QCOMPARE(copy.value("shipping_addressid"_L1).toString(), choice.addressId);
+    QCOMPARE(copy.value("datecreated"_L1).toString(), u"2026-03-14T09:26:53"_s);
+    const QJsonObject line = copy.value("orderLineItems"_L1).toArray().first().toObject();
+    QCOMPARE(line.value("ProductId"_L1).toString(), productId);
+    QCOMPARE(line.value("quantityordered"_L1).toInt(), 2);
+
+    const QJsonObject lowered = allocationEntry(choice.territoryId, productId);
+    QCOMPARE(lowered.value("AvailableAllocation"_L1).toInt(), available - 2);
+    QCOMPARE(lowered.value("QuantityUsed"_L1).toInt(), max - available + 2);
+    QCOMPARE(lowered.value("PercentageUsed"_L1).toDouble(),
+             std::round(1000.0 * (max - available + 2) / max) / 10.0);
+}
+
+void TestOrderIntake::recordedDisbursementLowersItsLot()
+{
+    const QJsonObject lot =
+        fetch(u"Services/GetRepInventoryByRepId"_s).toArray().first().toObject();
+    const QString lotCode = lot.value("LotCode"_L1).toString();
+    const QString productId = lot.value("ProductId"_L1).toString();
+    const int quantity = lot.value("QtyAvailable"_L1).toInt();
+    const qsizetype before = fetch(u"Services/GetDisbursementsByRepId"_s).toArray().size();
+
+    OrderRequestBody::Values values;
+    values.set(u"iPadOrderId"_s, u"D-1"_s);
+    const QByteArray document =
+        OrderRequestBody::orderRequestBodyWithValues(values, {{productId, u"1"_s, lotCode}}, {});
+    QCOMPARE(post(u"Services/CreateDisbursement"_s, document).body,
+             "Disbursement received [DB:2000001]"_ba);
+
+    const QJsonArray disbursements = fetch(u"Services/GetDisbursementsByRepId"_s).toArray();
+    QCOMPARE(disbursements.size(), before + 1);
+    QCOMPARE(disbursements.last().toObject().value("reference"_L1).toString(), u"2000001"_s);
+    for (const QJsonValue& entry : fetch(u"Services/GetRepInventoryByRepId"_s).toArray()) {
+        if (entry.toObject().value("LotCode"_L1).toString() == lotCode &&
+            entry.toObject().value("ProductId"_L1).toString() == productId)
+            QCOMPARE(entry.toObject().value("QtyAvailable"_L1).toInt(), quantity - 1);
+    }
+}
+
+void TestOrderIntake::allocationByHcp_data()
+{
+    QTest::addColumn<QByteArray>("body"); // "HCP" is replaced by a known address id
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("territories");
+    QTest::newRow("a known HCP: its own territory") << R"({"hcpId":"HCP"})"_ba << 200 << 1;
+    QTest::newRow("an unknown HCP: none") << R"({"hcpId":"nobody"})"_ba << 200 << 0;
+    QTest::newRow("not JSON") << "hcpId=1"_ba << 400 << 0;
+    QTest::newRow("a number") << R"({"hcpId":17})"_ba << 400 << 0;
+}
+
+void TestOrderIntake::allocationByHcp()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(int, territories);
+    const Choice choice = choose();
+    QVERIFY(!choice.addressId.isEmpty());
+    body.replace("HCP", choice.addressId.toUtf8());
+    const NetworkResult result =
+        post(u"Services/GetAllocationByRepAndHcpId"_s, body, ServiceRequest::Variant::Json);
+    QCOMPARE(result.httpStatus, status);
+    if (status != 200)
+        return;
+    const QJsonArray found =
+        QJsonDocument::fromJson(result.body).object().value("Territories"_L1).toArray();
+    QCOMPARE(found.size(), territories);
+    if (territories > 0)
+        QCOMPARE(found.first().toObject().value("TerritoryId"_L1).toString(), choice.territoryId);
 }
 
 QTEST_GUILESS_MAIN(TestOrderIntake)

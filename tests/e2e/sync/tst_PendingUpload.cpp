@@ -193,7 +193,7 @@ void TestPendingUploadCalls::cleanup()
 }
 
 Order TestPendingUploadCalls::addOrder(const QString& projectcode, const QString& status,
-                                const QString& id, int lines)
+                                       const QString& id, int lines)
 {
     Order order(context().insertNewObject(Order::entityName()));
     order.setProjectcode(projectcode);
