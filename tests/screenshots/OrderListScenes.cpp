@@ -6,6 +6,7 @@
 #include "orders/OrderViewController.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TabBarItem.h"
@@ -23,15 +24,19 @@ namespace {
 // Signed in with the sample orders, on the Orders tab.
 OrderViewController* ordersTab(AppDelegate& app, Window& window)
 {
+    // The login screen's configuration found no server: its alert is not part of these scenes.
+    AlertPresenter::instance().reset();
     SampleOrders::insertShowcase(*app.managedObjectContext(),
                                  QDateTime(QDate(2025, 3, 14), QTime(10, 0), QTimeZone::utc()));
     app.managedObjectContext()->save();
     auto* tabs = qobject_cast<TabBarController*>(window.rootViewController());
-    tabs->removeViewController(tabs->viewControllerWithTag(TabBarController::LoginTag));
+    // Orders is chosen before the login tab goes, so Home never appears (its load would cover
+    // the list with its overlay).
     for (ViewController* child : tabs->viewControllers())
         child->tabBarItem()->setEnabled(true);
-    tabs->setTabBarHidden(false);
     tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::OrdersTag));
+    tabs->removeViewController(tabs->viewControllerWithTag(TabBarController::LoginTag));
+    tabs->setTabBarHidden(false);
     TabBarController::setSyncBadge(tabs, 1);
     auto* navigation = qobject_cast<NavigationController*>(
         tabs->viewControllerWithTag(TabBarController::OrdersTag));
@@ -83,5 +88,6 @@ void OrderListScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
     scenes.append({u"43-orders-offline"_s, [](AppDelegate& app, Window& window) {
                        app.globalClientName = u"demo"_s;
                        ordersTab(app, window);
+                       QTest::qWait(20);
                    }});
 }
