@@ -95,9 +95,19 @@ struct Fixture
     QString path() const { return stack->storeFilePath(); }
 };
 
+// Made by the first benchmark that runs; main drops it (and its folder) before the
+// application object goes.
+std::unique_ptr<Fixture>& sharedFixture()
+{
+    static std::unique_ptr<Fixture> shared;
+    return shared;
+}
+
 Fixture& fixture()
 {
-    static Fixture* shared = new Fixture();
+    std::unique_ptr<Fixture>& shared = sharedFixture();
+    if (!shared)
+        shared = std::make_unique<Fixture>();
     return *shared;
 }
 
@@ -423,5 +433,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedFixture().reset();
     return 0;
 }
