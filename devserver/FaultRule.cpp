@@ -104,8 +104,8 @@ std::optional<FaultRule> FaultRule::parse(const QString& text, QString* error)
             } else if (word == "type"_L1 && !argument.trimmed().isEmpty()) {
                 spec.contentType = argument.trimmed().toUtf8();
             } else {
-                *error = u"with a body only delay, status and type may come first: \"%1\""_s.arg(
-                    token);
+                *error =
+                    u"with a body only delay, status and type may come first: \"%1\""_s.arg(token);
                 return std::nullopt;
             }
         }

@@ -75,8 +75,9 @@ const std::array<QString, 10> kStrengths{
 
 // Every status the order list's scopes show, call reports among them.
 const std::array<QString, 8> kStatuses{
-    u"Shipped"_s,   u"SentToWarehouse"_s, u"ReadyForShipping"_s, u"OnHold"_s,
-    u"Cancelled"_s, u"Active"_s,          u"New"_s,              u"CallReport"_s,
+    u"Shipped"_s, u"SentToWarehouse"_s, u"ReadyForShipping"_s,
+    u"OnHold"_s,  u"Cancelled"_s,       u"Active"_s,
+    u"New"_s,     u"CallReport"_s,
 };
 
 // Order references of varied length, as the numeric-aware order sorts them: mostly six

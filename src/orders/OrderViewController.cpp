@@ -128,8 +128,7 @@ void OrderViewController::buildViews()
     column->addWidget(topnavbar);
 
     QStringList scopes;
-    for (const char* title :
-         {"All", "In Progress", "On Hold", "Shipped", "Cancelled", "**Draft**"})
+    for (const char* title : {"All", "In Progress", "On Hold", "Shipped", "Cancelled", "**Draft**"})
         scopes.append(localized(QLatin1String(title)));
     auto* scopeRow = new QWidget(this);
     scopeRow->setObjectName(u"scopeRow"_s);
@@ -163,7 +162,8 @@ void OrderViewController::buildViews()
                 didSelectRow(row);
             });
             if (QPushButton* button = cell->viewDetailsButton())
-                connect(button, &QPushButton::clicked, this, [this, button] { goToDetails(button); });
+                connect(button, &QPushButton::clicked, this,
+                        [this, button] { goToDetails(button); });
             return cell;
         });
     }
@@ -175,7 +175,8 @@ void OrderViewController::buildViews()
     column->addWidget(offlineBar);
 
     connectSegue(newRequestButton, OrderScenes::newOrderSegue);
-    connect(segmentBar, &SegmentedControl::valueChanged, this, &OrderViewController::segmentClicked);
+    connect(segmentBar, &SegmentedControl::valueChanged, this,
+            &OrderViewController::segmentClicked);
     connect(segmentedControl, &SegmentedControl::valueChanged, this,
             &OrderViewController::segmentClicked);
     connect(searchBar, &SearchBar::editingBegan, this, &OrderViewController::searchEditingBegan);
@@ -207,8 +208,8 @@ void OrderViewController::applyAppearance()
                                    NamedColours::colour(u"custom-gray-universal"_s));
     searchBar->setButtonTitleColour(NamedColours::colour(u"custom-white-universal"_s));
     for (SegmentedControl* control :
-         {static_cast<SegmentedControl*>(segmentBar), static_cast<SegmentedControl*>(segmentedControl),
-          searchBar->scopeBar()}) {
+         {static_cast<SegmentedControl*>(segmentBar),
+          static_cast<SegmentedControl*>(segmentedControl), searchBar->scopeBar()}) {
         control->setTintColour(Qt::white);
         control->setSelectedTitleColour(Qt::black);
     }
@@ -344,8 +345,8 @@ void OrderViewController::didSelectRow(int row)
     auto* cell = qobject_cast<OrderCell*>(tableView->cellForRow(row));
     if (cell == nullptr)
         return;
-    if (auto* button = qobject_cast<QAbstractButton*>(
-            ViewTags::viewWithTag(cell, OrderCell::viewDetailsTag)))
+    if (auto* button =
+            qobject_cast<QAbstractButton*>(ViewTags::viewWithTag(cell, OrderCell::viewDetailsTag)))
         goToDetails(button);
 }
 
@@ -482,12 +483,12 @@ void OrderViewController::presentRequestTypeSheet()
             app->globalMode = mode;
         self->performSegueWithIdentifier(OrderScenes::newOrderSegue, self);
     };
-    alertController = RequestTypeSheet::make(
-        [start] { start(OptionalText()); }, [start] { start(u"DISBURSEMENT"_s); },
-        [self] {
-            if (self)
-                self->alertController.reset();
-        });
+    alertController = RequestTypeSheet::make([start] { start(OptionalText()); },
+                                             [start] { start(u"DISBURSEMENT"_s); },
+                                             [self] {
+                                                 if (self)
+                                                     self->alertController.reset();
+                                             });
     alertController->setPopoverSource(this,
                                       ScreenRoutines::sourceRectForCenteredAlertController(this));
     AlertPresenter::instance().present(alertController);
