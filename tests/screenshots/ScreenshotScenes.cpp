@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
 #include "screenshots/DashboardReportScenes.h"
+#include "screenshots/HcpScenes.h"
 #include "screenshots/OrderListScenes.h"
 #include "sync/SyncViewController_iPad.h"
 
@@ -228,5 +229,6 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                    loadedBefore});
     DashboardReportScenes::appendTo(scenes);
     OrderListScenes::appendTo(scenes);
+    HcpScreenshotScenes::appendTo(scenes);
     return scenes;
 }

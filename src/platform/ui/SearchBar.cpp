@@ -4,6 +4,7 @@
 #include "platform/ui/SegmentedControl.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -167,12 +168,31 @@ void SearchBar::sizeToFit()
 bool SearchBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field) {
-        if (event->type() == QEvent::FocusIn && !m_editing) {
-            m_editing = true;
-            emit editingBegan();
-        } else if (event->type() == QEvent::FocusOut && m_editing) {
-            m_editing = false;
-            emit editingEnded();
+        const auto reason = [event] { return static_cast<QFocusEvent*>(event)->reason(); };
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // The window coming to the front puts the focus somewhere; that is not a tap.
+            if (!m_editing && reason() != Qt::ActiveWindowFocusReason) {
+                m_editing = true;
+                emit editingBegan();
+            }
+            break;
+        case QEvent::FocusOut:
+            // Nor is another window going in front: editing goes on when this one returns.
+            if (m_editing && reason() != Qt::ActiveWindowFocusReason) {
+                m_editing = false;
+                emit editingEnded();
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            // A tap into a field that already had the focus without editing.
+            if (!m_editing) {
+                m_editing = true;
+                emit editingBegan();
+            }
+            break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);
