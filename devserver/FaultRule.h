@@ -32,12 +32,19 @@ struct FaultRule
         Deep,       // the answer inside 1,000 nested arrays
         WrongTypes, // every value inside an object of another JSON type
         Drop,       // the request is handled, then the connection closed without an answer
+        Body,       // a given body (text, or a file's bytes) with a status and content type
     };
 
     int delayMs = 0;
     Kind kind = Kind::None;
     int status = 0;
     QString key; // MissingKey
+    // Body: "status:CODE,type:MEDIA,body:TEXT" or "...,file:PATH"; the body or file token
+    // comes last and takes the rest of the text as it stands (commas included). Status 200 and
+    // type application/json unless given.
+    QByteArray contentType;
+    QByteArray body;
+    QString file;
 
     bool isEmpty() const { return delayMs == 0 && kind == Kind::None; }
     QString text() const;

@@ -5,7 +5,9 @@
 #include "hcp/HcpScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
+#include "orders/OrderScenes.h"
 #include "reports/ReportScenes.h"
+#include "storyboard/PlaceholderScenes.h"
 #include "storyboard/PlaceholderViewController.h"
 #include "storyboard/RequestFormPlaceholder.h"
 #include "sync/SyncScenes.h"
@@ -25,6 +27,7 @@ void MainStoryboard::build(Storyboard& board)
     // Each area registers the scenes and segues it owns.
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
+    OrderScenes::registerIn(board);
     HcpScenes::registerIn(board);
     DashboardScenes::registerIn(board);
     ReportScenes::registerIn(board);
@@ -34,6 +37,8 @@ void MainStoryboard::build(Storyboard& board)
     if (!board.hasController(AppScenes::requestForm))
         board.registerController(AppScenes::requestForm,
                                  [] { return new RequestFormPlaceholder(); });
+    // The scenes of later versions stand in as placeholders, so every segue has its ends.
+    PlaceholderScenes::fillIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.
     for (const QString& title : AppScenes::tabTitles()) {
         const QString scene = AppScenes::tabScene(title);

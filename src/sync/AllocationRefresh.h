@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 class ManagedObjectContext;
 class ViewController;
 
@@ -27,7 +29,8 @@ public:
         // By the HCP when globalClientOptionAllocationByHcp is exactly "YES"; nothing happens
         // for a reply without territories.
         static Option hcpDetail(const QString& shipToAddressId);
-        // "No territories defined" / "Please Reload Data" for a reply without territories.
+        // "No territories defined" / "Please Reload Data" for a reply without territories; an
+        // empty array or object ends the session.
         static Option orderList();
         // A Territories value that is JSON null ends the session.
         static Option templateList();
@@ -46,6 +49,8 @@ public:
     };
 
     static Outcome getAllocationDetailData(ViewController* screen, const Option& option);
+    // Tests shorten the call's time-out (0: the recipe's own).
+    static void setCallTimeout(std::chrono::milliseconds timeout);
 
     // The pieces, for the callers' tests.
     static QString servicePath(const Option& option, const OptionalText& allocationByHcp);
