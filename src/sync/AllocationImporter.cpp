@@ -3,7 +3,6 @@
 #include "app/AppDelegate.h"
 #include "app/UserDefaultKeys.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/MessageBar.h"
 #include "security/PXRCrypter.h"
@@ -57,7 +56,6 @@ void AllocationImporter::importHeader(ManagedObjectContext& context, const QJson
 
     // A non-empty allocation id marks that reference data has been loaded once.
     const QVariant idText = JsonValues::asText(id);
-    UserDefaults& defaults = UserDefaults::standard();
     if (idText.isValid())
         UserDefaultKeys::allocationId.write(idText.toString());
     else

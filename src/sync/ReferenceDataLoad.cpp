@@ -15,6 +15,10 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <future>
+#include <optional>
+#include <system_error>
+
 Q_LOGGING_CATEGORY(lcReferenceLoad, "kestrova.sync.load")
 
 using namespace Qt::Literals::StringLiterals;
@@ -124,21 +128,39 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
         return;
     }
     // Judged only: a reply that is not a JSON array or object is the page the server answers
-    // once the sign-in has ended. The importers parse it afterwards.
-    if (!JsonSyntax::isArrayOrObject(result.body)) {
+    // once the sign-in has ended. The importers parse it afterwards. The judging runs beside
+    // the encryption and writing of the data file, which replaces the previous file only once
+    // the reply has passed.
+    std::future<bool> judging;
+    const auto judge = [&body = result.body] { return JsonSyntax::isArrayOrObject(body); };
+    try {
+        judging = std::async(std::launch::async, judge);
+    } catch (const std::system_error&) {
+        std::promise<bool> judged;
+        judged.set_value(judge());
+        judging = judged.get_future();
+    }
+    std::optional<bool> isJson;
+    const auto passed = [&] {
+        if (!isJson)
+            isJson = judging.get();
+        return *isJson;
+    };
+    // A file that cannot be written stops the load like a failed call: the previous file
+    // stays, and nothing is imported from it.
+    const bool written =
+        DataFileContainer::writeDataFile(item.kind, result.body, passPhrase, passed);
+    if (!passed()) {
         stop_process_motion = kStop;
         ended_session_stop = kStop;
         return;
     }
-    // A file that cannot be written stops the load like a failed call: the previous file
-    // stays, and nothing is imported from it.
-    const qint64 judged = timer.elapsed();
-    if (!DataFileContainer::writeDataFile(item.kind, result.body, passPhrase)) {
+    if (!written) {
         qCWarning(lcReferenceLoad).noquote()
             << "the data file of" << item.kind << "was not written";
         stop_process_motion = kStop;
     }
     qCInfo(lcReferenceLoad).noquote()
-        << item.kind << result.body.size() << "bytes: call" << downloaded << "ms, judged"
-        << judged - downloaded << "ms, written" << timer.elapsed() - judged << "ms";
+        << item.kind << result.body.size() << "bytes: call" << downloaded
+        << "ms, judged and written" << timer.elapsed() - downloaded << "ms";
 }

@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/UserDefaultKeys.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreFaultInjection.h"
@@ -354,7 +353,6 @@ void tst_Importers::noTerritories()
 
 void tst_Importers::allocationHeader()
 {
-    UserDefaults& defaults = UserDefaults::standard();
     write(u"ALLOC"_s, R"({"Id":"AL-9","ClientId":"c-1","Name":"2025","Year":null,"Inactive":0,
         "DateStart":"Wed, 1 Jan 2025 00:00:00 GMT","DateEnd":"Wed, 31 Dec 2025 23:59:59 EST"})");
     LoadReport report;
