@@ -1,6 +1,7 @@
 #include "BackEnd.h"
 
 #include "FaultTable.h"
+#include "ReportServices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,12 +71,14 @@ void BackEnd::addRoutes()
     // Reference data, histories and reports: the signed-in representative's data sets.
     for (const QString& path : devserver::ReferenceDataServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::referenceData);
-    for (const QString& path :
-         {u"Services/GetOrdersByTerritoryId"_s, u"Services/GetLastPhysiciansOnlineOrders"_s,
-          u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
-          u"Services/OrderDetailsByProductReport"_s})
+    for (const QString& path : {
+             u"Services/GetOrdersByTerritoryId"_s,
+             u"Services/GetLastPhysiciansOnlineOrders"_s,
+         })
         addRoute(path, kJson, true, &BackEnd::emptyList);
-    addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocation);
+    for (const QString& path : devserver::ReportServices::servicePaths())
+        addRoute(path, kJson, true, &BackEnd::report);
+    addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocationByHcp);
 
     // Submissions: the live form labels its XML "application/json", the re-send "text/html".
     addRoute(u"Services/CreateOrder"_s, kJsonOrUpload, true, &BackEnd::createOrder);
@@ -129,10 +132,8 @@ void BackEnd::reset()
 {
     m_data = SampleData::generate(m_seed, m_size);
     m_sessions.clear();
+    m_orderServices.reset();
     m_referenceData.reset();
-    m_ordersReceived = 0;
-    m_disbursementsReceived = 0;
-    m_callReportsReceived = 0;
 }
 
 int BackEnd::expireSessions()
@@ -206,9 +207,12 @@ HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
     return HttpReply::json(QJsonArray());
 }
 
-HttpReply BackEnd::allocation(const ServiceRequest&, const Session&)
+HttpReply BackEnd::allocationByHcp(const ServiceRequest& request, const Session& session)
 {
-    return HttpReply::json(QJsonObject{{u"Territories"_s, QJsonArray()}});
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.allocationByHcp(request, *rep);
 }
 
 HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& session)
@@ -221,25 +225,37 @@ HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& s
     return reply;
 }
 
-HttpReply BackEnd::createOrder(const ServiceRequest&, const Session&)
+HttpReply BackEnd::report(const ServiceRequest& request, const Session& session)
 {
-    ++m_ordersReceived;
-    return HttpReply::text("Order received [SR:" + QByteArray::number(1000000 + m_ordersReceived) +
-                           "]");
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return HttpReply::jsonText(devserver::ReportServices::body(
+        FaultTable::normalized(request.path), m_referenceData.data(*rep), request.body));
 }
 
-HttpReply BackEnd::createDisbursement(const ServiceRequest&, const Session&)
+HttpReply BackEnd::createOrder(const ServiceRequest& request, const Session& session)
 {
-    ++m_disbursementsReceived;
-    return HttpReply::text(
-        "Disbursement received [DB:" + QByteArray::number(2000000 + m_disbursementsReceived) + "]");
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createOrder(request, *rep);
 }
 
-HttpReply BackEnd::createCallReport(const ServiceRequest&, const Session&)
+HttpReply BackEnd::createDisbursement(const ServiceRequest& request, const Session& session)
 {
-    ++m_callReportsReceived;
-    return HttpReply::text(
-        "Call report received [CR:" + QByteArray::number(3000000 + m_callReportsReceived) + "]");
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createDisbursement(request, *rep);
+}
+
+HttpReply BackEnd::createCallReport(const ServiceRequest& request, const Session& session)
+{
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return m_orderServices.createCallReport(request, *rep);
 }
 
 HttpReply BackEnd::probeImage(const ServiceRequest&, const Session&)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpReply.h"
+#include "OrderServices.h"
 #include "ReferenceDataServices.h"
 #include "SampleData.h"
 #include "ServiceRequest.h"
@@ -32,6 +33,7 @@ public:
     int expireSessions();
     const SessionStore& sessions() const { return m_sessions; }
     const SampleData& data() const { return m_data; }
+    const OrderIntake& intake() const { return m_orderServices.intake(); }
 
     // The page the server answers a Services call with once its cookie is missing or expired.
     static QByteArray loginPage();
@@ -57,8 +59,9 @@ private:
     HttpReply forgotPassword(const ServiceRequest& request, const Session& session);
     HttpReply clientById(const ServiceRequest& request, const Session& session);
     HttpReply emptyList(const ServiceRequest& request, const Session& session);
-    HttpReply allocation(const ServiceRequest& request, const Session& session);
+    HttpReply allocationByHcp(const ServiceRequest& request, const Session& session);
     HttpReply referenceData(const ServiceRequest& request, const Session& session);
+    HttpReply report(const ServiceRequest& request, const Session& session);
     HttpReply createOrder(const ServiceRequest& request, const Session& session);
     HttpReply createDisbursement(const ServiceRequest& request, const Session& session);
     HttpReply createCallReport(const ServiceRequest& request, const Session& session);
@@ -70,9 +73,7 @@ private:
     SessionStore m_sessions;
     devserver::ReferenceDataServices m_referenceData;
     QHash<QString, Route> m_routes;
-    int m_ordersReceived = 0;
-    int m_disbursementsReceived = 0;
-    int m_callReportsReceived = 0;
+    OrderServices m_orderServices{m_referenceData};
 };
 
 } // namespace devserver

@@ -1,8 +1,11 @@
 #include "ReferenceDataServices.h"
 
 #include "ReferenceDataGenerator.h"
+#include "ReportServices.h"
 
 #include <QJsonDocument>
+
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -62,8 +65,10 @@ QJsonArray lineItems(const ReferenceData::Order& order, bool disbursement,
 // What an order and a disbursement share: the ship-to and the references.
 QJsonObject orderHead(const ReferenceData& data, const ReferenceData::Order& order)
 {
-    const ReferenceData::Hcp* hcp =
-        order.hcpIndex < data.hcps.size() ? &data.hcps.at(order.hcpIndex) : nullptr;
+    // A recorded order to a ship-to the data does not know has no HCP (index -1).
+    const ReferenceData::Hcp* hcp = order.hcpIndex >= 0 && order.hcpIndex < data.hcps.size()
+                                        ? &data.hcps.at(order.hcpIndex)
+                                        : nullptr;
     const ReferenceData::Address address = hcp ? hcp->address : ReferenceData::Address();
     QJsonObject o{
         {u"orderId"_s, order.orderId},
@@ -140,6 +145,13 @@ const ReferenceData& ReferenceDataServices::data(const Representative& represent
                               ReferenceDataGenerator::generate(m_seed, m_scale, who));
     }
     return found.value();
+}
+
+ReferenceData& ReferenceDataServices::change(const Representative& representative)
+{
+    data(representative);
+    m_bodies.remove(representative.userName);
+    return m_data[representative.userName];
 }
 
 QByteArray ReferenceDataServices::body(const QString& path, const Representative& representative)
@@ -268,11 +280,14 @@ QJsonArray ReferenceDataServices::products(const ReferenceData& data)
     return array;
 }
 
-QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
+QJsonObject ReferenceDataServices::allocation(const ReferenceData& data,
+                                              const QString& onlyTerritory)
 {
     const auto index = productIndex(data);
     QJsonArray territories;
     for (const ReferenceData::TerritoryItems& items : data.orderItems) {
+        if (!onlyTerritory.isEmpty() && items.territoryId != onlyTerritory)
+            continue;
         const ReferenceData::Territory* territory = data.territory(items.territoryId);
         QJsonArray available;
         for (const QString& id : items.orderableProductIds)
@@ -280,11 +295,12 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
                                                               ? QJsonValue(id.toLongLong())
                                                               : QJsonValue(id)}});
         QJsonArray allocations;
-        for (const ReferenceData::Allocation& a : data.allocations) {
+        for (qsizetype i = 0; i < data.allocations.size(); ++i) {
+            const ReferenceData::Allocation& a = data.allocations.at(i);
             if (a.territoryId != items.territoryId)
                 continue;
             const ReferenceData::Product* product = index.value(a.productId);
-            allocations.append(QJsonObject{
+            QJsonObject entry{
                 {u"TerritoryId"_s, a.territoryId},
                 {u"EntityName"_s, territory ? territory->name : QString()},
                 {u"ProductId"_s, a.productId},
@@ -295,7 +311,10 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
                 {u"AvailableInventory"_s, a.inventory},
                 {u"LowLevelQuantity"_s, a.lowLevel},
                 {u"OrderMax"_s, a.orderMax},
-            });
+            };
+            // The figures the dashboard and the territory allocation report read.
+            ReportServices::addAllocationFigures(entry, a, int(i));
+            allocations.append(entry);
         }
         territories.append(QJsonObject{
             {u"TerritoryId"_s, items.territoryId},
@@ -304,6 +323,9 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data)
             {u"Allocations"_s, allocations},
         });
     }
+    // The whole reply (not one HCP's territory) also holds the reports' edge cases.
+    if (onlyTerritory.isEmpty())
+        ReportServices::appendReportTerritories(territories, data);
     return QJsonObject{
         {u"Id"_s, data.allocationId},
         {u"ClientId"_s, data.clientId},
@@ -353,12 +375,13 @@ QJsonArray ReferenceDataServices::inventory(const ReferenceData& data)
 {
     const auto index = productIndex(data);
     QJsonArray array;
-    for (const ReferenceData::Lot& lot : data.lots) {
+    for (qsizetype i = 0; i < data.lots.size(); ++i) {
+        const ReferenceData::Lot& lot = data.lots.at(i);
         const ReferenceData::Product* product = index.value(lot.productId);
         array.append(QJsonObject{
             {u"LotCode"_s, lot.lotCode},
             {u"ProductId"_s, lot.productId},
-            {u"QtyAvailable"_s, lot.quantity},
+            {u"QtyAvailable"_s, ReportServices::lotQuantity(lot, int(i))},
             {u"ProductName"_s, product ? product->name : QString()},
         });
     }

@@ -27,6 +27,9 @@ public:
     // The reply body of a service for the representative (compact JSON).
     QByteArray body(const QString& path, const Representative& representative);
     const ReferenceData& data(const Representative& representative);
+    // The representative's data for a change (a recorded order, a lowered allocation): the
+    // replies made from it before are made again.
+    ReferenceData& change(const Representative& representative);
     void reset();
 
     // The JSON of each data set, for tests and later services.
@@ -34,7 +37,8 @@ public:
     static QJsonArray orders(const ReferenceData& data);
     static QJsonArray disbursements(const ReferenceData& data);
     static QJsonArray products(const ReferenceData& data);
-    static QJsonObject allocation(const ReferenceData& data);
+    // Every territory, or only the one named.
+    static QJsonObject allocation(const ReferenceData& data, const QString& onlyTerritory = {});
     static QJsonObject user(const ReferenceData& data);
     static QJsonArray territories(const ReferenceData& data);
     static QJsonArray postalAreas(const ReferenceData& data);

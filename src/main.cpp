@@ -1,33 +1,6 @@
-#include "app/AppDelegate.h"
-#include "platform/foundation/InstallationSettings.h"
-#include "platform/ui/ApplicationLifecycle.h"
-#include "platform/ui/KeyboardMonitor.h"
-#include "platform/ui/Window.h"
-#include "storyboard/MainStoryboard.h"
-
-#include <QApplication>
+#include "storyboard/ApplicationMain.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestrova"));
-    QApplication::setOrganizationName(QStringLiteral("Kestrova"));
-    InstallationSettings::instance().load(
-        InstallationSettings::pathFromArguments(QApplication::arguments()));
-
-    AppDelegate delegate;
-    ApplicationLifecycle lifecycle(&delegate);
-    KeyboardMonitor::start();
-
-    // The main storyboard's initial controller becomes the window's root before launch.
-    const Storyboard& storyboard = MainStoryboard::instance();
-    delegate.setStoryboard(&storyboard);
-    Window window;
-    window.setWindowTitle(QStringLiteral("Kestrova"));
-    delegate.window = &window;
-    if (!lifecycle.launch())
-        return 1;
-    window.setRootViewController(storyboard.instantiateInitialViewController());
-    window.show();
-    return QApplication::exec();
+    return ApplicationMain::run(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/store/FetchedResultsController.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/Storyboard.h"
@@ -22,6 +23,9 @@
 #include "store/StoreStack.h"
 
 #include <QLabel>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcApp, "kestrova.app")
 
 namespace {
 AppDelegate* g_shared = nullptr;
@@ -63,6 +67,9 @@ QColor AppDelegate::barColourForEnvironment(const QString& environment)
 bool AppDelegate::applicationDidFinishLaunching()
 {
     const QString environment = BundleInfo::environment();
+    // Every back button: the image stretched between a left cap of 13 and a right cap of 6.
+    Theme::appearance().backButtonImage = QStringLiteral("button_back");
+    Theme::appearance().backButtonCapInsets = QMargins(13, 0, 6, 0);
     // The data files' pass phrase: an installation setting whose default is the built-in one.
     storagePivot = SecuritySettings::storagePivot();
     Theme::appearance().navigationBarTint = barColourForEnvironment(environment);
@@ -138,13 +145,31 @@ void AppDelegate::applicationDidBecomeActive()
 
 void AppDelegate::applicationWillTerminate()
 {
+    qCInfo(lcApp) << "terminating: clean-up";
     FetchedResultsController::deleteCacheWithName(QString());
     UserDefaults& defaults = UserDefaults::standard();
     const QStringList removed = UserDefaultKeys::removedAtTermination(defaults.allKeys());
     for (const QString& key : removed)
         defaults.removeObject(key);
     defaults.synchronize();
-    saveContext();
+    saveAtTermination();
+}
+
+void AppDelegate::saveAtTermination()
+{
+    StoreStack& store = *m_store;
+    if (!store.hasContext())
+        return; // nothing was ever changed in this run
+    ManagedObjectContext* context = store.managedObjectContext();
+    if (!context->hasChanges())
+        return;
+    // A failed commit keeps the changes, so the second try writes them all again.
+    if (context->save() || context->save())
+        return;
+    qCCritical(lcApp).nospace() << "the store could not be saved at termination: "
+                                << context->unsavedObjectCount() << " changed records are lost ("
+                                << context->lastError() << ")";
+    m_terminationStatus = 1;
 }
 
 bool AppDelegate::shouldAllowExtensionPointIdentifier(const QString& identifier)

@@ -46,6 +46,7 @@ public:
     void applicationWillEnterForeground() override;
     void applicationDidBecomeActive() override;
     void applicationWillTerminate() override;
+    int terminationStatus() const override { return m_terminationStatus; }
     bool shouldAllowExtensionPointIdentifier(const QString& identifier) override;
     void befresh();
 
@@ -151,7 +152,11 @@ public:
 
 private:
     void showStoreFailure(const QString& message);
+    // The last save of the run: retried once; what still fails is logged (a count, no values)
+    // and makes the exit status non-zero. No alert: nobody would see it.
+    void saveAtTermination();
 
     std::unique_ptr<StoreStack> m_store;
+    int m_terminationStatus = 0;
     const Storyboard* m_storyboard = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/KBKeyboardHandlerDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/KeyboardMonitor.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
 KBKeyboardHandler::KBKeyboardHandler(QObject* parent)
@@ -62,8 +63,18 @@ void KBKeyboardHandler::retrieveFrameFromNotification(const Notification& notifi
 
 void KBKeyboardHandler::notifySizeChanged(const QSizeF& delta, const Notification& notification)
 {
-    // Widgets lay out at once; the keyboard's own duration and curve have nothing to follow.
-    Q_UNUSED(notification)
-    if (KBKeyboardHandlerDelegate* target = delegate())
-        target->keyboardSizeChanged(delta);
+    KBKeyboardHandlerDelegate* target = delegate();
+    if (target == nullptr)
+        return;
+    // Whatever layout the delegate changes moves with the keyboard: its duration and curve,
+    // where the notification gives them; without a duration the change is made at once.
+    ViewAnimation::Parameters animation;
+    const QVariantMap& info = notification.userInfo;
+    const QVariant duration = info.value(QLatin1String(KeyboardMonitor::animationDurationKey));
+    if (duration.isValid())
+        animation.durationMs = qMax(0, qRound(duration.toDouble() * 1000.0));
+    const QVariant curve = info.value(QLatin1String(KeyboardMonitor::animationCurveKey));
+    if (curve.isValid())
+        animation.curve = static_cast<QEasingCurve::Type>(curve.toInt());
+    ViewAnimation::animate(animation, [target, delta] { target->keyboardSizeChanged(delta); });
 }

@@ -10,6 +10,8 @@
 #include "platform/foundation/ValueText.h"
 #include "platform/net/NetworkSession.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/StatusOverlay.h"
+#include "platform/ui/Window.h"
 #include "security/DataFileReader.h"
 #include "security/PXRCrypter.h"
 #include "store/SharedFetches.h"
@@ -59,7 +61,13 @@ void ClientConfigurationLoader::updateClientData(ViewController* screen,
             ServiceRequest::Variant::Json, textOrEmpty(baseUrl),
             QStringLiteral("Services/GetClientById"), ServiceRequest::jsonBody(body));
         ServerTrust::applyTo(request);
+        // The main thread waits next, up to the call's time-out: the overlay says so, painted
+        // over the login screen before the wait begins.
+        StatusOverlay::show();
+        if (Window* window = Window::keyWindow())
+            window->paintNow();
         const NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(request);
+        StatusOverlay::dismiss();
         if (result.hasTransportError() || result.httpStatus != 200) {
             fail(screen, QStringLiteral("Connection is not available"), onFailure);
             return;

@@ -16,7 +16,8 @@ class ClientConfigurationLoader
 public:
     enum class Loader { Login, Reload };
 
-    // The login loader; blocks the main thread while it waits (at most the call's time-out).
+    // The login loader; blocks the main thread while it waits (at most the call's time-out),
+    // with the status overlay shown over the screen.
     // onFailure runs after a failure's message (the screen stops its indicator and marks the
     // sign-in as not done).
     static void updateClientData(ViewController* screen, const OptionalText& baseUrl,

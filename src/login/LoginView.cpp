@@ -1,11 +1,14 @@
 #include "login/LoginView.h"
 
+#include "platform/ui/ViewAnimation.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 LoginView::LoginView(QWidget* parent)
     : QWidget(parent)
@@ -87,14 +90,34 @@ LoginView::LoginView(QWidget* parent)
     btnPolitique = makeFooterLink(QStringLiteral("Politique de confidentialité"));
     lblAppVersion = new QLabel(this);
     lblAppVersion->setStyleSheet(QStringLiteral("color: rgba(255,255,255,200); font-size: 13px;"));
-    lblAppVersion->setAccessibleName(QStringLiteral("Version"));
+    // Its accessible name is its text, set with it.
 }
 
 void LoginView::setCardOffset(int loginViewVertical, int logotypeTrailing)
 {
     m_cardOffset = loginViewVertical;
     m_logoSpacing = logotypeTrailing;
-    layoutChildren();
+    const QPointF target(loginViewVertical, logotypeTrailing);
+    if (m_movement != nullptr)
+        m_movement->stop();
+    const std::optional<ViewAnimation::Parameters> animation = ViewAnimation::current();
+    if (!animation || target == m_shown || !isVisible()) {
+        m_shown = target;
+        layoutChildren();
+        return;
+    }
+    if (m_movement == nullptr) {
+        m_movement = new QVariantAnimation(this);
+        connect(m_movement, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            m_shown = value.toPointF();
+            layoutChildren();
+        });
+    }
+    m_movement->setStartValue(m_shown);
+    m_movement->setEndValue(target);
+    m_movement->setDuration(animation->durationMs);
+    m_movement->setEasingCurve(animation->curve);
+    m_movement->start();
 }
 
 void LoginView::resizeEvent(QResizeEvent* event)
@@ -108,10 +131,11 @@ void LoginView::layoutChildren()
     backgroundImage->setGeometry(rect());
     card->adjustSize();
     const int cardX = (width() - card->width()) / 2;
-    const int cardY = (height() - card->height()) / 2 + 50 + m_cardOffset;
+    const int cardY = (height() - card->height()) / 2 + 50 + qRound(m_shown.x());
     card->move(cardX, cardY);
     const int logoHeight = 110;
-    logo_hdr->setGeometry(0, qMax(10, cardY - logoHeight - m_logoSpacing / 2), width(), logoHeight);
+    logo_hdr->setGeometry(0, qMax(10, cardY - logoHeight - qRound(m_shown.y()) / 2), width(),
+                          logoHeight);
     lblAppVersion->adjustSize();
     lblAppVersion->move(width() - lblAppVersion->width() - 18,
                         height() - lblAppVersion->height() - 14);

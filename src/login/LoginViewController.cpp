@@ -67,7 +67,23 @@ bool LoginViewController::isLoggedIn() const
 
 void LoginViewController::viewDidLoad()
 {
-    AppDelegate* app = AppDelegate::shared();
+    buildView();
+    restNotSignedIn();
+    lockTabsUntilSignIn();
+    prepareCredentialFields();
+    chooseBaseUrl();
+    applyClientRow();
+    showLogoAndBackground();
+    prepareRememberMe();
+    setCaptionsAndActions();
+    startKeyboardHandler();
+    startLocationWhereTracked();
+    showVersion();
+    loadClientConfiguration();
+}
+
+void LoginViewController::buildView()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new LoginView(this);
@@ -76,32 +92,40 @@ void LoginViewController::viewDidLoad()
     m_signIn->stopIndicator = [this] { stopIndicator(); };
     m_signIn->rememberSwitchOn = [this] { return m_view->Remember_Button->isChecked(); };
     m_signIn->openApplication = [this] { openApplication(); };
+}
 
-    // 1. Not signed in; the indicator rests.
+void LoginViewController::restNotSignedIn()
+{
     m_signIn->isLoggedIn = false;
     stopIndicator();
+}
 
-    // 3. The other tabs are titled and locked until sign-in.
-    if (TabBarControllerBase* tabs = tabBarController()) {
-        static const char* const titles[] = {nullptr, "Home",    "Orders", "HCPs",
-                                             "Sync",  "Reports", "Help"};
-        for (ViewController* child : tabs->viewControllers()) {
-            TabBarItem* item = child->tabBarItem();
-            const int tag = item->tag();
-            if (tag >= 1 && tag <= 6)
-                item->setTitle(localized(QLatin1String(titles[tag])));
-            if (tag != 0)
-                item->setEnabled(false);
-            if (tag == TabBarController::SyncTag)
-                item->setBadgeValue(
-                    app->numberOfflineRecords != 0
-                        ? std::optional<QString>(QString::number(app->numberOfflineRecords))
-                        : std::nullopt);
-        }
-        tabs->setTabBarHidden(true);
+void LoginViewController::lockTabsUntilSignIn()
+{
+    TabBarControllerBase* tabs = tabBarController();
+    if (tabs == nullptr)
+        return;
+    AppDelegate* app = AppDelegate::shared();
+    static const char* const titles[] = {nullptr, "Home",    "Orders", "HCPs",
+                                         "Sync",  "Reports", "Help"};
+    for (ViewController* child : tabs->viewControllers()) {
+        TabBarItem* item = child->tabBarItem();
+        const int tag = item->tag();
+        if (tag >= 1 && tag <= 6)
+            item->setTitle(localized(QLatin1String(titles[tag])));
+        if (tag != 0)
+            item->setEnabled(false);
+        if (tag == TabBarController::SyncTag)
+            item->setBadgeValue(
+                app->numberOfflineRecords != 0
+                    ? std::optional<QString>(QString::number(app->numberOfflineRecords))
+                    : std::nullopt);
     }
+    tabs->setTabBarHidden(true);
+}
 
-    // 4. Credential fields.
+void LoginViewController::prepareCredentialFields()
+{
     QLineEdit* user = m_view->txtUserName;
     QLineEdit* password = m_view->txtPassword;
     ViewTags::setTag(user, userNameTag);
@@ -112,38 +136,53 @@ void LoginViewController::viewDidLoad()
                                   Qt::ImhSensitiveData);
     user->installEventFilter(this);
     password->installEventFilter(this);
+}
 
-    // 5. The environment picks the base URL; any other value keeps the stored one.
+void LoginViewController::chooseBaseUrl()
+{
+    // The environment picks the base URL; any other value keeps the stored one.
     const QString environment = BundleInfo::environment().toLower();
     if (const std::optional<QString> base = ServiceAddress::baseUrlForEnvironment(environment))
         UserDefaultKeys::globalBaseUrl.write(*base);
     globalBaseUrl = UserDefaultKeys::globalBaseUrl.read();
+    m_signIn->globalBaseUrl = globalBaseUrl;
+}
 
-    // 6-7. The client's row, then the screen's copies.
+void LoginViewController::applyClientRow()
+{
+    // The client's row of the built-in table, then the screen's copies of what sign-in needs.
+    AppDelegate* app = AppDelegate::shared();
     ClientTable::apply(*app, BundleInfo::client());
     globalClientId = app->globalClientId;
     globalClientName = app->globalClientName;
     globalLoginMsgDisplay = app->globalLoginMsgDisplay;
     globalLoginMsgEn = app->globalLoginMsgEn;
     globalLoginMsgFr = app->globalLoginMsgFr;
-    m_signIn->globalBaseUrl = globalBaseUrl;
     m_signIn->globalClientId = globalClientId;
     m_signIn->globalClientName = globalClientName;
+}
 
-    // 8-9. Logo and background.
+void LoginViewController::showLogoAndBackground()
+{
     const QPixmap logo = ImageLibrary::image(
         QStringLiteral("logo_") + BundleInfo::client().toLower() + QStringLiteral(".png"));
     m_view->logo_hdr->setPixmap(logo.isNull() ? QPixmap()
                                               : logo.scaledToHeight(96, Qt::SmoothTransformation));
     updateBackground(width() >= height());
+}
 
-    // 10. Placeholders and the remember-me switch.
+void LoginViewController::prepareRememberMe()
+{
     setPlaceholders();
     m_view->Remember_Button->setChecked(hasRememberedUser());
     connect(m_view->Remember_Button, &QCheckBox::toggled, this,
             &LoginViewController::onRememberPassword);
+}
 
-    // 11. Captions.
+void LoginViewController::setCaptionsAndActions()
+{
+    QLineEdit* user = m_view->txtUserName;
+    QLineEdit* password = m_view->txtPassword;
     m_view->lblUsername->setText(localized(QStringLiteral("User Name")));
     m_view->lblPassword->setText(localized(QStringLiteral("Password")));
     m_view->lblRememberMe->setText(localized(QStringLiteral("Remember Me")));
@@ -162,23 +201,38 @@ void LoginViewController::viewDidLoad()
     connect(m_view->btnPolitique, &QPushButton::clicked, this,
             &LoginViewController::goPolitiqueUrl);
     connectSegue(m_view->btnForgotPassword, LoginScenes::forgotPasswordSegue);
+}
 
-    // 12. A new keyboard handler, with this screen as its delegate.
+void LoginViewController::startKeyboardHandler()
+{
+    // One handler for the process, made afresh by each load, with this screen as its delegate.
     if (KBKeyboardHandler* old = keyboardHandlerSlot())
         old->deleteLater();
     auto* handler = new KBKeyboardHandler(qApp);
     handler->setDelegate(this, this);
     keyboardHandlerSlot() = handler;
+}
 
-    // 13. Location, where the client tracks it (the fixes are not used here).
-    if (app->globalLocationTrack == QStringLiteral("YES"))
+void LoginViewController::startLocationWhereTracked()
+{
+    // Where the client tracks location; the fixes are not used on this screen.
+    if (AppDelegate::shared()->globalLocationTrack == QStringLiteral("YES"))
         m_locationManager = ScreenRoutines::CurrentLocationIdentifier(this, {});
+}
 
-    // 14. Version.
+void LoginViewController::showVersion()
+{
     m_view->lblAppVersion->setText(
         QStringLiteral("v%1.%2").arg(BundleInfo::shortVersion(), BundleInfo::buildVersion()));
+    // Read as it shows.
+    m_view->lblAppVersion->setAccessibleName(m_view->lblAppVersion->text());
+}
 
-    // 15. The client configuration; the load waits for it.
+void LoginViewController::loadClientConfiguration()
+{
+    // The load waits for the configuration. The screen loads while it is already showing, so its
+    // view is shown first: the representative sees it during the wait.
+    m_view->show();
     ClientConfigurationLoader::updateClientData(this, globalBaseUrl, globalClientId, [this] {
         stopIndicator();
         m_signIn->isLoggedIn = false;
@@ -278,6 +332,7 @@ void LoginViewController::LoginButton()
 void LoginViewController::startIndicator()
 {
     m_view->myActIndicator->setText(localized(QStringLiteral("Signing in…")));
+    m_view->myActIndicator->setAccessibleName(m_view->myActIndicator->text());
     m_view->myActIndicator->show();
     m_view->UserLoginBtn->setEnabled(false);
     // The next step may block this thread: show the indicator first.

@@ -62,6 +62,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The load, in order.
+    void buildView();
+    void restNotSignedIn();
+    void lockTabsUntilSignIn();
+    void prepareCredentialFields();
+    void chooseBaseUrl();
+    void applyClientRow();
+    void showLogoAndBackground();
+    void prepareRememberMe();
+    void setCaptionsAndActions();
+    void startKeyboardHandler();
+    void startLocationWhereTracked();
+    void showVersion();
+    void loadClientConfiguration();
+
     void startIndicator();
     void stopIndicator();
     void setPlaceholders();

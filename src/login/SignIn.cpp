@@ -21,6 +21,7 @@
 #include "security/KeychainItemWrapper.h"
 #include "security/PXRCrypter.h"
 #include "store/SharedFetches.h"
+#include "store/StoreStack.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -203,23 +204,19 @@ bool SignIn::judgeServerReply(const User& user, const NetworkResult& result)
         context.save(); // a failure here changes nothing for the sign-in
     } else {
         const bool otherUser = !record.isNull();
-        if (otherUser)
-            newUserWipe();
-        storeCookie();
-        UserDefaultKeys::clientId.write(encipheredClientId);
-        ManagedObject fresh = context.insertNewObject(QStringLiteral("Tokenized_Credentials"));
-        fresh.setValue(QStringLiteral("id"), SharedFetches::currentCredentialsId());
-        fresh.setValue(QStringLiteral("clientid"), encipheredClientId);
-        fresh.setValue(QStringLiteral("username"), encipheredUser);
-        fresh.setValue(QStringLiteral("date_validated"), Clock::now());
-        if (!app->saveContext()) {
-            // The store has told the user; the sign-in does not go on.
+        record = ManagedObject(); // the wipe takes it
+        const bool recorded = otherUser ? newUserWipe(encipheredClientId, encipheredUser)
+                                        : recordFirstUser(encipheredClientId, encipheredUser);
+        if (!recorded) {
+            // The store has told the user; nothing changed, and the sign-in does not go on.
             if (stopIndicator)
                 stopIndicator();
             isLoggedIn = false;
             emit attemptEnded(false);
             return false;
         }
+        storeCookie();
+        UserDefaultKeys::clientId.write(encipheredClientId);
         if (otherUser) {
             const SignInRules::Message message =
                 SignInRules::newUserMessage(Localization::firstLanguageCode());
@@ -315,19 +312,48 @@ void SignIn::logOff()
         });
 }
 
-void SignIn::newUserWipe()
+namespace {
+// Inserts the credentials record after the wipe (if any) and commits both at once; on any
+// failure every uncommitted change is dropped, so a later save cannot keep half of it.
+bool commitCredentials(bool wipe, const QString& encipheredClientId, const QString& encipheredUser)
 {
+    AppDelegate* app = AppDelegate::shared();
+    ManagedObjectContext& context = *app->managedObjectContext();
+    QStringList entities;
+    for (const char* entity : wipedEntities)
+        entities.append(QLatin1String(entity));
+    bool ok = !wipe || context.deleteAllObjects(entities);
+    if (ok) {
+        ManagedObject fresh = context.insertNewObject(QStringLiteral("Tokenized_Credentials"));
+        fresh.setValue(QStringLiteral("id"), SharedFetches::currentCredentialsId());
+        fresh.setValue(QStringLiteral("clientid"), encipheredClientId);
+        fresh.setValue(QStringLiteral("username"), encipheredUser);
+        fresh.setValue(QStringLiteral("date_validated"), Clock::now());
+        ok = context.save();
+    }
+    if (ok)
+        return true;
+    context.rollback();
+    app->storeStack().reportFailure(StoreStack::Failure::Save);
+    return false;
+}
+} // namespace
+
+bool SignIn::recordFirstUser(const QString& encipheredClientId, const QString& encipheredUser)
+{
+    return commitCredentials(false, encipheredClientId, encipheredUser);
+}
+
+bool SignIn::newUserWipe(const QString& encipheredClientId, const QString& encipheredUser)
+{
+    if (!commitCredentials(true, encipheredClientId, encipheredUser))
+        return false;
+    // The store holds only the new user now: the previous one's working values and data go.
     UserDefaults& defaults = UserDefaults::standard();
     for (const QString& key : UserDefaultKeys::removedForNewUser(defaults.allKeys()))
         defaults.removeObject(key);
     defaults.synchronize();
-
-    AppDelegate* app = AppDelegate::shared();
-    ManagedObjectContext& context = *app->managedObjectContext();
-    for (const char* entity : wipedEntities)
-        context.deleteAllObjects(QLatin1String(entity));
-    context.save();
-
     for (const char* kind : wipedDataKinds)
         QFile::remove(DataFileContainer::dataFilePath(QLatin1String(kind)));
+    return true;
 }

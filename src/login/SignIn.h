@@ -49,8 +49,12 @@ public:
     void sucessfullLogin(const User& user);
     void logOff();
 
-    // The wipe when a different user signs in.
-    static void newUserWipe();
+    // The wipe when a different user signs in and the new user's credentials record, in one
+    // commit: false (after the store-failure message) when the store refused, and then nothing
+    // is deleted and no record is written. The user defaults and data files go only after.
+    static bool newUserWipe(const QString& encipheredClientId, const QString& encipheredUser);
+    // The credentials record of a first user (no wipe); false as above.
+    static bool recordFirstUser(const QString& encipheredClientId, const QString& encipheredUser);
 
 signals:
     // An attempt ended: signed in (after the completion) or not.

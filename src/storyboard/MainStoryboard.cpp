@@ -1,8 +1,10 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "app/AppScenes.h"
+#include "dashboard/DashboardScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
+#include "reports/ReportScenes.h"
 #include "storyboard/PlaceholderViewController.h"
 #include "sync/SyncScenes.h"
 
@@ -21,8 +23,10 @@ void MainStoryboard::build(Storyboard& board)
     // Each area registers the scenes and segues it owns.
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
-    SyncScenes::registerIn(board);
+    DashboardScenes::registerIn(board);
+    ReportScenes::registerIn(board);
     HelpScenes::registerIn(board);
+    SyncScenes::registerIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.
     for (const QString& title : AppScenes::tabTitles()) {
         const QString scene = AppScenes::tabScene(title);

@@ -23,11 +23,17 @@ public:
     // a JSON value: a text only equals the same text, a number only the same number.
     static bool isOrderable(const QJsonValue& productId, const QJsonValue& availableOrderItems);
 
+    // Which attributes a row gets: the shared set, or the territory allocation report's own
+    // (usage figures besides the shared maximum, negative amounts stored as no value).
+    enum class Mapping { Shared, TerritoryReport };
+
     // Fills row from one allocation entry.
     static void fill(Allocation& row, const QJsonObject& entry);
+    static void fillTerritoryReport(Allocation& row, const QJsonObject& entry);
 
     // Inserts one row per orderable allocation entry of every territory entry, in array order.
     // A value that is not an array counts as empty; elements that are not objects are skipped.
     // Inserts only: the caller deletes, saves and decides what a failure means.
-    static Outcome insertRows(ManagedObjectContext& context, const QJsonValue& territories);
+    static Outcome insertRows(ManagedObjectContext& context, const QJsonValue& territories,
+                              Mapping mapping = Mapping::Shared);
 };

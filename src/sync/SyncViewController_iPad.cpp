@@ -21,6 +21,7 @@
 #include "sync/AllocationImporter.h"
 #include "sync/DataLoadReport.h"
 #include "sync/PendingOrderList.h"
+#include "sync/PendingUpload.h"
 #include "sync/ProfileOverlay.h"
 #include "sync/ReferenceDataImport.h"
 #include "sync/SyncView.h"
@@ -34,12 +35,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-SyncViewController_iPad::PendingUpload& pendingUpload()
-{
-    static SyncViewController_iPad::PendingUpload upload;
-    return upload;
-}
-
 const QString kYes = u"YES"_s;
 
 QWidget* rowWidget(const PendingOrderList::Row& row, QWidget* parent)
@@ -72,16 +67,6 @@ QWidget* rowWidget(const PendingOrderList::Row& row, QWidget* parent)
     return widget;
 }
 } // namespace
-
-void SyncViewController_iPad::setPendingUpload(PendingUpload upload)
-{
-    pendingUpload() = std::move(upload);
-}
-
-bool SyncViewController_iPad::hasPendingUpload()
-{
-    return static_cast<bool>(pendingUpload());
-}
 
 SyncViewController_iPad::SyncViewController_iPad(QWidget* parent)
     : ViewController(parent)
@@ -365,11 +350,11 @@ void SyncViewController_iPad::executeSyncingProcess()
         AlertPresenter::instance().present(alert);
         return;
     }
-    if (pendingOrderCount() == 0 || !hasPendingUpload()) {
-        // Until the upload is installed, orders waiting for upload stay where they are.
+    if (pendingOrderCount() == 0) {
         manualReload();
         return;
     }
+    // The orders waiting on this device go first; the full reload follows the upload.
     runUpload();
 }
 
@@ -384,20 +369,37 @@ void SyncViewController_iPad::runUpload()
     overlay->setLabelText(localized(u"Connecting"_s));
     HUD = overlay;
     QPointer<SyncViewController_iPad> self(this);
+    // Everything the upload asks of this screen runs on the main thread.
+    PendingUpload::Host host;
+    host.screen = this;
+    host.overlay = overlay;
+    host.deepReachable = [self] {
+        if (!self)
+            return false;
+        self->updateSyncUIWithDeepReachability();
+        return bool(self->got_internet);
+    };
+    host.lastSyncStamped = [self](const QString&) {
+        if (!self)
+            return;
+        self->report.tot_time = 0;
+        self->showStamps();
+    };
+    host.updateSyncBadge = [self] {
+        if (self)
+            self->updateSyncBadge();
+    };
     overlay->showWhileExecuting(
-        [self] {
-            const PendingUpload upload = pendingUpload();
-            const bool reload = upload && self && upload(*self);
-            MainQueue::syncOnMain([self, reload] {
+        [self, host] {
+            PendingUpload upload(host);
+            upload.syncOrderFileSingleThread();
+            const QStringList accepted = upload.syncOrdersToRemove();
+            MainQueue::syncOnMain([self, accepted] {
                 if (!self)
                     return;
-                if (reload) {
-                    self->startLoad(localized(u"Updating"_s));
-                    return;
-                }
-                if (AppDelegate* shared = AppDelegate::shared())
-                    shared->isInSyncingProcess.reset();
-                self->endBusy();
+                self->syncOrdersToRemove = accepted;
+                // The reload brings the server's copies of the accepted orders back.
+                self->startLoad(localized(u"Updating"_s));
             });
         },
         true);
@@ -563,18 +565,10 @@ void SyncViewController_iPad::showEndedSessionAlert()
 
 void SyncViewController_iPad::RemoveEntities(const QString& key)
 {
-    if (key != u"sync_orders"_s || syncOrdersToRemove.isEmpty())
-        return;
     ManagedObjectContext* context = managedObjectContext();
-    if (context == nullptr)
+    if (key != u"sync_orders"_s || context == nullptr)
         return;
-    QVariantList references;
-    for (const QString& reference : std::as_const(syncOrdersToRemove))
-        references.append(reference);
-    FetchRequest request(Order::entityName());
-    request.setPredicate(Predicate::in(u"unique_reference"_s, references));
-    context->deleteObjects(context->executeFetchRequest(request));
-    context->save();
+    PendingUpload::removeAccepted(*context, syncOrdersToRemove);
 }
 
 void SyncViewController_iPad::dspProfile()

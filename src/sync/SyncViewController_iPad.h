@@ -29,13 +29,6 @@ class SyncViewController_iPad : public ViewController
 {
     Q_OBJECT
 public:
-    // The upload of the orders waiting for upload, run on the "Connecting" overlay's worker
-    // thread; true when the full reload is to follow (under an overlay titled "Updating").
-    // Without one installed, a synchronisation with pending orders reloads alone.
-    using PendingUpload = std::function<bool(SyncViewController_iPad& screen)>;
-    static void setPendingUpload(PendingUpload upload);
-    static bool hasPendingUpload();
-
     explicit SyncViewController_iPad(QWidget* parent = nullptr);
     ~SyncViewController_iPad() override;
 

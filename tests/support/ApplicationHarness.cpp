@@ -3,8 +3,11 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "storyboard/MainStoryboard.h"
+
+#include <QTest>
 
 ApplicationHarness::ApplicationHarness() = default;
 
@@ -23,6 +26,18 @@ void ApplicationHarness::start()
     m_app->applicationDidFinishLaunching();
     m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
     m_window->show();
+    waitForFirstScreen();
+}
+
+bool ApplicationHarness::waitForFirstScreen(int timeoutMs)
+{
+    // The first screen loads once the window is on screen, on a later turn of the loop.
+    return QTest::qWaitFor(
+        [this] {
+            return m_window && m_window->rootViewController() &&
+                   m_window->rootViewController()->isAppeared();
+        },
+        timeoutMs);
 }
 
 void ApplicationHarness::stop()

@@ -9,7 +9,8 @@ class TabBarController;
 class Window;
 
 // The application as main() starts it, for a test: the delegate launched, a window whose root
-// is the storyboard's tab bar, shown. start() again is a fresh start on the same device.
+// is the storyboard's tab bar, shown, and (start() waits for it) its first screen loaded.
+// start() again is a fresh start on the same device.
 class ApplicationHarness
 {
 public:
@@ -18,6 +19,8 @@ public:
 
     void start();
     void stop();
+    // Waits until the window's root has appeared, i.e. the first screen has loaded.
+    bool waitForFirstScreen(int timeoutMs = 10000);
 
     AppDelegate* app() const { return m_app.get(); }
     Window* window() const { return m_window.get(); }

@@ -112,6 +112,11 @@ bool DevServerProcess::stop()
     return clean;
 }
 
+qint64 DevServerProcess::processId() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
 bool DevServerProcess::isRunning() const
 {
     return m_process && m_process->state() == QProcess::Running;

@@ -37,6 +37,8 @@ public:
     // crash gives false). Nothing running counts as true.
     bool stop();
     bool isRunning() const;
+    // The server's process id while it runs, else 0 (a test may end it abruptly).
+    qint64 processId() const;
     QString errorString() const { return m_error; }
 
     QUrl baseUrl() const; // https://127.0.0.1:PORT, no trailing slash

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QMutex>
 #include <QSemaphore>
 
 #include <atomic>
@@ -46,6 +47,9 @@ struct StartGuard
             completion(NetworkResult::failure(TransportError::Cancelled));
     }
 };
+
+QMutex g_observerMutex;
+NetworkSession::WaitObserver g_waitObserver;
 
 bool isToken(const QByteArray& name)
 {
@@ -88,6 +92,13 @@ NetworkResult NetworkSession::sendSynchronousDataTaskWithRequest(const NetworkRe
     auto pending = std::make_shared<PendingCall>();
     startDataTask(request,
                   [pending](NetworkResult result) { pending->complete(std::move(result)); });
+    WaitObserver observer;
+    {
+        QMutexLocker lock(&g_observerMutex);
+        observer = g_waitObserver;
+    }
+    if (observer)
+        observer(request);
     pending->done.acquire();
     return std::move(pending->result);
 }
@@ -118,6 +129,12 @@ void NetworkSession::startDataTask(const NetworkRequest& request, Completion com
             networkCall->start();
         },
         Qt::QueuedConnection);
+}
+
+void NetworkSession::setWaitObserver(WaitObserver observer)
+{
+    QMutexLocker lock(&g_observerMutex);
+    g_waitObserver = std::move(observer);
 }
 
 QSslConfiguration NetworkSession::tlsConfiguration()

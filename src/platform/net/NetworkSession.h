@@ -20,6 +20,8 @@ public:
     static constexpr const char* caCertificatesKey = "net/caCertificates";
 
     using Completion = std::function<void(NetworkResult)>;
+    // Sees each blocking call on the calling thread just before that thread starts to wait.
+    using WaitObserver = std::function<void(const NetworkRequest&)>;
 
     // Blocks the calling thread until the call has ended; never call it on the network thread.
     // A request that is not https or carries a header with a line break is refused unsent.
@@ -36,4 +38,8 @@ public:
 
     // Why a request would be refused unsent, or nullptr.
     static const char* refusalReason(const NetworkRequest& request);
+
+    // Tests: what the caller's screen shows at the moment its thread begins to wait can only be
+    // read then, on that thread. nullptr removes the observer.
+    static void setWaitObserver(WaitObserver observer);
 };

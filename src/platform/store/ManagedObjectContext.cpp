@@ -817,6 +817,112 @@ bool ManagedObjectContext::deleteAllObjects(const QString& entityName)
     return true;
 }
 
+bool ManagedObjectContext::deleteAllObjects(const QStringList& entityNames)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    QList<EntityState*> states;
+    for (const QString& name : entityNames) {
+        EntityState* s = d->state(name);
+        if (!s)
+            return d->fail(QStringLiteral("no entity named %1").arg(name));
+        states.append(s);
+    }
+    if (!d->flush() || !d->ensureTransaction())
+        return false;
+    const QString savepoint = QStringLiteral("kv_delete_all");
+    if (!d->coordinator->execute(QStringLiteral("SAVEPOINT ") + savepoint))
+        return d->fail(d->coordinator->lastError());
+    // The rows go first; the records in memory follow only once every entity is empty.
+    std::vector<WriteRecord> records;
+    QList<std::pair<int, qint64>> deleted;
+    QList<Private::Nullified> nullified;
+    QSet<std::pair<int, qint64>> visited;
+    QList<EntityState*> emptied;
+    const QSet<int> touchedBefore = d->touched;
+    bool ok = true;
+    for (EntityState* s : std::as_const(states)) {
+        const int index = s->entity->index();
+        if (!s->entity->hasToMany()) {
+            ok = d->runSql(QStringLiteral("DELETE FROM %1").arg(s->table), {}, &records);
+            if (ok) {
+                d->touched.insert(index);
+                emptied.append(s);
+            }
+        } else {
+            bool fetched = false;
+            const QList<ManagedObject> all =
+                executeFetchRequest(FetchRequest(s->entity->name()), &fetched);
+            ok = fetched;
+            for (const ManagedObject& object : all) {
+                if (!ok)
+                    break;
+                if (!object.m_data->m_deleted)
+                    ok = d->deleteRow(index, object.m_data->m_rowId, records, deleted, nullified,
+                                      visited);
+            }
+        }
+        if (!ok)
+            break;
+    }
+    if (!ok) {
+        const QString error = d->lastError;
+        d->coordinator->execute(QStringLiteral("ROLLBACK TO ") + savepoint);
+        d->coordinator->execute(QStringLiteral("RELEASE ") + savepoint);
+        d->noticeLostTransaction();
+        d->touched = touchedBefore;
+        d->lastError = error;
+        return false;
+    }
+    d->coordinator->execute(QStringLiteral("RELEASE ") + savepoint);
+    if (d->logging())
+        d->log.insert(d->log.end(), std::make_move_iterator(records.begin()),
+                      std::make_move_iterator(records.end()));
+    else
+        d->unloggedWrites = true;
+    for (EntityState* s : std::as_const(emptied)) {
+        const QList<ManagedObjectData*> live = s->live.values();
+        for (ManagedObjectData* data : live)
+            d->markDeleted(*data);
+    }
+    for (const auto& [entityIndex, rowId] : std::as_const(deleted)) {
+        if (ManagedObjectData* live = d->entities[size_t(entityIndex)].live.value(rowId))
+            d->markDeleted(*live);
+    }
+    for (const Private::Nullified& cleared : std::as_const(nullified)) {
+        for (ManagedObjectData* live : std::as_const(d->entities[size_t(cleared.entity)].live)) {
+            if (live->linkedRowId(cleared.slot) == cleared.parent)
+                live->m_links[cleared.slot] = {};
+        }
+    }
+    return true;
+}
+
+void ManagedObjectContext::rollback()
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (d->inTransaction) {
+        d->coordinator->execute(QStringLiteral("ROLLBACK"));
+        d->inTransaction = false;
+    }
+    d->log.clear();
+    d->needsReplay = false;
+    d->unloggedWrites = false;
+    d->touched.clear();
+    // Nothing in memory is known to match the store any more.
+    const QList<std::shared_ptr<ManagedObjectData>> pending = d->pending;
+    d->pending.clear();
+    for (const auto& data : pending) {
+        data->m_queued = false;
+        d->markDeleted(*data);
+    }
+    for (EntityState& s : d->entities) {
+        const QList<ManagedObjectData*> live = s.live.values();
+        for (ManagedObjectData* data : live)
+            d->markDeleted(*data);
+        s.live.clear();
+    }
+}
+
 QList<ManagedObject> ManagedObjectContext::executeFetchRequest(const FetchRequest& request,
                                                                bool* ok)
 {
@@ -898,6 +1004,54 @@ qint64 ManagedObjectContext::countForFetchRequest(const FetchRequest& request, b
     return count;
 }
 
+QList<QPair<QVariant, qint64>> ManagedObjectContext::countsGroupedBy(const FetchRequest& request,
+                                                                     const QString& attribute,
+                                                                     bool* ok)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (ok)
+        *ok = false;
+    EntityState* s = d->state(request.entityName());
+    if (!s) {
+        d->fail(QStringLiteral("no entity named %1").arg(request.entityName()));
+        return {};
+    }
+    if (!d->flush())
+        return {};
+    QString sql;
+    QVariantList values;
+    QString error;
+    if (!SqlQueryBuilder::countGroupedBy(*s->entity, request, attribute, sql, values, &error)) {
+        d->fail(error);
+        return {};
+    }
+    SqlStatement* statement = d->coordinator->cachedStatement(sql);
+    if (!statement) {
+        d->fail(d->coordinator->lastError());
+        return {};
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement->bindValue(int(i + 1), values.at(i));
+    const AttributeDescription::Kind kind =
+        s->entity->attributes().at(s->entity->attributeIndex(attribute)).kind();
+    QList<QPair<QVariant, qint64>> result;
+    for (;;) {
+        const SqlStatement::Step step = statement->step();
+        if (step == SqlStatement::Step::Done)
+            break;
+        if (step == SqlStatement::Step::Error) {
+            d->failWith(*statement);
+            return {};
+        }
+        result.append({statement->isNull(0) ? QVariant() : statement->value(0, kind),
+                       statement->int64Value(1)});
+    }
+    statement->reset();
+    if (ok)
+        *ok = true;
+    return result;
+}
+
 bool ManagedObjectContext::hasChanges() const
 {
     if (!d->log.empty() || d->needsReplay || d->unloggedWrites)
@@ -907,6 +1061,25 @@ bool ManagedObjectContext::hasChanges() const
             return true;
     }
     return false;
+}
+
+int ManagedObjectContext::unsavedObjectCount() const
+{
+    QSet<std::pair<int, qint64>> written;
+    int statements = 0;
+    for (const WriteRecord& record : std::as_const(d->log)) {
+        if (record.kind == WriteRecord::Kind::Sql)
+            ++statements;
+        else
+            written.insert({record.entity, record.rowId});
+    }
+    int waiting = 0;
+    for (const auto& data : std::as_const(d->pending)) {
+        if (!data->m_deleted && (data->m_needsInsert || data->m_needsUpdate) &&
+            !written.contains({data->m_entity->index(), data->m_rowId}))
+            ++waiting;
+    }
+    return static_cast<int>(written.size()) + statements + waiting;
 }
 
 bool ManagedObjectContext::save()

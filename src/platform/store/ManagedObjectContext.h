@@ -4,6 +4,7 @@
 #include "platform/store/ManagedObject.h"
 
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 
 #include <memory>
@@ -40,13 +41,27 @@ public:
     // records by the delete rules, with a statement per entity and relationship rather than per
     // record. False when the store refused; nothing is deleted then.
     bool deleteMatchingObjects(const FetchRequest& request);
+    // Every record of every one of these entities, all or nothing: when one cannot be emptied
+    // (a damaged store) none is, and the records in memory stay as they were.
+    bool deleteAllObjects(const QStringList& entityNames);
+    // Drops every change no commit has kept: the store is as the last commit left it. Records
+    // in memory no longer match it, so every handle taken before reads as deleted: fetch again.
+    void rollback();
 
     // A failed fetch gives no rows and sets *ok to false.
     QList<ManagedObject> executeFetchRequest(const FetchRequest& request, bool* ok = nullptr);
     qint64 countForFetchRequest(const FetchRequest& request, bool* ok = nullptr);
+    // How many of the request's rows hold each value of the attribute, in one pass over the
+    // store: (value, count) pairs in no particular order, an absent value as an invalid
+    // QVariant. A failed read gives no pairs and sets *ok to false.
+    QList<QPair<QVariant, qint64>> countsGroupedBy(const FetchRequest& request,
+                                                   const QString& attribute, bool* ok = nullptr);
 
     bool hasChanges() const;
     bool save();
+    // How many records hold changes no commit has kept yet (a delete of many rows by one
+    // statement counts once); 0 after a successful save.
+    int unsavedObjectCount() const;
 
     // Bulk replacement: begin commits what is pending; saves between begin and end only write
     // through; the end commits once, so the store holds the old rows or the new rows, never

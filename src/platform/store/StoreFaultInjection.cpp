@@ -5,6 +5,7 @@ namespace {
 int g_write = 0;
 int g_read = 0;
 int g_commit = 0;
+int g_commitRun = 0;
 
 bool consume(int& counter)
 {
@@ -29,8 +30,14 @@ void StoreFaultInjection::failNthCommit(int n)
     g_commit = n;
 }
 
+void StoreFaultInjection::failNextCommits(int count)
+{
+    g_commitRun = count;
+}
+
 void StoreFaultInjection::reset()
 {
+    g_commitRun = 0;
     g_write = 0;
     g_read = 0;
     g_commit = 0;
@@ -48,5 +55,9 @@ bool StoreFaultInjection::consumeRead()
 
 bool StoreFaultInjection::consumeCommit()
 {
+    if (g_commitRun > 0) {
+        --g_commitRun;
+        return true;
+    }
     return consume(g_commit);
 }

@@ -9,6 +9,8 @@ public:
     static void failNthWrite(int n);
     static void failNthRead(int n);
     static void failNthCommit(int n);
+    // The next count commits all fail (a store that stays broken for a while).
+    static void failNextCommits(int count);
     static void reset();
 
     // Called by the store before each operation; true when this one is to fail.

@@ -29,7 +29,7 @@ void AlertPresenter::showNext()
     if (Window* window = Window::keyWindow()) {
         auto* view = new AlertView(m_current.get(), window);
         connect(view, &AlertView::actionChosen, this, [this](int index) { tapIndex(index); });
-        window->addOverlayWidget(view);
+        window->addModalOverlay(view);
         m_view = view;
     }
     emit alertShown(m_current.get());
@@ -55,10 +55,7 @@ bool AlertPresenter::tapIndex(int index)
     const std::shared_ptr<AlertController> alert = m_current;
     const std::function<void()> handler = alert->actions().at(index).handler;
     m_current.reset();
-    if (m_view) {
-        m_view->hide();
-        m_view->deleteLater();
-    }
+    dropView();
     emit alertDismissed();
     if (handler)
         handler();
@@ -71,8 +68,17 @@ void AlertPresenter::reset()
 {
     m_queue.clear();
     m_current.reset();
-    if (m_view) {
-        m_view->hide();
-        m_view->deleteLater();
-    }
+    dropView();
+}
+
+void AlertPresenter::dropView()
+{
+    if (!m_view)
+        return;
+    m_view->hide();
+    m_view->deleteLater();
+    // What lay under the alert takes input again at once (the next alert may take it back).
+    if (auto* window = qobject_cast<Window*>(m_view->parentWidget()))
+        window->refreshModality();
+    m_view = nullptr;
 }

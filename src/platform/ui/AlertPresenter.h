@@ -36,6 +36,7 @@ signals:
 private:
     AlertPresenter() = default;
     void showNext();
+    void dropView();
 
     std::shared_ptr<AlertController> m_current;
     QQueue<std::shared_ptr<AlertController>> m_queue;

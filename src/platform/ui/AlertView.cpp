@@ -1,5 +1,6 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Theme.h"
 
@@ -14,6 +15,14 @@ AlertView::AlertView(AlertController* alert, QWidget* parent)
     , m_alert(alert)
 {
     setObjectName(QStringLiteral("alertView"));
+    // A screen reader meets an alert (an action sheet: a dialog) that holds the input.
+    Accessibility::setRole(this,
+                           alert->style() == AlertController::Style::ActionSheet
+                               ? QAccessible::Dialog
+                               : QAccessible::AlertMessage,
+                           true);
+    setAccessibleName(alert->title().isEmpty() ? alert->message() : alert->title());
+    setAccessibleDescription(alert->message());
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("alertCard"));
     m_card->setAttribute(Qt::WA_StyledBackground, true);
@@ -84,11 +93,25 @@ AlertView::AlertView(AlertController* alert, QWidget* parent)
                                 : QStringLiteral("default"));
         connect(button, &QPushButton::clicked, this, [this, i] { emit actionChosen(i); });
         buttons->addWidget(button);
+        // The default button: the cancel action where there is one, else the first.
+        if (m_defaultButton == nullptr || action.style == AlertController::Action::Style::Cancel)
+            m_defaultButton = button;
     }
     layout->addLayout(buttons);
     layout->addSpacing(4);
+    if (auto* button = qobject_cast<QPushButton*>(m_defaultButton))
+        button->setDefault(true);
+}
+
+void AlertView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The keyboard and the screen reader start on the alert: its first field, else its default
+    // button.
     if (!m_fields.isEmpty())
-        m_fields.first()->setFocus();
+        m_fields.first()->setFocus(Qt::OtherFocusReason);
+    else if (m_defaultButton != nullptr)
+        m_defaultButton->setFocus(Qt::OtherFocusReason);
 }
 
 void AlertView::paintEvent(QPaintEvent* event)

@@ -17,10 +17,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     AlertController* m_alert;
     QWidget* m_card = nullptr;
     QList<QLineEdit*> m_fields;
+    QWidget* m_defaultButton = nullptr;
 };

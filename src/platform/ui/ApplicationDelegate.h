@@ -15,6 +15,9 @@ public:
     virtual void applicationWillEnterForeground() {}
     virtual void applicationDidBecomeActive() {}
     virtual void applicationWillTerminate() {}
+    // The exit status the process should end with after termination: not 0 when termination
+    // lost something (the process then says so to whoever started it).
+    virtual int terminationStatus() const { return 0; }
     // Extension points (such as custom keyboards) the application accepts.
     virtual bool shouldAllowExtensionPointIdentifier(const QString& identifier)
     {

@@ -31,6 +31,8 @@ ApplicationLifecycle::ApplicationLifecycle(ApplicationDelegate* delegate, QObjec
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this] { evaluate(); });
         connect(app, &QCoreApplication::aboutToQuit, this, &ApplicationLifecycle::terminate);
+        connect(app, &QGuiApplication::commitDataRequest, this,
+                &ApplicationLifecycle::sessionWillEnd);
         app->installEventFilter(this);
     }
     installSignalHandlers();
@@ -53,6 +55,18 @@ void ApplicationLifecycle::terminate()
         return;
     m_terminated = true;
     m_delegate->applicationWillTerminate();
+}
+
+void ApplicationLifecycle::sessionWillEnd()
+{
+    terminate();
+}
+
+int ApplicationLifecycle::exitStatus(int loopStatus) const
+{
+    if (loopStatus != 0 || !m_terminated)
+        return loopStatus;
+    return m_delegate->terminationStatus();
 }
 
 void ApplicationLifecycle::apply(bool windowActive, bool allWindowsHidden)

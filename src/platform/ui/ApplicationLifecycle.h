@@ -20,6 +20,11 @@ public:
     bool launch();
     // Runs the termination hook unless it already ran.
     void terminate();
+    // The desktop session is ending (the session manager asks for the data): the clean-up runs
+    // now, once, as the process may get no other chance; the session manager ends the process.
+    void sessionWillEnd();
+    // What main returns: the event loop's own status, else the delegate's after termination.
+    int exitStatus(int loopStatus) const;
     LifecycleStateMachine::State state() const { return m_machine.state(); }
 
     // Feeds the state machine directly (tests, and the platform event hooks).

@@ -15,6 +15,8 @@ public:
     // image scaled to cover size without distortion, the overflow cut evenly on both sides (a
     // background that fills its screen); empty when image or size is.
     static QPixmap scaledToFill(const QPixmap& image, const QSize& size);
+    // The resource path of the image (for style sheets), or an empty text when there is none.
+    static QString path(const QString& name) { return resolve(name); }
 
 private:
     static QString resolve(const QString& name);

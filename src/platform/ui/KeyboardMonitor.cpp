@@ -7,16 +7,21 @@
 #include <QInputMethod>
 
 namespace {
-void post(const char* name, const QRectF& frame, double duration)
+void postFrame(const char* name, const QRectF& frame, double duration)
 {
     QVariantMap info;
     info.insert(QLatin1String(KeyboardMonitor::frameEndKey), frame);
     info.insert(QLatin1String(KeyboardMonitor::animationDurationKey), duration);
     info.insert(QLatin1String(KeyboardMonitor::animationCurveKey),
                 static_cast<int>(QEasingCurve::OutCubic));
-    NotificationCenter::defaultCenter().post(QLatin1String(name), nullptr, info);
+    KeyboardMonitor::post(name, info);
 }
 } // namespace
+
+void KeyboardMonitor::post(const char* name, const QVariantMap& userInfo)
+{
+    NotificationCenter::defaultCenter().post(QLatin1String(name), nullptr, userInfo);
+}
 
 KeyboardMonitor::KeyboardMonitor(QObject* parent)
     : QObject(parent)
@@ -36,12 +41,12 @@ void KeyboardMonitor::start()
 
 void KeyboardMonitor::postWillShow(const QRectF& frameEnd, double duration)
 {
-    post(willShowNotification, frameEnd, duration);
+    postFrame(willShowNotification, frameEnd, duration);
 }
 
 void KeyboardMonitor::postWillHide(const QRectF& frameEnd, double duration)
 {
-    post(willHideNotification, frameEnd, duration);
+    postFrame(willHideNotification, frameEnd, duration);
 }
 
 void KeyboardMonitor::inputMethodChanged()

@@ -20,6 +20,9 @@ public:
     // Posts as the monitor does (also used by tests standing in for a keyboard).
     static void postWillShow(const QRectF& frameEnd, double duration = 0.25);
     static void postWillHide(const QRectF& frameEnd, double duration = 0.25);
+    // The same with the notification's user information as given (tests: a keyboard whose
+    // notification carries no duration or no curve).
+    static void post(const char* name, const QVariantMap& userInfo);
 
 private:
     explicit KeyboardMonitor(QObject* parent);

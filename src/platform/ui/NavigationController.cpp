@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Theme.h"
 
@@ -24,7 +25,8 @@ NavigationController::NavigationController(ViewController* root, QWidget* parent
     auto* barLayout = new QHBoxLayout(m_bar);
     barLayout->setContentsMargins(10, 4, 10, 4);
     m_backButton = new QToolButton(m_bar);
-    m_backButton->setText(QStringLiteral("‹ Back"));
+    m_backButton->setObjectName(QStringLiteral("backButton"));
+    m_backButton->setText(QStringLiteral("Back"));
     m_backButton->setAccessibleName(QStringLiteral("Back"));
     m_backButton->setAutoRaise(true);
     connect(m_backButton, &QToolButton::clicked, this, [this] { popViewControllerAnimated(true); });
@@ -134,13 +136,27 @@ void NavigationController::setNavigationBarHidden(bool hidden)
 void NavigationController::applyTheme()
 {
     const Theme::Appearance& theme = Theme::appearance();
-    m_bar->setStyleSheet(
+    QString sheet =
         QStringLiteral("#navigationBar { background: %1; }"
                        "#navigationBar QLabel { color: %2; font-size: 17px; font-weight: 600; }"
                        "#navigationBar QToolButton { color: %2; font-size: 15px; border: none; "
                        "padding: 4px 8px; }")
             .arg(theme.navigationBarTint.name(),
-                 (m_titleColor.isValid() ? m_titleColor : theme.navigationTitle).name()));
+                 (m_titleColor.isValid() ? m_titleColor : theme.navigationTitle).name());
+    const QString image = ImageLibrary::path(theme.backButtonImage);
+    if (!image.isEmpty()) {
+        // The caps keep their size, the middle stretches under the title.
+        const QMargins caps = theme.backButtonCapInsets;
+        sheet += QStringLiteral("#navigationBar QToolButton#backButton { border-image: url(%1) "
+                                "%2 %3 %4 %5 stretch stretch; border-width: %2px %3px %4px %5px; "
+                                "padding: 4px 4px; min-height: 28px; }")
+                     .arg(image)
+                     .arg(caps.top())
+                     .arg(caps.right())
+                     .arg(caps.bottom())
+                     .arg(caps.left());
+    }
+    m_bar->setStyleSheet(sheet);
 }
 
 void NavigationController::setTitleColor(const QColor& color)

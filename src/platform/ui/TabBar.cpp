@@ -1,5 +1,6 @@
 #include "platform/ui/TabBar.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Theme.h"
 
@@ -54,6 +55,7 @@ TabBar::TabBar(QWidget* parent)
     setObjectName(QStringLiteral("tabBar"));
     setAttribute(Qt::WA_StyledBackground, true);
     setFixedHeight(60);
+    Accessibility::setRole(this, QAccessible::PageTabList);
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(8, 2, 8, 2);
     m_layout->setSpacing(4);
@@ -113,6 +115,7 @@ void TabBar::rebuild()
     m_buttons.clear();
     for (int i = 0; i < m_items.size(); ++i) {
         auto* button = new TabButton(this);
+        Accessibility::setRole(button, QAccessible::PageTab);
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(28, 28));
@@ -141,7 +144,8 @@ void TabBar::refresh()
         button->setBadge(item->badgeValue());
         button->setAccessibleName(
             item->title().isEmpty() ? QStringLiteral("Tab %1").arg(item->tag()) : item->title());
-        button->setAccessibleDescription(
-            item->badgeValue() ? QStringLiteral("badge ") + *item->badgeValue() : QString());
+        // The badge is what the bar draws on the tab: a screen reader reads it as the tab's
+        // description.
+        button->setAccessibleDescription(item->badgeValue().value_or(QString()));
     }
 }

@@ -140,7 +140,7 @@ void TabBarControllerBase::select(int index, bool fromTap)
         if (ViewController* previous = selectedViewController(); previous && isAppeared())
             previous->disappear(false);
         m_selected = index;
-        target->loadViewIfNeeded();
+        // The child's view loads when it first shows, not when it is chosen.
         m_stack->setCurrentWidget(target);
         if (isAppeared())
             target->appear(false);

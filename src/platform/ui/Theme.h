@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
+#include <QString>
 
 // Appearance values shared by the bars of every screen, set once at launch.
 class Theme
@@ -19,6 +21,10 @@ public:
         QColor accent{0, 110, 180}; // buttons and links
         QColor destructive{200, 40, 40};
         QColor badge{220, 40, 40};
+        // The back button's background: an image stretched between caps that keep their size
+        // (left, top, right, bottom, in points); none gives a plain text button.
+        QString backButtonImage;
+        QMargins backButtonCapInsets;
     };
 
     static Appearance& appearance();

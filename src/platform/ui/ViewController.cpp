@@ -289,7 +289,17 @@ QWidget* ViewController::viewWithTag(int tag)
 
 void ViewController::showEvent(QShowEvent* event)
 {
-    loadViewIfNeeded();
+    if (!m_loaded) {
+        loadViewIfNeeded();
+        // The view was built while already showing, where a new child stays hidden until asked
+        // (a layout would show it only on a later turn): show what the load made, as if it had
+        // been built before showing. What the load hid on purpose stays hidden.
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && child->testAttribute(Qt::WA_WState_Hidden) &&
+                !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                child->show();
+        }
+    }
     QWidget::showEvent(event);
 }
 

@@ -1,11 +1,14 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/ViewController.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 QPointer<Window> g_keyWindow;
@@ -104,19 +107,78 @@ void Window::setRootViewController(ViewController* controller)
         controller->setParent(this);
         controller->setGeometry(rect());
         controller->lower();
-        controller->appear(false);
+        refreshModality();
+        if (isOnScreen())
+            controller->appear(false);
+        else
+            controller->hide(); // shown, and loaded, once the window is on screen
     }
     raiseOverlays();
     emit rootViewControllerChanged();
 }
 
+bool Window::isOnScreen() const
+{
+    if (!isVisible())
+        return false;
+    const QWindow* handle = window()->windowHandle();
+    return handle == nullptr || handle->isExposed();
+}
+
+void Window::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
+    scheduleRootAppearance();
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        scheduleRootAppearance();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::scheduleRootAppearance()
+{
+    if (m_appearanceScheduled || !m_root || m_root->isAppeared())
+        return;
+    m_appearanceScheduled = true;
+    QMetaObject::invokeMethod(
+        this, [this] { appearRoot(); }, Qt::QueuedConnection);
+}
+
+void Window::appearRoot()
+{
+    m_appearanceScheduled = false;
+    if (!m_root || m_root->isAppeared())
+        return;
+    if (!isOnScreen())
+        return; // the next expose schedules it again
+    m_root->appear(false);
+    raiseOverlays();
+}
+
+void Window::paintNow()
+{
+    // Screens made in this turn have layouts not yet run: run them (only those posted events),
+    // then paint.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    repaint();
+}
+
 void Window::presentOverlay(ViewController* controller, bool animated)
 {
+    // A sheet is a modal dialog to a screen reader; a full-screen one simply takes the window.
+    if (controller->modalPresentationStyle() == ViewController::PresentationStyle::FormSheet)
+        Accessibility::setRole(controller, QAccessible::Dialog, true);
     auto* layer = new PresentationLayer(controller, this);
     m_presented.append(layer);
     layer->setGeometry(rect());
     layer->show();
     layer->raise();
+    refreshModality();
     controller->appear(animated);
     raiseOverlays();
 }
@@ -130,6 +192,7 @@ void Window::dismissOverlay(ViewController* controller, bool animated)
             layer->hide();
             layer->deleteLater();
             m_presented.removeAt(i);
+            refreshModality();
             return;
         }
     }
@@ -155,6 +218,37 @@ void Window::addOverlayWidget(QWidget* widget)
     widget->raise();
 }
 
+void Window::addModalOverlay(QWidget* widget)
+{
+    m_modalOverlays.append(widget);
+    addOverlayWidget(widget);
+    refreshModality();
+}
+
+void Window::refreshModality()
+{
+    // The layers from the bottom: the root, the presented screens (each modal), the overlays
+    // (modal when they hold the input).
+    QList<std::pair<QWidget*, bool>> layers;
+    if (m_root)
+        layers.append({m_root.data(), false});
+    for (const QPointer<QWidget>& layer : std::as_const(m_presented)) {
+        if (layer)
+            layers.append({layer.data(), true});
+    }
+    for (const QPointer<QWidget>& overlay : std::as_const(m_overlays)) {
+        if (overlay)
+            layers.append({overlay.data(), m_modalOverlays.contains(overlay)});
+    }
+    qsizetype topModal = 0;
+    for (qsizetype i = 0; i < layers.size(); ++i) {
+        if (layers.at(i).second && !layers.at(i).first->isHidden())
+            topModal = i;
+    }
+    for (qsizetype i = 0; i < layers.size(); ++i)
+        layers.at(i).first->setEnabled(i >= topModal);
+}
+
 void Window::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -166,6 +260,7 @@ void Window::childEvent(QChildEvent* event)
     QWidget::childEvent(event);
     if (event->removed()) {
         m_overlays.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+        m_modalOverlays.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
         m_presented.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
     }
 }

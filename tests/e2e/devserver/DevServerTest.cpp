@@ -578,7 +578,17 @@ void DevServerTest::routing()
         headers = withCookie(headers, applicationCookie(signIn(u"repa1"_s, u"Demo-repa1"_s)));
     CallOptions options;
     options.method = method;
-    const Exchange e = call(path, {}, headers, options);
+    // The submissions and the allocation by HCP read their body: the smallest one each accepts.
+    QByteArray body;
+    if (path.endsWith("GetAllocationByRepAndHcpId"_L1))
+        body = R"({"hcpId":"unknown"})";
+    else if (path.endsWith("CreateCallReport"_L1))
+        body = "<CallReport/>";
+    else if (path.contains("Create"_L1))
+        body = "<NewMobileOrderModel><OrderLineItems><NewMobileOrderLineItem><ProductId>1"
+               "</ProductId><QuantityOrdered>1</QuantityOrdered><LotCode>L1</LotCode>"
+               "</NewMobileOrderLineItem></OrderLineItems></NewMobileOrderModel>";
+    const Exchange e = call(path, body, headers, options);
     QCOMPARE(e.status, status);
     if (status != 200)
         return;

@@ -107,7 +107,8 @@ void tst_RecoveryViewController::cleanupTestCase()
     QVERIFY2(m_server->stop(), m_server->log().constData());
 }
 
-bool tst_RecoveryViewController::presentScreen(const QString& environment, const OptionalText& clientName)
+bool tst_RecoveryViewController::presentScreen(const QString& environment,
+                                               const OptionalText& clientName)
 {
     InstallationSettings& settings = InstallationSettings::instance();
     settings.setValue(QLatin1String(NetworkSession::caCertificatesKey), m_server->caFile());
@@ -126,14 +127,20 @@ bool tst_RecoveryViewController::presentScreen(const QString& environment, const
         return false;
     m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
     m_window->show();
+    // The login screen loads, and calls, once the window is on screen.
+    if (!QTest::qWaitFor([this] { return m_window->rootViewController()->isAppeared(); }))
+        return false;
     UserDefaultKeys::globalBaseUrl.write(m_server->baseUrl().toString());
     m_app->globalClientName = clientName;
 
-    // Only what the recovery screen sends counts below.
+    // Only what the recovery screen sends, and the overlays it shows, count below.
     if (!m_server->reset())
         return false;
+    StatusOverlay::clearHistory();
     m_screen = new RecoveryViewController();
     m_window->rootViewController()->presentViewController(m_screen, true);
+    // The sheet is laid out on the next turn of the loop, as a tap could come only after it.
+    QCoreApplication::processEvents();
     return m_screen->isViewLoaded() && screenIsPresented();
 }
 
@@ -351,12 +358,14 @@ void tst_RecoveryViewController::refusedBeforeSending()
     QCOMPARE(alert->title(), title);
     QCOMPARE(alert->message(), message);
     QCOMPARE(alert->actionTitles(), QStringList{u"OK"_s});
-    QVERIFY(StatusOverlay::history().isEmpty());
+    // The request's own overlay never showed (the gate's probe may have, where the client's
+    // configuration allows offline work).
+    QVERIFY(!StatusOverlay::history().contains(QString()));
     QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
     QCoreApplication::processEvents();
     QVERIFY(screenIsPresented());
     QVERIFY(m_screen->requestButton->isEnabled());
-    QVERIFY(m_server->requests().isEmpty());
+    QCOMPARE(recoveryRequests(), 0);
 }
 
 void tst_RecoveryViewController::cancelCloses()

@@ -9,12 +9,17 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SqlStatement.h"
+#include "platform/store/StoreFaultInjection.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
 #include "security/DataFileContainer.h"
 #include "security/KeychainItemWrapper.h"
 #include "security/KeychainStoreProvider.h"
 #include "security/PXRCrypter.h"
+#include "store/KestrovaModel.h"
+#include "store/StoreStack.h"
 #include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/TestSandbox.h"
@@ -42,6 +47,8 @@ private slots:
     void offlineWithoutRememberedCredentials();
     void rememberedCredentialsSignInOffline();
     void secondUserWipesTheFirst();
+    void failedWipeChangesNothing_data();
+    void failedWipeChangesNothing();
     void rejectedCredentialsWriteNothing();
     void serverDown();
     void pinnedEnvironment_data();
@@ -271,6 +278,105 @@ void tst_SignIn::secondUserWipesTheFirst()
     start(false);
     QVERIFY(!signIn(u"repa1"_s, u"Demo-repa1"_s, true));
     QCOMPARE(alertTexts(), (QStringList{u"Invalid Login"_s, u"Invalid User Name or Password"_s}));
+}
+
+enum class StoreFault { Commit, WriteInTheMiddle, DamagedInTheMiddle };
+Q_DECLARE_METATYPE(StoreFault)
+
+namespace {
+// Overwrites the first page of the table that holds the entity, in a store nobody has open.
+bool damageTable(const QString& storePath, const QString& entity)
+{
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        PersistentStoreCoordinator coordinator(KestrovaModel::create());
+        if (!coordinator.addSqliteStore(storePath))
+            return false;
+        std::unique_ptr<SqlStatement> size = coordinator.prepare(u"PRAGMA page_size"_s);
+        if (!size || size->step() != SqlStatement::Step::Row)
+            return false;
+        pageSize = size->int64Value(0);
+        std::unique_ptr<SqlStatement> root = coordinator.prepare(
+            u"SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name LIKE ?"_s);
+        if (!root)
+            return false;
+        root->bindValue(1, QString(u"%"_s + entity + u"%"_s));
+        if (root->step() != SqlStatement::Step::Row)
+            return false;
+        page = root->int64Value(0);
+    }
+    QFile file(storePath);
+    if (page < 2 || pageSize <= 0 || !file.open(QIODevice::ReadWrite) ||
+        !file.seek((page - 1) * pageSize))
+        return false;
+    return file.write(QByteArray(int(pageSize), '\xA5')) == pageSize;
+}
+} // namespace
+
+void tst_SignIn::failedWipeChangesNothing_data()
+{
+    QTest::addColumn<StoreFault>("fault");
+    QTest::newRow("the commit fails") << StoreFault::Commit;
+    QTest::newRow("a delete in the middle fails") << StoreFault::WriteInTheMiddle;
+    QTest::newRow("the store is damaged in the middle") << StoreFault::DamagedInTheMiddle;
+}
+
+void tst_SignIn::failedWipeChangesNothing()
+{
+    QFETCH(StoreFault, fault);
+    start();
+    QVERIFY(signIn(u"repa1"_s, u"Demo-repa1"_s, true));
+    // The first user's working data, in entities early and late in the wipe's order.
+    ManagedObjectContext* context = app()->managedObjectContext();
+    for (const char* entity : {"Order", "Order", "Product", "Territory", "HealthCareProfessional",
+                               "HealthCareProfessional", "RepInventory"})
+        context->insertNewObject(QLatin1String(entity));
+    QVERIFY(context->save());
+    UserDefaultKeys::allocationId.write(u"A1"_s);
+    QVERIFY(DataFileContainer::writeDataFile(u"ALLOC"_s, "{\"x\":1}", *app()->storagePivot));
+    const qint64 clientInfos = count(u"ClientInfo"_s);
+
+    if (fault == StoreFault::DamagedInTheMiddle) {
+        const QString path = app()->storeStack().storeFilePath();
+        stop();
+        QVERIFY(damageTable(path, u"HealthCareProfessional"_s));
+    }
+    start();
+    AlertPresenter::instance().reset();
+    if (fault == StoreFault::Commit)
+        StoreFaultInjection::failNextCommits(1);
+    else if (fault == StoreFault::WriteInTheMiddle)
+        StoreFaultInjection::failNthWrite(4);
+
+    QVERIFY(!signIn(u"repa2"_s, u"Demo-repa2"_s, false));
+    StoreFaultInjection::reset();
+    QCOMPARE(alertTexts(), (QStringList{u"Error!"_s, u"The local data could not be saved."_s}));
+    QVERIFY(!loginScreen()->isLoggedIn());
+    QVERIFY(m_harness.tabs()->indexOfTag(0) >= 0); // still on the login screen
+
+    // Nothing of the first user's is gone, and the new user has no record.
+    QCOMPARE(count(u"Order"_s), 2);
+    QCOMPARE(count(u"Product"_s), 1);
+    QCOMPARE(count(u"Territory"_s), 1);
+    QVERIFY(count(u"ClientInfo"_s) >= clientInfos);
+    if (fault != StoreFault::DamagedInTheMiddle) {
+        QCOMPARE(count(u"HealthCareProfessional"_s), 2);
+        QCOMPARE(count(u"RepInventory"_s), 1);
+    }
+    const QList<ManagedObject> records = app()->managedObjectContext()->executeFetchRequest(
+        FetchRequest(u"Tokenized_Credentials"_s));
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().value(u"username"_s).toString(),
+             PXRCrypter::enciphraData(u"repa1"_s).value());
+    QCOMPARE(UserDefaultKeys::allocationId.read(), std::optional<QString>(u"A1"_s));
+    QVERIFY(UserDefaultKeys::usernameKey.exists());
+    QVERIFY(QFile::exists(DataFileContainer::dataFilePath(u"ALLOC"_s)));
+    // A later save keeps none of the attempt.
+    context = app()->managedObjectContext();
+    context->insertNewObject(u"Order"_s);
+    QVERIFY(context->save() || fault == StoreFault::DamagedInTheMiddle);
+    QCOMPARE(count(u"Tokenized_Credentials"_s), 1);
 }
 
 void tst_SignIn::rejectedCredentialsWriteNothing()

@@ -12,6 +12,7 @@
 #include "support/DevServerSettings.h"
 #include "support/SyncSession.h"
 #include "support/TestSandbox.h"
+#include "sync/PendingUpload.h"
 #include "sync/ReferenceDataLoad.h"
 #include "sync/SyncViewController_iPad.h"
 
@@ -401,13 +402,19 @@ void tst_ReferenceDataLoad::localOrdersSurviveAReload()
     QTest::qWait(20);
     QCOMPARE(m_screen->pendingOrderCount(), 2);
 
-    // No upload is installed: the synchronisation reloads alone and keeps the pending orders.
-    QVERIFY(!SyncViewController_iPad::hasPendingUpload());
+    // The back end refuses these pending orders (their lines name no product): the
+    // synchronisation uploads them, keeps them and reloads.
+    PendingUpload::setSleeper([](std::chrono::milliseconds) {});
     AlertPresenter::instance().reset();
     m_screen->executeSyncingProcess();
     QVERIFY(m_screen->isBusy());
     QCOMPARE(m_harness.app()->isInSyncingProcess, OptionalText(u"YES"_s));
     QVERIFY(SyncSession::waitForLoad(m_screen));
+    PendingUpload::setSleeper({});
+    qsizetype uploads = 0;
+    for (const QJsonValue& request : m_server->requests())
+        uploads += request[u"path"_s].toString() == "/Services/CreateOrder"_L1 ? 1 : 0;
+    QCOMPARE(uploads, 2);
     QVERIFY(!m_harness.app()->isInSyncingProcess);
     // A second reload: the server copies are replaced, not added to.
     QVERIFY(SyncSession::reload(m_screen));

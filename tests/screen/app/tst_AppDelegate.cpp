@@ -8,15 +8,21 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/StoreFaultInjection.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "store/KestrovaModel.h"
+#include "store/StoreStack.h"
 #include "storyboard/MainStoryboard.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -35,8 +41,11 @@ private slots:
     void backgroundStamp();
     void idleExpiryReturnsToLogin();
     void terminationKeepsOnlyListedKeys();
+    void terminationSaveIsRetriedOnce_data();
+    void terminationSaveIsRetriedOnce();
     void barColours_data();
     void barColours();
+    void backButtonStretchesBetweenItsCaps();
     void corruptedStoreIsReported();
 
 private:
@@ -77,6 +86,8 @@ void tst_AppDelegate::init()
     QVERIFY(m_app->applicationDidFinishLaunching());
     m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
     m_window->show();
+    // The first screen loads once the window is on screen.
+    QTRY_VERIFY(m_window->rootViewController()->isAppeared());
 }
 
 void tst_AppDelegate::cleanup()
@@ -228,6 +239,61 @@ void tst_AppDelegate::terminationKeepsOnlyListedKeys()
                                 u"PXR_usernameKey"_s}));
 }
 
+namespace {
+QStringList g_messages;
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages.append(message);
+}
+} // namespace
+
+void tst_AppDelegate::terminationSaveIsRetriedOnce_data()
+{
+    QTest::addColumn<int>("failingCommits");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("the save goes through") << 0 << true;
+    QTest::newRow("the first try fails, the second keeps it") << 1 << true;
+    QTest::newRow("both tries fail") << 2 << false;
+}
+
+void tst_AppDelegate::terminationSaveIsRetriedOnce()
+{
+    QFETCH(int, failingCommits);
+    QFETCH(bool, saved);
+    ManagedObjectContext* context = m_app->managedObjectContext();
+    const QString secret = u"OFFLINE-REQUEST-4711"_s;
+    for (int i = 0; i < 3; ++i)
+        context->insertNewObject(u"Order"_s).setValue(u"projectcode"_s, secret);
+    AlertPresenter::instance().reset();
+
+    StoreFaultInjection::failNextCommits(failingCommits);
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+    m_app->applicationWillTerminate();
+    qInstallMessageHandler(previous);
+    StoreFaultInjection::reset();
+
+    QCOMPARE(m_app->terminationStatus(), saved ? 0 : 1);
+    // Nobody would see an alert now: none is queued.
+    QCOMPARE(AlertPresenter::instance().current(), nullptr);
+    const QString lost = g_messages.filter(u"could not be saved at termination"_s).join(u'\n');
+    if (saved) {
+        QVERIFY2(lost.isEmpty(), qPrintable(lost));
+    } else {
+        QVERIFY2(lost.contains(u"3 changed records are lost"_s), qPrintable(lost));
+        QVERIFY(!lost.contains(secret));
+    }
+
+    // What another connection finds in the file: the three orders, or none.
+    m_window.reset();
+    m_app.reset();
+    PersistentStoreCoordinator reader(KestrovaModel::create());
+    QVERIFY(reader.addSqliteStore(
+        QDir(Paths::documentsDirectory()).filePath(StoreStack::storeFileName())));
+    ManagedObjectContext fresh(&reader);
+    QCOMPARE(fresh.countForFetchRequest(FetchRequest(u"Order"_s)), saved ? 3 : 0);
+}
+
 void tst_AppDelegate::barColours_data()
 {
     QTest::addColumn<QString>("environment");
@@ -243,6 +309,45 @@ void tst_AppDelegate::barColours()
     QFETCH(QString, environment);
     QFETCH(QColor, bar);
     QCOMPARE(AppDelegate::barColourForEnvironment(environment), bar);
+}
+
+void tst_AppDelegate::backButtonStretchesBetweenItsCaps()
+{
+    // After launch (init), a pushed screen's back button draws the image "button_back": the
+    // left 13 and right 6 points keep their look at any width, the middle stretches.
+    auto* navigation = new NavigationController(new ViewController());
+    navigation->pushViewController(new ViewController(), false);
+    m_window->setRootViewController(navigation);
+    QTRY_VERIFY(navigation->isAppeared());
+    QToolButton* back = nullptr;
+    for (QToolButton* button : navigation->findChildren<QToolButton*>()) {
+        if (button->accessibleName() == u"Back"_s)
+            back = button;
+    }
+    QVERIFY(back != nullptr && back->isVisible());
+    QCOMPARE(back->text(), u"Back"_s);
+
+    const auto render = [back](int width) {
+        back->setFixedSize(width, 36);
+        return back->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage narrow = render(90);
+    const QImage wide = render(180);
+    const auto columns = [](const QImage& image, int from, int count) {
+        return image.copy(from, 0, count, image.height());
+    };
+    QCOMPARE(columns(narrow, 0, 13), columns(wide, 0, 13));
+    QCOMPARE(columns(narrow, narrow.width() - 6, 6), columns(wide, wide.width() - 6, 6));
+    // The left cap holds the chevron: light strokes on the bar's dark colour.
+    int light = 0;
+    const QImage cap = columns(narrow, 0, 13);
+    for (int y = 0; y < cap.height(); ++y) {
+        for (int x = 0; x < cap.width(); ++x) {
+            if (qGray(cap.pixel(x, y)) > 200)
+                ++light;
+        }
+    }
+    QVERIFY2(light > 10, qPrintable(QString::number(light)));
 }
 
 void tst_AppDelegate::corruptedStoreIsReported()

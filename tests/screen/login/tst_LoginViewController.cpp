@@ -5,6 +5,7 @@
 #include "login/LoginViewController.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/KeyboardMonitor.h"
 #include "platform/ui/TabBarItem.h"
@@ -14,6 +15,7 @@
 #include "storyboard/MainStoryboard.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,7 @@ private slots:
     void keyboardMovesTheCard();
     void placeholdersWhileEditing();
     void everyControlHasAName();
+    void readAsAScreenReaderWould();
 
 private:
     void start();
@@ -82,6 +85,8 @@ void tst_LoginViewController::start()
     m_app->window = m_window.get();
     m_window->setRootViewController(MainStoryboard::instance().instantiateInitialViewController());
     m_window->show();
+    // The login screen loads once the window is on screen.
+    QTRY_VERIFY(m_window->rootViewController()->isAppeared());
 }
 
 LoginViewController* tst_LoginViewController::screen() const
@@ -107,11 +112,20 @@ void tst_LoginViewController::tabsLockedWithPendingBadge()
     QVERIFY(m_app->applicationDidFinishLaunching());
     m_window = std::make_unique<Window>();
     m_app->window = m_window.get();
-    // The login screen sets the badge from the last count when it loads.
-    m_app->numberOfflineRecords = pending;
+    // The tab bar counts the orders waiting for upload as it loads; the login screen, loading
+    // after it, sets the badge from that count.
+    ManagedObjectContext* context = m_app->managedObjectContext();
+    for (unsigned i = 0; i < pending; ++i)
+        context->insertNewObject(u"Order"_s).setValue(u"projectcode"_s, u"OFFLINE"_s);
+    QVERIFY(context->save());
     auto* tabs = qobject_cast<TabBarController*>(
         MainStoryboard::instance().instantiateInitialViewController());
-    QVERIFY(tabs->viewControllerWithTag(0)->isViewLoaded());
+    // Made, not shown: nothing has loaded yet.
+    QVERIFY(!tabs->viewControllerWithTag(0)->isViewLoaded());
+    m_window->setRootViewController(tabs);
+    m_window->show();
+    QTRY_VERIFY(tabs->viewControllerWithTag(0)->isViewLoaded());
+    QCOMPARE(m_app->numberOfflineRecords, pending);
     const char* titles[] = {"", "Home", "Orders", "HCPs", "Sync", "Reports", "Help"};
     for (int tag = 1; tag <= 6; ++tag) {
         QCOMPARE(tabs->itemWithTag(tag)->title(), QLatin1String(titles[tag]));
@@ -119,7 +133,6 @@ void tst_LoginViewController::tabsLockedWithPendingBadge()
     }
     QCOMPARE(tabs->itemWithTag(4)->badgeValue(), badge);
     QVERIFY(tabs->isTabBarHidden());
-    delete tabs;
 }
 
 void tst_LoginViewController::environmentPicksBaseUrl_data()
@@ -230,6 +243,34 @@ void tst_LoginViewController::everyControlHasAName()
         if (control)
             QVERIFY2(!widget->accessibleName().isEmpty(), widget->metaObject()->className());
     }
+}
+
+void tst_LoginViewController::readAsAScreenReaderWould()
+{
+    start(); // offline here: no credentials gives "Invalid Login" at once
+    LoginView* view = screen()->view();
+    // A label reads as it shows.
+    QAccessibleInterface* version = QAccessible::queryAccessibleInterface(view->lblAppVersion);
+    QVERIFY(view->lblAppVersion->text().startsWith(u'v'));
+    QCOMPARE(version->text(QAccessible::Name), view->lblAppVersion->text());
+
+    screen()->LoginButton();
+    // The busy indicator is named by the text it showed.
+    QAccessibleInterface* busy = QAccessible::queryAccessibleInterface(view->myActIndicator);
+    QCOMPARE(busy->text(QAccessible::Name), view->myActIndicator->text());
+    QCOMPARE(view->myActIndicator->text(), u"Signing in…"_s);
+    QCOMPARE(AlertPresenter::instance().current()->title(), u"Invalid Login"_s);
+
+    // Behind the alert, Sign In answers neither the screen reader nor the return key.
+    QAccessibleInterface* signIn = QAccessible::queryAccessibleInterface(view->UserLoginBtn);
+    QVERIFY(signIn->state().disabled);
+    signIn->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::keyClick(view->txtPassword, Qt::Key_Return);
+    QTest::qWait(300); // a screen reader's press clicks a moment later
+    QCOMPARE(AlertPresenter::instance().queuedCount(), 0);
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+    QCOMPARE(AlertPresenter::instance().current(), nullptr);
+    QVERIFY(!signIn->state().disabled);
 }
 
 QTEST_MAIN(tst_LoginViewController)

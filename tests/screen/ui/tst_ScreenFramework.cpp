@@ -83,6 +83,8 @@ void tst_ScreenFramework::init()
     m_window->setRootViewController(
         m_board.instantiateViewControllerWithIdentifier(QStringLiteral("nav")));
     m_window->show();
+    // The root appears once the window is on screen.
+    QTRY_VERIFY(m_window->rootViewController()->isAppeared());
 }
 
 void tst_ScreenFramework::cleanup()

@@ -1,0 +1,100 @@
+#include "platform/ui/Accessibility.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace {
+constexpr const char* roleProperty = "kestrovaAccessibleRole";
+constexpr const char* modalProperty = "kestrovaAccessibleModal";
+
+// A widget with the role it asked for; a page tab also tells whether it is the selected one
+// and can be pressed, and a modal one says it is modal.
+class RoleAccessible : public QAccessibleWidget
+{
+public:
+    RoleAccessible(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role)
+    {
+        if (role == QAccessible::PageTab)
+            addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (widget()->property(modalProperty).toBool())
+            state.modal = true;
+        if (role() == QAccessible::PageTab) {
+            state.selectable = true;
+            auto* button = qobject_cast<QAbstractButton*>(widget());
+            state.selected = button != nullptr && button->isChecked();
+            state.checkable = false;
+            state.checked = false;
+        }
+        return state;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(widget()))
+                return button->text();
+        }
+        return own;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (role() == QAccessible::PageTab && widget()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction() && role() == QAccessible::PageTab) {
+            auto* button = qobject_cast<QAbstractButton*>(widget());
+            if (button != nullptr && button->isEnabled())
+                button->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object)
+{
+    Q_UNUSED(className)
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr)
+        return nullptr;
+    const QVariant role = widget->property(roleProperty);
+    if (!role.isValid())
+        return nullptr;
+    return new RoleAccessible(widget, static_cast<QAccessible::Role>(role.toInt()));
+}
+} // namespace
+
+void Accessibility::install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(factory);
+}
+
+void Accessibility::setRole(QWidget* widget, QAccessible::Role role, bool modal)
+{
+    install();
+    widget->setProperty(roleProperty, static_cast<int>(role));
+    widget->setProperty(modalProperty, modal);
+    // An interface made before (a name set while a screen reader listens) still has the old
+    // role: it goes, and the next question makes one with the new role.
+    QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(widget);
+    if (existing != nullptr && existing->role() != role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+}

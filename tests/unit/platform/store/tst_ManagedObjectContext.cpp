@@ -1,0 +1,106 @@
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/StoreFaultInjection.h"
+#include "support/TestSandbox.h"
+#include "unit/store/TestModel.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Emptying several entities at once, all or nothing, and dropping what no commit has kept.
+class tst_ManagedObjectContext : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void deleteAllOfSeveralIsAllOrNothing_data();
+    void deleteAllOfSeveralIsAllOrNothing();
+    void rollbackDropsWhatNoCommitKept();
+
+private:
+    qint64 count(const QString& entity)
+    {
+        return m_context->countForFetchRequest(FetchRequest(entity));
+    }
+
+    std::unique_ptr<TestSandbox> m_sandbox;
+    std::unique_ptr<PersistentStoreCoordinator> m_coordinator;
+    std::unique_ptr<ManagedObjectContext> m_context;
+};
+
+void tst_ManagedObjectContext::init()
+{
+    StoreFaultInjection::reset();
+    m_sandbox = std::make_unique<TestSandbox>();
+    m_coordinator = std::make_unique<PersistentStoreCoordinator>(TestModel::create());
+    QVERIFY(m_coordinator->addSqliteStore(QDir(m_sandbox->documents()).filePath(u"t.sqlite"_s)));
+    m_context = std::make_unique<ManagedObjectContext>(m_coordinator.get());
+    // A folder with two items (cascade), a shelf holding it (nullify), two notes.
+    ManagedObject shelf = m_context->insertNewObject(u"Shelf"_s);
+    ManagedObject folder = m_context->insertNewObject(u"Folder"_s);
+    folder.setRelatedObject(u"shelf"_s, shelf);
+    for (int i = 0; i < 2; ++i) {
+        m_context->insertNewObject(u"Item"_s).setRelatedObject(u"folder"_s, folder);
+        m_context->insertNewObject(u"Note"_s).setValue(u"text"_s, u"n"_s);
+    }
+    QVERIFY(m_context->save());
+}
+
+void tst_ManagedObjectContext::cleanup()
+{
+    StoreFaultInjection::reset();
+    m_context.reset();
+    m_coordinator.reset();
+    m_sandbox.reset();
+}
+
+void tst_ManagedObjectContext::deleteAllOfSeveralIsAllOrNothing_data()
+{
+    QTest::addColumn<int>("failingWrite"); // 0: none
+    QTest::newRow("every entity emptied") << 0;
+    QTest::newRow("the first delete fails") << 1;
+    QTest::newRow("a later delete fails") << 3;
+}
+
+void tst_ManagedObjectContext::deleteAllOfSeveralIsAllOrNothing()
+{
+    QFETCH(int, failingWrite);
+    const QList<ManagedObject> notes = m_context->executeFetchRequest(FetchRequest(u"Note"_s));
+    StoreFaultInjection::failNthWrite(failingWrite);
+    const bool emptied =
+        m_context->deleteAllObjects(QStringList{u"Note"_s, u"Folder"_s, u"Item"_s, u"Shelf"_s});
+    StoreFaultInjection::reset();
+    QCOMPARE(emptied, failingWrite == 0);
+    const qint64 left = emptied ? 0 : 2;
+    QCOMPARE(count(u"Note"_s), left);
+    QCOMPARE(count(u"Item"_s), left);
+    QCOMPARE(count(u"Folder"_s), emptied ? 0 : 1);
+    QCOMPARE(count(u"Shelf"_s), emptied ? 0 : 1);
+    // The records in memory follow the store.
+    QCOMPARE(notes.first().isDeleted(), emptied);
+    QCOMPARE(notes.first().value(u"text"_s).isValid(), !emptied);
+    QVERIFY(m_context->save());
+}
+
+void tst_ManagedObjectContext::rollbackDropsWhatNoCommitKept()
+{
+    m_context->insertNewObject(u"Note"_s).setValue(u"text"_s, u"unsaved"_s);
+    QVERIFY(m_context->deleteAllObjects(u"Item"_s));
+    StoreFaultInjection::failNextCommits(1);
+    QVERIFY(!m_context->save()); // the changes are kept for the next save...
+    QVERIFY(m_context->unsavedObjectCount() > 0);
+    m_context->rollback(); // ...unless they are dropped
+    QCOMPARE(m_context->unsavedObjectCount(), 0);
+    QVERIFY(!m_context->hasChanges());
+    QVERIFY(m_context->save());
+    QCOMPARE(count(u"Note"_s), 2);
+    QCOMPARE(count(u"Item"_s), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_ManagedObjectContext)
+#include "tst_ManagedObjectContext.moc"
