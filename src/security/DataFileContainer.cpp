@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -191,28 +192,39 @@ bool DataFileContainer::writeDataFile(const QString& kind, QByteArrayView plain,
                                       const QString& password,
                                       const std::function<bool()>& mayReplace)
 {
+    const Replacement replace = writeDataFileToReplace(kind, plain, password, mayReplace);
+    return replace && replace();
+}
+
+DataFileContainer::Replacement
+DataFileContainer::writeDataFileToReplace(const QString& kind, QByteArrayView plain,
+                                          const QString& password,
+                                          const std::function<bool()>& mayReplace)
+{
     const QString path = dataFilePath(kind);
     if (path.isEmpty())
-        return false;
+        return {};
     const auto encryptionSalt = SecureRandom::bytes(saltLength);
     const auto hmacSalt = SecureRandom::bytes(saltLength);
     const auto iv = SecureRandom::bytes(ivLength);
     if (!encryptionSalt || !hmacSalt || !iv)
-        return false;
+        return {};
     const std::optional<Keys> keys = deriveKeys(password, *encryptionSalt, *hmacSalt);
     if (!keys)
-        return false;
+        return {};
     AesCbc cipher(keys->encryption, *iv);
     HmacSha256 mac(keys->hmac);
     if (!cipher.isValid())
-        return false;
+        return {};
 
     // The new copy goes to a temporary file in the same folder and replaces the old one only
     // when complete: an interrupted write must not destroy the last good copy.
-    QSaveFile file(path);
+    // Held by the replacement: dropped uncommitted, it removes the temporary file.
+    auto saved = std::make_shared<QSaveFile>(path);
+    QSaveFile& file = *saved;
     if (!file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
+        return {};
     // A test's cut: the failing write stops half-way, the crash test is killed there.
     const qsizetype total = headerLength + AesCbc::paddedLength(plain.size()) + tagLength;
     const bool failing = failingWrite().shouldFail();
@@ -254,9 +266,9 @@ bool DataFileContainer::writeDataFile(const QString& kind, QByteArrayView plain,
     ok = tag && write(*tag);
     if (!ok || (mayReplace && !mayReplace())) {
         file.cancelWriting();
-        return false;
+        return {};
     }
-    return file.commit();
+    return [saved] { return saved->commit(); };
 }
 
 std::optional<QByteArray> DataFileContainer::readDataFile(const QString& kind,

@@ -52,6 +52,13 @@ public:
     // check of the plain text may run meanwhile); false leaves the old file.
     static bool writeDataFile(const QString& kind, QByteArrayView plain, const QString& password,
                               const std::function<bool()>& mayReplace = {});
+    // As writeDataFile, but the new file replaces the old one (its flush to the disk and the
+    // rename) only when the returned call runs, on any thread; true when it replaced it.
+    // Dropped uncalled, it leaves the old file. Empty when anything before failed.
+    using Replacement = std::function<bool()>;
+    static Replacement writeDataFileToReplace(const QString& kind, QByteArrayView plain,
+                                              const QString& password,
+                                              const std::function<bool()>& mayReplace = {});
     // Absent for a missing, short, altered or wrongly keyed file.
     static std::optional<QByteArray> readDataFile(const QString& kind, const QString& password);
     static std::optional<QByteArray> readDataFile(const QString& kind, const QString& password,

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -126,10 +128,29 @@ private:
         return true;
     }
 
+    // Whether any of eight bytes is a quote, a backslash or not ASCII (the bytes a text's
+    // plain run stops at): most of a reply is such runs, passed over a word at a time.
+    static bool stopsPlainRun(std::uint64_t bytes)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        return ((bytes & highs) | hasZero(bytes ^ (ones * '"')) | hasZero(bytes ^ (ones * '\\'))) !=
+               0;
+    }
+
     bool string()
     {
         ++m_p; // the opening quote
         while (m_p != m_end) {
+            if (m_end - m_p >= 8) {
+                std::uint64_t bytes;
+                std::memcpy(&bytes, m_p, sizeof bytes);
+                if (!stopsPlainRun(bytes)) {
+                    m_p += 8;
+                    continue;
+                }
+            }
             const unsigned char c = static_cast<unsigned char>(*m_p++);
             if (c == '"')
                 return true;

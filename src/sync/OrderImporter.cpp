@@ -364,11 +364,14 @@ Predicate serverCopies()
 class OrderRows
 {
 public:
-    OrderRows(ManagedObjectContext& context, const QTimeZone& zone)
+    OrderRows(ManagedObjectContext& context, const OrderImporter::Shared& shared)
         : m_orders(context, Order::entityName())
         , m_lines(context, OrderLineItem::entityName())
         , m_header(m_lines.toOneIndex(u"toOrderHeader"_s))
-        , m_dates(zone)
+        , m_dates(shared.zone)
+        // The store keeps a date as its milliseconds since 1970 UTC; reckoned once an import
+        // (placing a local time reads the zone's rules each time).
+        , m_now(shared.now.toMSecsSinceEpoch())
     {
         for (int a = 0; a < orderAttributeCount; ++a)
             m_orderColumns[size_t(a)] =
@@ -393,15 +396,13 @@ public:
         const qint64 orderRow = m_orders.insertRow();
         if (orderRow == 0)
             return false;
-        // The store keeps a date as its milliseconds since 1970 UTC; reckoned once.
-        const QVariant now(shared.now.toMSecsSinceEpoch());
         bool written = true;
         m_item.forEachObject(m_record[fLines], [&] {
             if (!written)
                 return;
             RowSink line(m_lines, m_lineColumns.data(), m_dates);
             mapLine(line, m_item, disbursement);
-            line.set(bDateCreated, now);
+            line.set(bDateCreated, m_now);
             m_lines.setRelatedRow(m_header, orderRow);
             written = m_lines.insertRow() != 0;
         });
@@ -415,6 +416,7 @@ private:
     std::array<int, orderAttributeCount> m_orderColumns{};
     std::array<int, lineAttributeCount> m_lineColumns{};
     OrderDates m_dates;
+    QVariant m_now;
     RecordReader m_record = orderReader();
     RecordReader m_item = lineReader();
 };
@@ -424,7 +426,7 @@ void insertRecords(ManagedObjectContext& context, const DataSetRecords& records,
 {
     const OrderImporter::Shared shared = OrderImporter::Shared::current();
     const QString kindName = QLatin1String(kind);
-    OrderRows rows(context, shared.zone);
+    OrderRows rows(context, shared);
     for (qsizetype i = 0; i < records.size(); ++i) {
         bool isObject = false;
         if (!rows.insert(records, i, shared, disbursement, isObject))

@@ -81,12 +81,18 @@ void ReferenceDataLoad::run(const Hooks& hooks)
     queue->setObjectName(QLatin1String(queueName));
     queue->start();
     queue->wait();
+    // No file is left being replaced once the load is over.
+    if (!replacementsSucceeded(true))
+        stop_process_motion = kStop;
     elapsedSeconds = double(timer.nsecsElapsed()) / 1e9;
 }
 
 void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
 {
     if (hooks.isOnline && !hooks.isOnline())
+        stop_process_motion = kStop;
+    // A file that could not replace its old one stops the load like a failed call.
+    if (!replacementsSucceeded(false))
         stop_process_motion = kStop;
     if (stopped())
         return;
@@ -95,6 +101,11 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
     urlsvc = item.path;
     url = QUrl();
     if (item.kind == QLatin1String(populatingClient)) {
+        // Every file is imported from its new copy, or nothing at all.
+        if (!replacementsSucceeded(true)) {
+            stop_process_motion = kStop;
+            return;
+        }
         if (hooks.showProgress)
             hooks.showProgress(localized(u"Downloading info"_s), item.kind.toLower());
         if (hooks.importAll)
@@ -148,19 +159,53 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
     };
     // A file that cannot be written stops the load like a failed call: the previous file
     // stays, and nothing is imported from it.
-    const bool written =
-        DataFileContainer::writeDataFile(item.kind, result.body, passPhrase, passed);
+    DataFileContainer::Replacement replace =
+        DataFileContainer::writeDataFileToReplace(item.kind, result.body, passPhrase, passed);
     if (!passed()) {
         stop_process_motion = kStop;
         ended_session_stop = kStop;
         return;
     }
-    if (!written) {
+    if (!replace) {
         qCWarning(lcReferenceLoad).noquote()
             << "the data file of" << item.kind << "was not written";
         stop_process_motion = kStop;
+        return;
     }
+    queueReplacement(item.kind, std::move(replace));
     qCInfo(lcReferenceLoad).noquote()
         << item.kind << result.body.size() << "bytes: call" << downloaded
         << "ms, judged and written" << timer.elapsed() - downloaded << "ms";
+}
+
+void ReferenceDataLoad::queueReplacement(const QString& kind, std::function<bool()> replace)
+{
+    auto task = [earlier = m_replaced, kind, replace = std::move(replace)]() mutable {
+        if (earlier.valid() && !earlier.get())
+            return false; // dropped: the old file stays
+        const bool replaced = replace();
+        replace = {};
+        if (!replaced)
+            qCWarning(lcReferenceLoad).noquote() << "the data file of" << kind << "was not written";
+        return replaced;
+    };
+    try {
+        m_replaced = std::async(std::launch::async, task).share();
+    } catch (const std::system_error&) {
+        std::promise<bool> done;
+        done.set_value(task());
+        m_replaced = done.get_future().share();
+    }
+}
+
+bool ReferenceDataLoad::replacementsSucceeded(bool wait)
+{
+    if (!m_replaced.valid())
+        return true;
+    if (!wait && m_replaced.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return true;
+    const bool succeeded = m_replaced.get();
+    if (wait)
+        m_replaced = {};
+    return succeeded;
 }
