@@ -1,5 +1,6 @@
 #include "security/DataFileContainer.h"
 
+#include "platform/foundation/FileWriteback.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/TestKillPoint.h"
 #include "platform/security/AesCbc.h"
@@ -192,8 +193,8 @@ bool DataFileContainer::writeDataFile(const QString& kind, QByteArrayView plain,
                                       const QString& password,
                                       const std::function<bool()>& mayReplace)
 {
-    const Replacement replace = writeDataFileToReplace(kind, plain, password, mayReplace);
-    return replace && replace();
+    const Replacement replacement = writeDataFileToReplace(kind, plain, password, mayReplace);
+    return replacement && replacement.replace();
 }
 
 DataFileContainer::Replacement
@@ -230,6 +231,8 @@ DataFileContainer::writeDataFileToReplace(const QString& kind, QByteArrayView pl
     const bool failing = failingWrite().shouldFail();
     const bool killing = TestKillPoint::armed();
     qsizetype written = 0;
+    qsizetype flushed = 0;
+    constexpr qsizetype writebackStep = 8 * 1024 * 1024;
     const auto write = [&](QByteArrayView bytes) {
         const qsizetype half = total / 2;
         if ((failing || killing) && written < half && written + bytes.size() >= half) {
@@ -245,6 +248,13 @@ DataFileContainer::writeDataFileToReplace(const QString& kind, QByteArrayView pl
         if (file.write(bytes.data(), bytes.size()) != bytes.size())
             return false;
         written += bytes.size();
+        // A large file goes to the disk as it is made, not all at its end.
+        if (written - flushed >= writebackStep) {
+            if (!file.flush())
+                return false;
+            FileWriteback::start(file.handle(), flushed, written - flushed);
+            flushed = written;
+        }
         return true;
     };
     // The container is made and written a part at a time: header, cipher text, tag, with the
@@ -268,7 +278,8 @@ DataFileContainer::writeDataFileToReplace(const QString& kind, QByteArrayView pl
         file.cancelWriting();
         return {};
     }
-    return [saved] { return saved->commit(); };
+    return {[saved] { return saved->flush() && FileWriteback::wait(saved->handle()); },
+            [saved] { return saved->commit(); }};
 }
 
 std::optional<QByteArray> DataFileContainer::readDataFile(const QString& kind,

@@ -52,10 +52,17 @@ public:
     // check of the plain text may run meanwhile); false leaves the old file.
     static bool writeDataFile(const QString& kind, QByteArrayView plain, const QString& password,
                               const std::function<bool()>& mayReplace = {});
-    // As writeDataFile, but the new file replaces the old one (its flush to the disk and the
-    // rename) only when the returned call runs, on any thread; true when it replaced it.
-    // Dropped uncalled, it leaves the old file. Empty when anything before failed.
-    using Replacement = std::function<bool()>;
+    // As writeDataFile, but the new file replaces the old one only when the returned calls run,
+    // on any thread: flush() waits until the new file is on the disk (several files' flushes may
+    // run side by side), replace() then renames it over the old one; each true when it
+    // succeeded. Dropped without replace(), it leaves the old file. Empty when anything before
+    // failed.
+    struct Replacement
+    {
+        std::function<bool()> flush;
+        std::function<bool()> replace;
+        explicit operator bool() const { return bool(replace); }
+    };
     static Replacement writeDataFileToReplace(const QString& kind, QByteArrayView plain,
                                               const QString& password,
                                               const std::function<bool()>& mayReplace = {});

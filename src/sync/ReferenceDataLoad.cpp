@@ -159,34 +159,41 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
     };
     // A file that cannot be written stops the load like a failed call: the previous file
     // stays, and nothing is imported from it.
-    DataFileContainer::Replacement replace =
+    DataFileContainer::Replacement replacement =
         DataFileContainer::writeDataFileToReplace(item.kind, result.body, passPhrase, passed);
     if (!passed()) {
         stop_process_motion = kStop;
         ended_session_stop = kStop;
         return;
     }
-    if (!replace) {
+    if (!replacement) {
         qCWarning(lcReferenceLoad).noquote()
             << "the data file of" << item.kind << "was not written";
         stop_process_motion = kStop;
         return;
     }
-    queueReplacement(item.kind, std::move(replace));
+    queueReplacement(item.kind, std::move(replacement.flush), std::move(replacement.replace));
     qCInfo(lcReferenceLoad).noquote()
         << item.kind << result.body.size() << "bytes: call" << downloaded
         << "ms, judged and written" << timer.elapsed() - downloaded << "ms";
 }
 
-void ReferenceDataLoad::queueReplacement(const QString& kind, std::function<bool()> replace)
+void ReferenceDataLoad::queueReplacement(const QString& kind, std::function<bool()> flush,
+                                         std::function<bool()> replace)
 {
-    auto task = [earlier = m_replaced, kind, replace = std::move(replace)]() mutable {
-        if (earlier.valid() && !earlier.get())
-            return false; // dropped: the old file stays
-        const bool replaced = replace();
+    auto task = [earlier = m_replaced, kind, flush = std::move(flush),
+                 replace = std::move(replace)]() mutable {
+        const bool flushed = flush();
+        // An earlier file not replaced stops the load: this one is dropped, its old file stays.
+        bool replaced = false;
+        if (!earlier.valid() || earlier.get()) {
+            replaced = flushed && replace();
+            if (!replaced)
+                qCWarning(lcReferenceLoad).noquote()
+                    << "the data file of" << kind << "was not written";
+        }
+        flush = {};
         replace = {};
-        if (!replaced)
-            qCWarning(lcReferenceLoad).noquote() << "the data file of" << kind << "was not written";
         return replaced;
     };
     try {

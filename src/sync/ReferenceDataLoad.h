@@ -69,10 +69,11 @@ public:
 
 private:
     void runItem(const Item& item, const Hooks& hooks);
-    // A written file's replacement of its old one (its flush to the disk and rename) runs
-    // beside the next downloads, after the earlier files' replacements and only if they all
+    // A written file's replacement of its old one runs beside the next downloads: its flush to
+    // the disk at once, its rename after the earlier files' renames and only if they all
     // succeeded, so a stop still leaves later items' files as they were.
-    void queueReplacement(const QString& kind, std::function<bool()> replace);
+    void queueReplacement(const QString& kind, std::function<bool()> flush,
+                          std::function<bool()> replace);
     // Whether every replacement queued so far succeeded; without wait, one still running
     // counts as succeeded.
     bool replacementsSucceeded(bool wait);
