@@ -1,5 +1,6 @@
 #include "security/DataFileContainer.h"
 
+#include "platform/foundation/FileWriteback.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/TestKillPoint.h"
 #include "platform/security/AesCbc.h"
@@ -12,7 +13,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstring>
 #include <future>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -24,6 +28,46 @@ std::optional<QByteArray> deriveKey(const QByteArray& password, QByteArrayView s
 {
     return Pbkdf2::hmacSha1(password, salt, DataFileContainer::rounds,
                             DataFileContainer::keyLength);
+}
+
+struct Keys
+{
+    QByteArray encryption;
+    QByteArray hmac;
+};
+
+// The two keys are independent: derived side by side, they cost one derivation's time.
+std::optional<Keys> deriveKeys(const QString& password, QByteArrayView encryptionSalt,
+                               QByteArrayView hmacSalt)
+{
+    const QByteArray passwordBytes = password.toUtf8();
+    std::optional<QByteArray> hmacKey;
+    std::future<void> other;
+    try {
+        other =
+            std::async(std::launch::async, [&] { hmacKey = deriveKey(passwordBytes, hmacSalt); });
+    } catch (const std::system_error&) {
+        hmacKey = deriveKey(passwordBytes, hmacSalt);
+    }
+    const auto encryptionKey = deriveKey(passwordBytes, encryptionSalt);
+    if (other.valid())
+        other.get();
+    if (!encryptionKey || !hmacKey)
+        return std::nullopt;
+    return Keys{*encryptionKey, *hmacKey};
+}
+
+// Version, options, salts and IV.
+QByteArray header(QByteArrayView encryptionSalt, QByteArrayView hmacSalt, QByteArrayView iv)
+{
+    QByteArray bytes;
+    bytes.reserve(DataFileContainer::headerLength);
+    bytes.append(DataFileContainer::version);
+    bytes.append(DataFileContainer::passwordOption);
+    bytes.append(encryptionSalt);
+    bytes.append(hmacSalt);
+    bytes.append(iv);
+    return bytes;
 }
 
 bool isValidKind(const QString& kind)
@@ -57,42 +101,33 @@ std::optional<QByteArray> DataFileContainer::encrypt(QByteArrayView plain, const
     if (encryptionSalt.size() != saltLength || hmacSalt.size() != saltLength ||
         iv.size() != ivLength)
         return std::nullopt;
-    const QByteArray passwordBytes = password.toUtf8();
-    // The two keys are independent: derived side by side, they cost one derivation's time.
-    std::optional<QByteArray> hmacKey;
-    std::future<void> other;
-    try {
-        other =
-            std::async(std::launch::async, [&] { hmacKey = deriveKey(passwordBytes, hmacSalt); });
-    } catch (const std::system_error&) {
-        hmacKey = deriveKey(passwordBytes, hmacSalt);
-    }
-    const auto encryptionKey = deriveKey(passwordBytes, encryptionSalt);
-    if (other.valid())
-        other.get();
-    if (!encryptionKey || !hmacKey)
+    const std::optional<Keys> keys = deriveKeys(password, encryptionSalt, hmacSalt);
+    if (!keys)
         return std::nullopt;
-    const auto cipher = AesCbc::encrypt(plain, *encryptionKey, iv);
-    if (!cipher)
+    // Header, cipher text and tag are made in place in one buffer of the container's size.
+    const qsizetype cipherLength = AesCbc::paddedLength(plain.size());
+    QByteArray container = header(encryptionSalt, hmacSalt, iv);
+    container.resize(headerLength + cipherLength + tagLength);
+    char* out = container.data();
+    if (!AesCbc::encryptInto(plain, keys->encryption, iv, out + headerLength))
         return std::nullopt;
-
-    QByteArray container;
-    container.reserve(headerLength + cipher->size() + tagLength);
-    container.append(version);
-    container.append(passwordOption);
-    container.append(encryptionSalt);
-    container.append(hmacSalt);
-    container.append(iv);
-    container.append(*cipher);
-    const auto tag = HmacSha256::compute(*hmacKey, container);
-    if (!tag)
+    const auto tag =
+        HmacSha256::compute(keys->hmac, QByteArrayView(out, headerLength + cipherLength));
+    if (!tag || tag->size() != tagLength)
         return std::nullopt;
-    container.append(*tag);
+    std::memcpy(out + headerLength + cipherLength, tag->constData(), size_t(tagLength));
     return container;
 }
 
 std::optional<QByteArray> DataFileContainer::decrypt(QByteArrayView container,
                                                      const QString& password)
+{
+    return decrypt(container, password, {});
+}
+
+std::optional<QByteArray> DataFileContainer::decrypt(QByteArrayView container,
+                                                     const QString& password,
+                                                     const Inspection& inspect)
 {
     if (container.size() < 2 || container[0] != version)
         return std::nullopt;
@@ -131,9 +166,16 @@ std::optional<QByteArray> DataFileContainer::decrypt(QByteArrayView container,
     } catch (const std::system_error&) {
         if (!tagMatches())
             return std::nullopt;
-        return decryptCipherText();
+        std::optional<QByteArray> plain = decryptCipherText();
+        if (plain && inspect)
+            inspect(*plain);
+        return plain;
     }
     std::optional<QByteArray> plain = decryptCipherText();
+    // The caller's first pass over the text overlaps the tag check too; what it found counts
+    // only once the tag has matched.
+    if (plain && inspect)
+        inspect(*plain);
     if (!check.get())
         return std::nullopt;
     return plain;
@@ -148,46 +190,107 @@ QString DataFileContainer::dataFilePath(const QString& kind)
 }
 
 bool DataFileContainer::writeDataFile(const QString& kind, QByteArrayView plain,
-                                      const QString& password)
+                                      const QString& password,
+                                      const std::function<bool()>& mayReplace)
+{
+    const Replacement replacement = writeDataFileToReplace(kind, plain, password, mayReplace);
+    return replacement && replacement.replace();
+}
+
+DataFileContainer::Replacement
+DataFileContainer::writeDataFileToReplace(const QString& kind, QByteArrayView plain,
+                                          const QString& password,
+                                          const std::function<bool()>& mayReplace)
 {
     const QString path = dataFilePath(kind);
     if (path.isEmpty())
-        return false;
-    const auto container = encrypt(plain, password);
-    if (!container)
-        return false;
+        return {};
+    const auto encryptionSalt = SecureRandom::bytes(saltLength);
+    const auto hmacSalt = SecureRandom::bytes(saltLength);
+    const auto iv = SecureRandom::bytes(ivLength);
+    if (!encryptionSalt || !hmacSalt || !iv)
+        return {};
+    const std::optional<Keys> keys = deriveKeys(password, *encryptionSalt, *hmacSalt);
+    if (!keys)
+        return {};
+    AesCbc cipher(keys->encryption, *iv);
+    HmacSha256 mac(keys->hmac);
+    if (!cipher.isValid())
+        return {};
+
     // The new copy goes to a temporary file in the same folder and replaces the old one only
     // when complete: an interrupted write must not destroy the last good copy.
-    QSaveFile file(path);
+    // Held by the replacement: dropped uncommitted, it removes the temporary file.
+    auto saved = std::make_shared<QSaveFile>(path);
+    QSaveFile& file = *saved;
     if (!file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    if (failingWrite().shouldFail()) {
-        file.write(container->first(container->size() / 2));
-        file.cancelWriting();
-        return false;
-    }
-    if (TestKillPoint::armed()) {
-        // A crash test stops half-way through the write.
-        const qsizetype half = container->size() / 2;
-        if (file.write(container->first(half)) != half || !file.flush())
-            return false;
-        TestKillPoint::reach(QStringLiteral("write:") + kind);
-        if (file.write(container->sliced(half)) != container->size() - half) {
-            file.cancelWriting();
-            return false;
+        return {};
+    // A test's cut: the failing write stops half-way, the crash test is killed there.
+    const qsizetype total = headerLength + AesCbc::paddedLength(plain.size()) + tagLength;
+    const bool failing = failingWrite().shouldFail();
+    const bool killing = TestKillPoint::armed();
+    qsizetype written = 0;
+    qsizetype flushed = 0;
+    constexpr qsizetype writebackStep = 8 * 1024 * 1024;
+    const auto write = [&](QByteArrayView bytes) {
+        const qsizetype half = total / 2;
+        if ((failing || killing) && written < half && written + bytes.size() >= half) {
+            const qsizetype first = half - written;
+            if (file.write(bytes.data(), first) != first || !file.flush())
+                return false;
+            written += first;
+            bytes = bytes.sliced(first);
+            if (failing)
+                return false;
+            TestKillPoint::reach(QStringLiteral("write:") + kind);
         }
-        return file.commit();
+        if (file.write(bytes.data(), bytes.size()) != bytes.size())
+            return false;
+        written += bytes.size();
+        // A large file goes to the disk as it is made, not all at its end.
+        if (written - flushed >= writebackStep) {
+            if (!file.flush())
+                return false;
+            FileWriteback::start(file.handle(), flushed, written - flushed);
+            flushed = written;
+        }
+        return true;
+    };
+    // The container is made and written a part at a time: header, cipher text, tag, with the
+    // tag computed as the cipher text goes by. A large data set is never held a second time.
+    const QByteArray head = header(*encryptionSalt, *hmacSalt, *iv);
+    bool ok = mac.update(head) && write(head);
+    constexpr qsizetype part = 256 * 1024;
+    QByteArray buffer(part + AesCbc::blockLength, Qt::Uninitialized);
+    for (qsizetype offset = 0; ok && offset < plain.size(); offset += part) {
+        const qsizetype produced = cipher.encryptPart(
+            plain.sliced(offset, std::min(part, plain.size() - offset)), buffer.data());
+        ok = produced >= 0 && mac.update(buffer.first(produced)) && write(buffer.first(produced));
     }
-    if (file.write(*container) != container->size()) {
+    if (ok) {
+        const qsizetype produced = cipher.finish(buffer.data());
+        ok = produced >= 0 && mac.update(buffer.first(produced)) && write(buffer.first(produced));
+    }
+    const std::optional<QByteArray> tag = ok ? mac.finish() : std::nullopt;
+    ok = tag && write(*tag);
+    if (!ok || (mayReplace && !mayReplace())) {
         file.cancelWriting();
-        return false;
+        return {};
     }
-    return file.commit();
+    return {[saved] { return saved->flush() && FileWriteback::wait(saved->handle()); },
+            [saved] { return saved->commit(); }};
 }
 
 std::optional<QByteArray> DataFileContainer::readDataFile(const QString& kind,
                                                           const QString& password)
+{
+    return readDataFile(kind, password, {});
+}
+
+std::optional<QByteArray> DataFileContainer::readDataFile(const QString& kind,
+                                                          const QString& password,
+                                                          const Inspection& inspect)
 {
     const QString path = dataFilePath(kind);
     if (path.isEmpty())
@@ -195,7 +298,10 @@ std::optional<QByteArray> DataFileContainer::readDataFile(const QString& kind,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return decrypt(file.readAll(), password);
+    QByteArray container = file.readAll();
+    file.close();
+    std::optional<QByteArray> plain = decrypt(container, password, inspect);
+    return plain;
 }
 
 FaultCounter& DataFileContainer::failingWrite()

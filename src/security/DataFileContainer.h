@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The password-based container of the encrypted data files, format version 3: a 34-byte header
@@ -34,15 +35,41 @@ public:
     // The plain bytes; absent for anything short, of another version, without salts, with a
     // tag that does not match (wrong password, altered bytes) or with invalid padding.
     static std::optional<QByteArray> decrypt(QByteArrayView container, const QString& password);
+    // A first pass over the plain text made while the tag is still being checked (a large file
+    // costs then about one pass less); the pass must act on nothing, since the text is known to
+    // be genuine only when decrypt() returns it.
+    using Inspection = std::function<void(QByteArrayView plain)>;
+    static std::optional<QByteArray> decrypt(QByteArrayView container, const QString& password,
+                                             const Inspection& inspect);
 
     // The file of a data-set kind ("HCP", "ORDER", ...); empty unless the kind is ASCII letters,
     // digits and underscores.
     static QString dataFilePath(const QString& kind);
     // Encrypts and replaces the kind's file atomically, owner-only; false when anything failed,
-    // in which case an earlier file is left as it was.
-    static bool writeDataFile(const QString& kind, QByteArrayView plain, const QString& password);
+    // in which case an earlier file is left as it was. The container is made and written a part
+    // at a time, so a large data set is not held a second time. mayReplace, when given, is
+    // asked once the new file is complete and before it replaces the old one (the caller's own
+    // check of the plain text may run meanwhile); false leaves the old file.
+    static bool writeDataFile(const QString& kind, QByteArrayView plain, const QString& password,
+                              const std::function<bool()>& mayReplace = {});
+    // As writeDataFile, but the new file replaces the old one only when the returned calls run,
+    // on any thread: flush() waits until the new file is on the disk (several files' flushes may
+    // run side by side), replace() then renames it over the old one; each true when it
+    // succeeded. Dropped without replace(), it leaves the old file. Empty when anything before
+    // failed.
+    struct Replacement
+    {
+        std::function<bool()> flush;
+        std::function<bool()> replace;
+        explicit operator bool() const { return bool(replace); }
+    };
+    static Replacement writeDataFileToReplace(const QString& kind, QByteArrayView plain,
+                                              const QString& password,
+                                              const std::function<bool()>& mayReplace = {});
     // Absent for a missing, short, altered or wrongly keyed file.
     static std::optional<QByteArray> readDataFile(const QString& kind, const QString& password);
+    static std::optional<QByteArray> readDataFile(const QString& kind, const QString& password,
+                                                  const Inspection& inspect);
 
     // For tests: the Nth data-file write from now is cut off half-way.
     static FaultCounter& failingWrite();

@@ -6,7 +6,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-DataFileReader::Result DataFileReader::read(const QString& kind, const QString& passPhrase)
+DataFileReader::Text DataFileReader::readText(const QString& kind, const QString& passPhrase,
+                                              const DataFileContainer::Inspection& inspect)
 {
     const QString path = DataFileContainer::dataFilePath(kind);
     if (!QFile::exists(path))
@@ -15,12 +16,20 @@ DataFileReader::Result DataFileReader::read(const QString& kind, const QString& 
     if (!file.open(QIODevice::ReadOnly))
         return {Outcome::Unreadable, {}};
     file.close();
-    std::optional<QByteArray> plain = DataFileContainer::readDataFile(kind, passPhrase);
+    std::optional<QByteArray> plain = DataFileContainer::readDataFile(kind, passPhrase, inspect);
     if (!plain)
         return {Outcome::NotJson, {}};
+    return {Outcome::Valid, std::move(*plain)};
+}
+
+DataFileReader::Result DataFileReader::read(const QString& kind, const QString& passPhrase)
+{
+    Text text = readText(kind, passPhrase);
+    if (text.outcome != Outcome::Valid)
+        return {text.outcome, {}};
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*plain, &error);
-    plain.reset(); // a large data set need not be held twice
+    const QJsonDocument document = QJsonDocument::fromJson(text.plain, &error);
+    text.plain = QByteArray(); // a large data set need not be held twice
     if (error.error != QJsonParseError::NoError)
         return {Outcome::NotJson, {}};
     const bool empty =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "security/DataFileContainer.h"
+
 #include <QJsonDocument>
 #include <QString>
 
@@ -17,4 +19,15 @@ public:
     };
 
     static Result read(const QString& kind, const QString& passPhrase);
+
+    // The file's plain text, not yet judged as JSON: Valid once deciphered (NotJson when it
+    // does not decipher). The inspection is a first pass over the text made while the file's
+    // tag is checked; its findings count only when the outcome is Valid.
+    struct Text
+    {
+        Outcome outcome = Outcome::Missing;
+        QByteArray plain; // set when Valid
+    };
+    static Text readText(const QString& kind, const QString& passPhrase,
+                         const DataFileContainer::Inspection& inspect = {});
 };

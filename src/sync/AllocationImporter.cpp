@@ -3,7 +3,6 @@
 #include "app/AppDelegate.h"
 #include "app/UserDefaultKeys.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/MessageBar.h"
 #include "security/PXRCrypter.h"

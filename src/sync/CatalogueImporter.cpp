@@ -1,5 +1,6 @@
 #include "sync/CatalogueImporter.h"
 
+#include "platform/store/BulkRowWriter.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "security/PXRCrypter.h"
 #include "sync/ImportFrame.h"
@@ -79,18 +80,23 @@ qint64 CatalogueImporter::importList(ManagedObjectContext& context, ListKind kin
     const QString entity = QLatin1String(list.entity);
     ImportFrame::replace(context, [&] {
         context.deleteAllObjects(entity);
-        context.save();
+        BulkRowWriter rows(context, entity);
+        QList<int> columns;
+        for (const Key& key : list.keys)
+            columns.append(rows.attributeIndex(QLatin1String(key.attribute)));
         for (qsizetype i = 0; i < records.size(); ++i) {
             const QJsonValue element = records.at(i);
             if (!element.isObject())
                 continue;
             const QJsonObject record = element.toObject();
-            ManagedObject row = context.insertNewObject(entity);
-            for (const Key& key : list.keys) {
-                const QVariant value = JsonValues::asSent(record.value(QLatin1String(key.json)));
+            for (qsizetype k = 0; k < list.keys.size(); ++k) {
+                const QVariant value =
+                    JsonValues::asSent(record.value(QLatin1String(list.keys.at(k).json)));
                 if (value.isValid())
-                    row.setValue(QLatin1String(key.attribute), value);
+                    rows.setValue(columns.at(k), value);
             }
+            if (rows.insertRow() == 0)
+                break;
             ImportFrame::checkpoint(QLatin1String(list.kind), i);
         }
         context.save();

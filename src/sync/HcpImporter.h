@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+class DataSetRecords;
 class ManagedObject;
 class ManagedObjectContext;
 struct LoadReport;
@@ -19,6 +20,8 @@ public:
                            LoadReport& report);
     // The rows of an already validated array (the deletion included).
     static void importRecords(ManagedObjectContext& context, const QJsonArray& records,
+                              LoadReport& report);
+    static void importRecords(ManagedObjectContext& context, const DataSetRecords& records,
                               LoadReport& report);
     // One record's attributes; false for a record without a first name (no row).
     static bool accepts(const QJsonObject& record);

@@ -3,6 +3,7 @@
 #include "platform/foundation/TestKillPoint.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "security/DataFileReader.h"
+#include "sync/JsonSyntax.h"
 #include "sync/LoadReport.h"
 
 #include <QJsonArray>
@@ -48,6 +49,57 @@ std::optional<QJsonDocument> ImportFrame::read(const QString& kind, TopLevel exp
         return std::nullopt;
     }
     return std::move(file.document);
+}
+
+std::optional<DataSetRecords>
+ImportFrame::readRecords(const QString& kind, const QString& passPhrase, LoadReport& report)
+{
+    const auto record = [&](const QString& problem) {
+        report.loadErrorMsg.append(fileName(kind) + QLatin1Char(' ') + problem);
+    };
+    // The judge finds the records while the file's tag is still being checked.
+    std::optional<QList<JsonSyntax::Span>> elements;
+    DataFileReader::Text file =
+        DataFileReader::readText(kind, passPhrase, [&elements](QByteArrayView plain) {
+            elements = JsonSyntax::arrayElements(plain);
+        });
+    switch (file.outcome) {
+    case DataFileReader::Outcome::Missing:
+        return std::nullopt;
+    case DataFileReader::Outcome::Unreadable:
+        record(notSent);
+        return std::nullopt;
+    case DataFileReader::Outcome::NotJson:
+    case DataFileReader::Outcome::Empty:
+        record(notReadable);
+        record(notValid);
+        return std::nullopt;
+    case DataFileReader::Outcome::Valid:
+        break;
+    }
+    if (elements) {
+        if (elements->isEmpty()) {
+            record(notValid);
+            return std::nullopt;
+        }
+        return DataSetRecords(std::move(file.plain), std::move(*elements));
+    }
+    // Not an array the judge passes (another kind, or text it refuses): the platform's reader
+    // decides, as it does for every other file.
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.plain, &error);
+    file.plain = QByteArray();
+    if (error.error != QJsonParseError::NoError) {
+        record(notReadable);
+        record(notValid);
+        return std::nullopt;
+    }
+    // Empty, or of the wrong kind: the stored rows stay.
+    if (!document.isArray() || document.array().isEmpty()) {
+        record(notValid);
+        return std::nullopt;
+    }
+    return DataSetRecords(document.array());
 }
 
 bool ImportFrame::replace(ManagedObjectContext& context, const std::function<void()>& work)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/DataSetRecords.h"
+
 #include <QJsonDocument>
 #include <QString>
 
@@ -27,6 +29,10 @@ public:
     // The validated document, or nothing (problems recorded). A missing file records nothing.
     static std::optional<QJsonDocument> read(const QString& kind, TopLevel expected,
                                              const QString& passPhrase, LoadReport& report);
+    // The same for a data set that is an array, judged whole but parsed a record at a time as
+    // the importer reads it, so a large file is never held as one document.
+    static std::optional<DataSetRecords> readRecords(const QString& kind, const QString& passPhrase,
+                                                     LoadReport& report);
 
     // Runs the replacement inside one transaction of the context: saves inside only write
     // through; the end commits once. False when the commit failed (the changes stay and the

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -9,9 +11,11 @@ namespace {
 class Scanner
 {
 public:
-    explicit Scanner(QByteArrayView text)
-        : m_p(text.data())
+    explicit Scanner(QByteArrayView text, QList<JsonSyntax::Span>* elements = nullptr)
+        : m_begin(text.data())
+        , m_p(text.data())
         , m_end(text.data() + text.size())
+        , m_elements(elements)
     {}
 
     bool document()
@@ -23,6 +27,8 @@ public:
             m_p += 3;
         skipSpace();
         if (m_p == m_end || (*m_p != '[' && *m_p != '{'))
+            return false;
+        if (m_elements && *m_p != '[')
             return false;
         if (!value())
             return false;
@@ -122,10 +128,29 @@ private:
         return true;
     }
 
+    // Whether any of eight bytes is a quote, a backslash or not ASCII (the bytes a text's
+    // plain run stops at): most of a reply is such runs, passed over a word at a time.
+    static bool stopsPlainRun(std::uint64_t bytes)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        return ((bytes & highs) | hasZero(bytes ^ (ones * '"')) | hasZero(bytes ^ (ones * '\\'))) !=
+               0;
+    }
+
     bool string()
     {
         ++m_p; // the opening quote
         while (m_p != m_end) {
+            if (m_end - m_p >= 8) {
+                std::uint64_t bytes;
+                std::memcpy(&bytes, m_p, sizeof bytes);
+                if (!stopsPlainRun(bytes)) {
+                    m_p += 8;
+                    continue;
+                }
+            }
             const unsigned char c = static_cast<unsigned char>(*m_p++);
             if (c == '"')
                 return true;
@@ -160,6 +185,8 @@ private:
                 return false;
             if (expectValue) {
                 const char c = *m_p;
+                if (m_elements && open.size() == 1)
+                    m_elementStart = m_p;
                 if (c == '[' || c == '{') {
                     if (int(open.size()) >= JsonSyntax::maxDepth)
                         return false;
@@ -170,6 +197,7 @@ private:
                         ++m_p;
                         open.pop_back();
                         expectValue = false;
+                        noteElementEnd(open.size());
                     } else if (open.back() == '}') {
                         if (!member())
                             return false;
@@ -194,6 +222,7 @@ private:
                 expectValue = false;
                 if (open.empty())
                     return true;
+                noteElementEnd(open.size());
                 continue;
             }
             // After a value: a separator or the end of the container.
@@ -202,6 +231,7 @@ private:
                 open.pop_back();
                 if (open.empty())
                     return true;
+                noteElementEnd(open.size());
                 continue;
             }
             if (c != ',')
@@ -213,6 +243,14 @@ private:
             }
             expectValue = true;
         }
+    }
+
+    // A value just ended at this depth: at depth 1 it was an element of the top-level array.
+    void noteElementEnd(size_t depth)
+    {
+        if (m_elements && depth == 1)
+            m_elements->append(
+                {qsizetype(m_elementStart - m_begin), qsizetype(m_p - m_elementStart)});
     }
 
     // A member's key and colon; the value follows.
@@ -227,12 +265,23 @@ private:
         return true;
     }
 
+    const char* m_begin;
     const char* m_p;
     const char* m_end;
+    QList<JsonSyntax::Span>* m_elements;
+    const char* m_elementStart = nullptr;
 };
 } // namespace
 
 bool JsonSyntax::isArrayOrObject(QByteArrayView text)
 {
     return Scanner(text).document();
+}
+
+std::optional<QList<JsonSyntax::Span>> JsonSyntax::arrayElements(QByteArrayView text)
+{
+    QList<Span> elements;
+    if (!Scanner(text, &elements).document())
+        return std::nullopt;
+    return elements;
 }

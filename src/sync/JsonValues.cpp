@@ -42,20 +42,28 @@ qsizetype JsonValues::length(const QJsonValue& value)
     return ValueText::jsonText(value).value_or(QString()).size();
 }
 
-QDateTime JsonValues::orderDate(const QJsonValue& value, const QTimeZone& zone)
+namespace {
+char16_t unit(QChar c)
 {
-    if (!value.isString())
-        return {};
-    // Read by hand: the importers meet this pattern hundreds of thousands of times. Exactly 19
-    // characters; anything more (fractions, a zone) does not parse.
-    const QString text = value.toString();
-    if (text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' ||
-        text.at(13) != u':' || text.at(16) != u':')
-        return {};
-    const auto number = [&text](int from, int length, bool* ok) {
+    return c.unicode();
+}
+char16_t unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// "yyyy-MM-dd'T'HH:mm:ss" read by hand: the importers meet this pattern hundreds of thousands
+// of times. Exactly 19 characters; anything more (fractions, a zone) does not parse.
+template<typename Text> bool readOrderDateParts(const Text& text, QDate& date, QTime& time)
+{
+    const auto at = [&text](qsizetype i) { return unit(text[i]); };
+    if (text.size() != 19 || at(4) != u'-' || at(7) != u'-' || at(10) != u'T' || at(13) != u':' ||
+        at(16) != u':')
+        return false;
+    const auto number = [&at](int from, int length, bool* ok) {
         int result = 0;
         for (int i = from; i < from + length; ++i) {
-            const char16_t c = text.at(i).unicode();
+            const char16_t c = at(i);
             if (c < u'0' || c > u'9') {
                 *ok = false;
                 return 0;
@@ -65,11 +73,38 @@ QDateTime JsonValues::orderDate(const QJsonValue& value, const QTimeZone& zone)
         return result;
     };
     bool ok = true;
-    const QDate date(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
-    const QTime time(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok));
-    if (!ok || !date.isValid() || !time.isValid())
+    date = QDate(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
+    time = QTime(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok));
+    return ok && date.isValid() && time.isValid();
+}
+
+template<typename Text> QDateTime readOrderDate(const Text& text, const QTimeZone& zone)
+{
+    QDate date;
+    QTime time;
+    if (!readOrderDateParts(text, date, time))
         return {};
     return QDateTime(date, time, zone);
+}
+} // namespace
+
+QDateTime JsonValues::orderDate(const QJsonValue& value, const QTimeZone& zone)
+{
+    if (!value.isString())
+        return {};
+    const QString text = value.toString();
+    return readOrderDate(QStringView(text), zone);
+}
+
+QDateTime JsonValues::orderDate(QByteArrayView utf8, const QTimeZone& zone)
+{
+    // A byte beyond ASCII is no digit nor separator, so the bytes decide as the characters do.
+    return readOrderDate(utf8, zone);
+}
+
+bool JsonValues::orderDateParts(QByteArrayView utf8, QDate& date, QTime& time)
+{
+    return readOrderDateParts(utf8, date, time);
 }
 
 QDateTime JsonValues::allocationDate(const QJsonValue& value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QJsonValue>
 #include <QTimeZone>
@@ -23,6 +24,9 @@ public:
 
     // "yyyy-MM-dd'T'HH:mm:ss" in the given zone (the device's); no date for anything else.
     static QDateTime orderDate(const QJsonValue& value, const QTimeZone& zone);
+    // The same for the UTF-8 bytes of a text; and the date and time it names, before the zone.
+    static QDateTime orderDate(QByteArrayView utf8, const QTimeZone& zone);
+    static bool orderDateParts(QByteArrayView utf8, QDate& date, QTime& time);
     // "EEE, d MMM yyyy HH:mm:ss zzz" with English names; no date when it does not parse.
     static QDateTime allocationDate(const QJsonValue& value);
 };

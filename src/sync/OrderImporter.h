@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+class DataSetRecords;
 class ManagedObject;
 class ManagedObjectContext;
 struct LoadReport;
@@ -26,7 +27,11 @@ public:
 
     static void importOrders(ManagedObjectContext& context, const QJsonArray& records,
                              LoadReport& report);
+    static void importOrders(ManagedObjectContext& context, const DataSetRecords& records,
+                             LoadReport& report);
     static void importDisbursements(ManagedObjectContext& context, const QJsonArray& records,
+                                    LoadReport& report);
+    static void importDisbursements(ManagedObjectContext& context, const DataSetRecords& records,
                                     LoadReport& report);
 
     // What every record of one import shares: the time of the import, the device's zone and

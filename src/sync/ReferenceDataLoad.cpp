@@ -15,6 +15,10 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <future>
+#include <optional>
+#include <system_error>
+
 Q_LOGGING_CATEGORY(lcReferenceLoad, "kestrova.sync.load")
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,12 +81,18 @@ void ReferenceDataLoad::run(const Hooks& hooks)
     queue->setObjectName(QLatin1String(queueName));
     queue->start();
     queue->wait();
+    // No file is left being replaced once the load is over.
+    if (!replacementsSucceeded(true))
+        stop_process_motion = kStop;
     elapsedSeconds = double(timer.nsecsElapsed()) / 1e9;
 }
 
 void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
 {
     if (hooks.isOnline && !hooks.isOnline())
+        stop_process_motion = kStop;
+    // A file that could not replace its old one stops the load like a failed call.
+    if (!replacementsSucceeded(false))
         stop_process_motion = kStop;
     if (stopped())
         return;
@@ -91,6 +101,11 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
     urlsvc = item.path;
     url = QUrl();
     if (item.kind == QLatin1String(populatingClient)) {
+        // Every file is imported from its new copy, or nothing at all.
+        if (!replacementsSucceeded(true)) {
+            stop_process_motion = kStop;
+            return;
+        }
         if (hooks.showProgress)
             hooks.showProgress(localized(u"Downloading info"_s), item.kind.toLower());
         if (hooks.importAll)
@@ -124,21 +139,80 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
         return;
     }
     // Judged only: a reply that is not a JSON array or object is the page the server answers
-    // once the sign-in has ended. The importers parse it afterwards.
-    if (!JsonSyntax::isArrayOrObject(result.body)) {
+    // once the sign-in has ended. The importers parse it afterwards. The judging runs beside
+    // the encryption and writing of the data file, which replaces the previous file only once
+    // the reply has passed.
+    std::future<bool> judging;
+    const auto judge = [&body = result.body] { return JsonSyntax::isArrayOrObject(body); };
+    try {
+        judging = std::async(std::launch::async, judge);
+    } catch (const std::system_error&) {
+        std::promise<bool> judged;
+        judged.set_value(judge());
+        judging = judged.get_future();
+    }
+    std::optional<bool> isJson;
+    const auto passed = [&] {
+        if (!isJson)
+            isJson = judging.get();
+        return *isJson;
+    };
+    // A file that cannot be written stops the load like a failed call: the previous file
+    // stays, and nothing is imported from it.
+    DataFileContainer::Replacement replacement =
+        DataFileContainer::writeDataFileToReplace(item.kind, result.body, passPhrase, passed);
+    if (!passed()) {
         stop_process_motion = kStop;
         ended_session_stop = kStop;
         return;
     }
-    // A file that cannot be written stops the load like a failed call: the previous file
-    // stays, and nothing is imported from it.
-    const qint64 judged = timer.elapsed();
-    if (!DataFileContainer::writeDataFile(item.kind, result.body, passPhrase)) {
+    if (!replacement) {
         qCWarning(lcReferenceLoad).noquote()
             << "the data file of" << item.kind << "was not written";
         stop_process_motion = kStop;
+        return;
     }
+    queueReplacement(item.kind, std::move(replacement.flush), std::move(replacement.replace));
     qCInfo(lcReferenceLoad).noquote()
-        << item.kind << result.body.size() << "bytes: call" << downloaded << "ms, judged"
-        << judged - downloaded << "ms, written" << timer.elapsed() - judged << "ms";
+        << item.kind << result.body.size() << "bytes: call" << downloaded
+        << "ms, judged and written" << timer.elapsed() - downloaded << "ms";
+}
+
+void ReferenceDataLoad::queueReplacement(const QString& kind, std::function<bool()> flush,
+                                         std::function<bool()> replace)
+{
+    auto task = [earlier = m_replaced, kind, flush = std::move(flush),
+                 replace = std::move(replace)]() mutable {
+        const bool flushed = flush();
+        // An earlier file not replaced stops the load: this one is dropped, its old file stays.
+        bool replaced = false;
+        if (!earlier.valid() || earlier.get()) {
+            replaced = flushed && replace();
+            if (!replaced)
+                qCWarning(lcReferenceLoad).noquote()
+                    << "the data file of" << kind << "was not written";
+        }
+        flush = {};
+        replace = {};
+        return replaced;
+    };
+    try {
+        m_replaced = std::async(std::launch::async, task).share();
+    } catch (const std::system_error&) {
+        std::promise<bool> done;
+        done.set_value(task());
+        m_replaced = done.get_future().share();
+    }
+}
+
+bool ReferenceDataLoad::replacementsSucceeded(bool wait)
+{
+    if (!m_replaced.valid())
+        return true;
+    if (!wait && m_replaced.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return true;
+    const bool succeeded = m_replaced.get();
+    if (wait)
+        m_replaced = {};
+    return succeeded;
 }

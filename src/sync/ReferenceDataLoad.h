@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 
 // The download half of a reference-data load and its run state: the data sets one after
 // another on one serial queue ("Featured Doc Downloader"), each reply checked and written
@@ -68,4 +69,14 @@ public:
 
 private:
     void runItem(const Item& item, const Hooks& hooks);
+    // A written file's replacement of its old one runs beside the next downloads: its flush to
+    // the disk at once, its rename after the earlier files' renames and only if they all
+    // succeeded, so a stop still leaves later items' files as they were.
+    void queueReplacement(const QString& kind, std::function<bool()> flush,
+                          std::function<bool()> replace);
+    // Whether every replacement queued so far succeeded; without wait, one still running
+    // counts as succeeded.
+    bool replacementsSucceeded(bool wait);
+
+    std::shared_future<bool> m_replaced;
 };

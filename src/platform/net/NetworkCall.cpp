@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcNetworkCall, "kestrova.net")
 
@@ -140,8 +141,10 @@ void NetworkCall::start()
     connect(m_reply, &QNetworkReply::downloadProgress, this, &NetworkCall::restartInactivityTimer);
     connect(m_reply, &QNetworkReply::redirected, this, [this] {
         m_redirectStatusUsed = true;
+        m_received.clear();
         restartInactivityTimer();
     });
+    connect(m_reply, &QNetworkReply::readyRead, this, &NetworkCall::takeBody);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         m_redirectStatusUsed = false;
         restartInactivityTimer();
@@ -209,6 +212,28 @@ void NetworkCall::restartInactivityTimer()
         m_inactivityTimer->start();
 }
 
+void NetworkCall::takeBody()
+{
+    if (!m_reply)
+        return;
+    if (m_received.capacity() == 0) {
+        // The announced length is reserved at once (within the limit a body may reach), so the
+        // body grows in place instead of being copied as it doubles.
+        bool known = false;
+        const qint64 announced =
+            m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > 0)
+            m_received.reserve(qsizetype(std::min(announced, m_request.decodedBodyLimit)));
+    }
+    const qint64 available = m_reply->bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype at = m_received.size();
+    m_received.resize(at + qsizetype(available));
+    const qint64 read = m_reply->read(m_received.data() + at, available);
+    m_received.resize(at + qsizetype(std::max<qint64>(read, 0)));
+}
+
 void NetworkCall::finish()
 {
     if (m_completed || !m_reply)
@@ -222,7 +247,7 @@ void NetworkCall::finish()
     deleteLater();
 }
 
-NetworkResult NetworkCall::resultFromReply() const
+NetworkResult NetworkCall::resultFromReply()
 {
     if (m_abortReason)
         return NetworkResult::failure(*m_abortReason);
@@ -246,7 +271,8 @@ NetworkResult NetworkCall::resultFromReply() const
             result.headers.append({pair.first, pair.second});
         }
     }
-    const QByteArray body = m_reply->readAll();
+    takeBody();
+    const QByteArray body = std::exchange(m_received, QByteArray());
     const QByteArray coding = m_reply->rawHeader(QByteArrayLiteral("Content-Encoding"));
     if (coding.isEmpty()) {
         result.body = body;

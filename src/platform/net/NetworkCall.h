@@ -38,8 +38,9 @@ private:
     void checkLeafCertificate();
     bool followingRedirect() const;
     void restartInactivityTimer();
+    void takeBody();
     void finish();
-    NetworkResult resultFromReply() const;
+    NetworkResult resultFromReply();
     void complete(NetworkResult result);
 
     NetworkRequest m_request;
@@ -50,6 +51,9 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer* m_inactivityTimer = nullptr;
     QTimer* m_totalTimer = nullptr;
+    // The reply body as it arrives, taken from the reply at once: the reply then never holds
+    // more than what came since, and a large body is not held twice at the end.
+    QByteArray m_received;
     std::optional<TransportError> m_abortReason;
     bool m_redirectStatusUsed = false;
     bool m_completed = false;

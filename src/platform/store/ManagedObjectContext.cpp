@@ -53,7 +53,7 @@ struct ManagedObjectContext::Private
     std::shared_ptr<ManagedObjectContext*> cell;
     std::vector<EntityState> entities;
     QList<std::shared_ptr<ManagedObjectData>> pending;
-    QList<WriteRecord> log;
+    std::vector<WriteRecord> log;
     QSet<int> touched;
     bool inTransaction = false;
     bool needsReplay = false;
@@ -77,10 +77,10 @@ struct ManagedObjectContext::Private
         touched.clear();
         bulkLost = false;
     }
-    void record(const WriteRecord& write)
+    void record(WriteRecord&& write)
     {
         if (logging())
-            log.append(write);
+            log.push_back(std::move(write));
         else
             unloggedWrites = true;
     }
@@ -104,7 +104,7 @@ struct ManagedObjectContext::Private
     {
         if (inTransaction && !coordinator->isInTransaction()) {
             inTransaction = false;
-            needsReplay = !log.isEmpty();
+            needsReplay = !log.empty();
             if (unloggedWrites || bulkDepth > 0)
                 bulkLost = true;
             unloggedWrites = false;
@@ -137,17 +137,21 @@ struct ManagedObjectContext::Private
         return true;
     }
 
+    // Every column: the row id (null for a new one), the attributes, the to-one row ids.
+    static QString insertSql(const EntityState& s)
+    {
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?").arg(s.table, s.columns);
+        const qsizetype count =
+            s.entity->attributes().size() + s.entity->toOneRelationships().size();
+        for (qsizetype i = 0; i < count; ++i)
+            sql += QLatin1String(",?");
+        sql += QLatin1Char(')');
+        return sql;
+    }
     SqlStatement* insertStatement(EntityState& s)
     {
-        if (!s.insert) {
-            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?").arg(s.table, s.columns);
-            const qsizetype count =
-                s.entity->attributes().size() + s.entity->toOneRelationships().size();
-            for (qsizetype i = 0; i < count; ++i)
-                sql += QLatin1String(",?");
-            sql += QLatin1Char(')');
-            s.insert = coordinator->prepare(sql);
-        }
+        if (!s.insert)
+            s.insert = coordinator->prepare(insertSql(s));
         return s.insert.get();
     }
     SqlStatement* updateStatement(EntityState& s)
@@ -275,7 +279,8 @@ struct ManagedObjectContext::Private
         return true;
     }
 
-    bool runSql(const QString& sql, const QVariantList& arguments, QList<WriteRecord>* records)
+    bool runSql(const QString& sql, const QVariantList& arguments,
+                std::vector<WriteRecord>* records)
     {
         SqlStatement* statement = coordinator->cachedStatement(sql);
         if (!statement)
@@ -286,7 +291,7 @@ struct ManagedObjectContext::Private
             return failWith(*statement);
         statement->reset();
         if (records)
-            records->append({WriteRecord::Kind::Sql, -1, 0, {}, {}, sql, arguments});
+            records->push_back({WriteRecord::Kind::Sql, -1, 0, {}, {}, sql, arguments});
         return true;
     }
 
@@ -372,7 +377,7 @@ struct ManagedObjectContext::Private
             // As an I/O error at commit does: the transaction is rolled back.
             coordinator->execute(QStringLiteral("ROLLBACK"));
             inTransaction = false;
-            needsReplay = !log.isEmpty();
+            needsReplay = !log.empty();
             if (unloggedWrites)
                 bulkLost = true;
             unloggedWrites = false;
@@ -416,7 +421,7 @@ struct ManagedObjectContext::Private
 
     // Deletes one row after the rows its cascade rules take along; nullify rules clear the
     // inverse column of the related rows.
-    bool deleteRow(int entityIndex, qint64 rowId, QList<WriteRecord>& records,
+    bool deleteRow(int entityIndex, qint64 rowId, std::vector<WriteRecord>& records,
                    QList<std::pair<int, qint64>>& deleted, QList<Nullified>& nullified,
                    QSet<std::pair<int, qint64>>& visited)
     {
@@ -468,6 +473,161 @@ struct ManagedObjectContext::Private
         deleted.append({entityIndex, rowId});
         touched.insert(entityIndex);
         return true;
+    }
+
+    // Runs deletions inside a savepoint of the open transaction: all of them or, when one
+    // fails, none. Their writes join the replay log (or mark unlogged writes in a bulk change).
+    template<typename Work> bool inSavepoint(std::vector<WriteRecord>& records, Work&& work)
+    {
+        // Related records may still be pending; once written, the rules find them in the store.
+        if (!flush() || !ensureTransaction())
+            return false;
+        if (!coordinator->execute(QStringLiteral("SAVEPOINT ") + g_savepoint))
+            return fail(coordinator->lastError());
+        const QSet<int> touchedBefore = touched;
+        if (!work()) {
+            const QString error = lastError;
+            coordinator->execute(QStringLiteral("ROLLBACK TO ") + g_savepoint);
+            coordinator->execute(QStringLiteral("RELEASE ") + g_savepoint);
+            noticeLostTransaction();
+            touched = touchedBefore;
+            lastError = error;
+            return false;
+        }
+        coordinator->execute(QStringLiteral("RELEASE ") + g_savepoint);
+        if (logging())
+            log.insert(log.end(), std::make_move_iterator(records.begin()),
+                       std::make_move_iterator(records.end()));
+        else
+            unloggedWrites = true;
+        return true;
+    }
+
+    // Whether the delete rules from this entity reach every entity at most once. Then a
+    // statement per entity and relationship does what the rules do row by row: no statement
+    // changes a row that a later one selects by.
+    bool deleteRulesFormATree(int entityIndex, QSet<int>& reached) const
+    {
+        if (reached.contains(entityIndex))
+            return false;
+        reached.insert(entityIndex);
+        const ManagedObjectModel& model = coordinator->managedObjectModel();
+        for (const RelationshipDescription& relationship :
+             model.entityAt(entityIndex).relationships()) {
+            if (!relationship.isToMany())
+                continue;
+            const int destination = model.entity(relationship.destinationEntityName())->index();
+            if (relationship.deleteRule() == RelationshipDescription::DeleteRule::Cascade) {
+                if (!deleteRulesFormATree(destination, reached))
+                    return false;
+            } else if (reached.contains(destination)) {
+                return false;
+            } else {
+                reached.insert(destination);
+            }
+        }
+        return true;
+    }
+
+    // What a bulk deletion did to rows that have records in memory.
+    struct BulkDeletion
+    {
+        struct Rows
+        {
+            int entity;
+            QSet<qint64> ids;
+        };
+        struct Links
+        {
+            int entity;
+            int slot;
+            QSet<qint64> parents;
+        };
+        QList<Rows> deleted;
+        QList<Links> nullified;
+    };
+
+    // The row ids a selection picks.
+    bool selectIds(const QString& selection, const QVariantList& values, QSet<qint64>& ids)
+    {
+        SqlStatement* statement = coordinator->cachedStatement(selection);
+        if (!statement)
+            return fail(coordinator->lastError());
+        for (qsizetype i = 0; i < values.size(); ++i)
+            statement->bindValue(int(i + 1), values.at(i));
+        for (;;) {
+            const SqlStatement::Step step = statement->step();
+            if (step == SqlStatement::Step::Done)
+                break;
+            if (step == SqlStatement::Step::Error)
+                return failWith(*statement);
+            ids.insert(statement->int64Value(0));
+        }
+        statement->reset();
+        return true;
+    }
+
+    // Deletes the rows a selection (SQL that yields row ids, with its values) picks, after the
+    // rows their cascade rules take along; nullify rules clear the inverse column of the rows
+    // that point at them. The row ids are read back only for entities with records in memory.
+    bool deleteSelection(int entityIndex, const QString& selection, const QVariantList& values,
+                         std::vector<WriteRecord>& records, BulkDeletion& deletion)
+    {
+        const ManagedObjectModel& model = coordinator->managedObjectModel();
+        const EntityDescription& entity = model.entityAt(entityIndex);
+        for (const RelationshipDescription& relationship : entity.relationships()) {
+            if (!relationship.isToMany())
+                continue;
+            const EntityDescription* destination =
+                model.entity(relationship.destinationEntityName());
+            const QString table = SqlQueryBuilder::quoted(destination->name());
+            const QString column = SqlQueryBuilder::quoted(relationship.inverseName());
+            if (relationship.deleteRule() == RelationshipDescription::DeleteRule::Cascade) {
+                const QString children = QStringLiteral("SELECT \"Z_PK\" FROM %1 WHERE %2 IN (%3)")
+                                             .arg(table, column, selection);
+                if (!deleteSelection(destination->index(), children, values, records, deletion))
+                    return false;
+                continue;
+            }
+            if (!entities[size_t(destination->index())].live.isEmpty()) {
+                BulkDeletion::Links cleared{destination->index(),
+                                            destination->toOneSlot(destination->relationshipIndex(
+                                                relationship.inverseName())),
+                                            {}};
+                if (!selectIds(selection, values, cleared.parents))
+                    return false;
+                deletion.nullified.append(std::move(cleared));
+            }
+            if (!runSql(QStringLiteral("UPDATE %1 SET %2=NULL WHERE %2 IN (%3)")
+                            .arg(table, column, selection),
+                        values, &records))
+                return false;
+        }
+        if (!entities[size_t(entityIndex)].live.isEmpty()) {
+            BulkDeletion::Rows rows{entityIndex, {}};
+            if (!selectIds(selection, values, rows.ids))
+                return false;
+            deletion.deleted.append(std::move(rows));
+        }
+        if (!runSql(QStringLiteral("DELETE FROM %1 WHERE \"Z_PK\" IN (%2)")
+                        .arg(SqlQueryBuilder::quoted(entity.name()), selection),
+                    values, &records))
+            return false;
+        touched.insert(entityIndex);
+        return true;
+    }
+
+    // A bulk change whose rows the store refused: its transaction goes, so the store holds what
+    // it held before the bulk change; its end reports the loss.
+    void loseBulkChange()
+    {
+        if (inTransaction) {
+            coordinator->execute(QStringLiteral("ROLLBACK"));
+            inTransaction = false;
+        }
+        needsReplay = !log.empty();
+        unloggedWrites = false;
+        bulkLost = true;
     }
 };
 
@@ -570,33 +730,20 @@ bool ManagedObjectContext::deleteObjects(const QList<ManagedObject>& objects)
     }
     if (targets.isEmpty())
         return true;
-    // Related records may still be pending; once written, the cascade finds them in the store.
-    if (!d->flush() || !d->ensureTransaction())
-        return false;
-    if (!d->coordinator->execute(QStringLiteral("SAVEPOINT ") + g_savepoint))
-        return d->fail(d->coordinator->lastError());
-    QList<WriteRecord> records;
+    std::vector<WriteRecord> records;
     QList<std::pair<int, qint64>> deleted;
     QList<Private::Nullified> nullified;
     QSet<std::pair<int, qint64>> visited;
-    const QSet<int> touchedBefore = d->touched;
-    for (const auto& target : std::as_const(targets)) {
-        if (!d->deleteRow(target->m_entity->index(), target->m_rowId, records, deleted, nullified,
-                          visited)) {
-            const QString error = d->lastError;
-            d->coordinator->execute(QStringLiteral("ROLLBACK TO ") + g_savepoint);
-            d->coordinator->execute(QStringLiteral("RELEASE ") + g_savepoint);
-            d->noticeLostTransaction();
-            d->touched = touchedBefore;
-            d->lastError = error;
-            return false;
+    const bool done = d->inSavepoint(records, [&] {
+        for (const auto& target : std::as_const(targets)) {
+            if (!d->deleteRow(target->m_entity->index(), target->m_rowId, records, deleted,
+                              nullified, visited))
+                return false;
         }
-    }
-    d->coordinator->execute(QStringLiteral("RELEASE ") + g_savepoint);
-    if (d->logging())
-        d->log.append(records);
-    else
-        d->unloggedWrites = true;
+        return true;
+    });
+    if (!done)
+        return false;
     for (const auto& [entityIndex, rowId] : std::as_const(deleted)) {
         if (ManagedObjectData* live = d->entities[size_t(entityIndex)].live.value(rowId))
             d->markDeleted(*live);
@@ -612,17 +759,57 @@ bool ManagedObjectContext::deleteObjects(const QList<ManagedObject>& objects)
     return true;
 }
 
+bool ManagedObjectContext::deleteMatchingObjects(const FetchRequest& request)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    EntityState* s = d->state(request.entityName());
+    if (!s)
+        return d->fail(QStringLiteral("no entity named %1").arg(request.entityName()));
+    QString selection;
+    QVariantList values;
+    QString error;
+    if (!SqlQueryBuilder::select(*s->entity, QStringLiteral("\"Z_PK\""), request, selection, values,
+                                 &error))
+        return d->fail(error);
+    QSet<int> reached;
+    if (!d->deleteRulesFormATree(s->entity->index(), reached)) {
+        // A rule that comes back to an entity already reached: the rules run row by row.
+        bool ok = false;
+        const QList<ManagedObject> matching = executeFetchRequest(request, &ok);
+        return ok && deleteObjects(matching);
+    }
+    std::vector<WriteRecord> records;
+    Private::BulkDeletion deletion;
+    const bool done = d->inSavepoint(records, [&] {
+        return d->deleteSelection(s->entity->index(), selection, values, records, deletion);
+    });
+    if (!done)
+        return false;
+    // The records in memory follow the store: links to deleted rows cleared, rows deleted.
+    for (const Private::BulkDeletion::Links& cleared : std::as_const(deletion.nullified)) {
+        for (ManagedObjectData* live : std::as_const(d->entities[size_t(cleared.entity)].live)) {
+            if (cleared.parents.contains(live->linkedRowId(cleared.slot)))
+                live->m_links[cleared.slot] = {};
+        }
+    }
+    for (const Private::BulkDeletion::Rows& rows : std::as_const(deletion.deleted)) {
+        const QList<ManagedObjectData*> live = d->entities[size_t(rows.entity)].live.values();
+        for (ManagedObjectData* data : live) {
+            if (rows.ids.contains(data->m_rowId))
+                d->markDeleted(*data);
+        }
+    }
+    return true;
+}
+
 bool ManagedObjectContext::deleteAllObjects(const QString& entityName)
 {
     Q_ASSERT(MainQueue::isMainThread());
     EntityState* s = d->state(entityName);
     if (!s)
         return d->fail(QStringLiteral("no entity named %1").arg(entityName));
-    if (s->entity->hasToMany()) {
-        bool ok = false;
-        const QList<ManagedObject> all = executeFetchRequest(FetchRequest(entityName), &ok);
-        return ok && deleteObjects(all);
-    }
+    if (s->entity->hasToMany())
+        return deleteMatchingObjects(FetchRequest(entityName));
     // No record points at this entity (only to-many sides are pointed at), so one statement does.
     if (!d->flush() || !d->ensureTransaction())
         return false;
@@ -654,7 +841,7 @@ bool ManagedObjectContext::deleteAllObjects(const QStringList& entityNames)
     if (!d->coordinator->execute(QStringLiteral("SAVEPOINT ") + savepoint))
         return d->fail(d->coordinator->lastError());
     // The rows go first; the records in memory follow only once every entity is empty.
-    QList<WriteRecord> records;
+    std::vector<WriteRecord> records;
     QList<std::pair<int, qint64>> deleted;
     QList<Private::Nullified> nullified;
     QSet<std::pair<int, qint64>> visited;
@@ -695,7 +882,11 @@ bool ManagedObjectContext::deleteAllObjects(const QStringList& entityNames)
         return false;
     }
     d->coordinator->execute(QStringLiteral("RELEASE ") + savepoint);
-    d->log.append(records);
+    if (d->logging())
+        d->log.insert(d->log.end(), std::make_move_iterator(records.begin()),
+                      std::make_move_iterator(records.end()));
+    else
+        d->unloggedWrites = true;
     for (EntityState* s : std::as_const(emptied)) {
         const QList<ManagedObjectData*> live = s->live.values();
         for (ManagedObjectData* data : live)
@@ -723,6 +914,7 @@ void ManagedObjectContext::rollback()
     }
     d->log.clear();
     d->needsReplay = false;
+    d->unloggedWrites = false;
     d->touched.clear();
     // Nothing in memory is known to match the store any more.
     const QList<std::shared_ptr<ManagedObjectData>> pending = d->pending;
@@ -870,7 +1062,7 @@ QList<QPair<QVariant, qint64>> ManagedObjectContext::countsGroupedBy(const Fetch
 
 bool ManagedObjectContext::hasChanges() const
 {
-    if (!d->log.isEmpty() || d->needsReplay || d->unloggedWrites)
+    if (!d->log.empty() || d->needsReplay || d->unloggedWrites)
         return true;
     for (const auto& data : std::as_const(d->pending)) {
         if (!data->m_deleted && (data->m_needsInsert || data->m_needsUpdate))
@@ -944,6 +1136,43 @@ bool ManagedObjectContext::endBulkChange()
     if (!saved && d->bulkLost)
         d->dropLostBulk();
     return saved;
+}
+
+std::unique_ptr<SqlStatement> ManagedObjectContext::prepareBulkInsert(int entityIndex)
+{
+    std::unique_ptr<SqlStatement> statement =
+        d->coordinator->prepare(Private::insertSql(d->entities[size_t(entityIndex)]));
+    if (!statement)
+        d->fail(d->coordinator->lastError());
+    return statement;
+}
+
+bool ManagedObjectContext::readyForBulkRow()
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    Q_ASSERT_X(d->bulkDepth > 0, "BulkRowWriter", "rows are written in bulk inside a bulk change");
+    if (d->bulkDepth == 0)
+        return d->fail(QStringLiteral("rows are written in bulk only inside a bulk change"));
+    // Once lost, the rest of the bulk change fails quietly: the first failure was reported.
+    if (d->bulkLost)
+        return false;
+    if (!d->ensureOpen())
+        return false;
+    if (d->needsReplay && !d->replay())
+        return false;
+    return d->ensureTransaction();
+}
+
+qint64 ManagedObjectContext::finishBulkRow(SqlStatement& statement, int entityIndex, bool written)
+{
+    if (!written) {
+        d->failWith(statement);
+        d->loseBulkChange();
+        return 0;
+    }
+    d->unloggedWrites = true;
+    d->touched.insert(entityIndex);
+    return d->coordinator->lastInsertRowId();
 }
 
 ManagedObject ManagedObjectContext::relatedObject(ManagedObjectData& data,

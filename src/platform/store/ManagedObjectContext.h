@@ -13,6 +13,7 @@
 class ManagedObjectData;
 class ManagedObjectModel;
 class PersistentStoreCoordinator;
+class SqlStatement;
 
 // The one context of the process, used on the main thread. Changes are written through to the
 // store inside an open transaction, so fetches and counts see unsaved inserts, updates and
@@ -37,6 +38,10 @@ public:
     bool deleteObject(const ManagedObject& object);
     bool deleteObjects(const QList<ManagedObject>& objects);
     bool deleteAllObjects(const QString& entityName);
+    // Deletes the records the request picks (its predicate, sort and limit) and their related
+    // records by the delete rules, with a statement per entity and relationship rather than per
+    // record. False when the store refused; nothing is deleted then.
+    bool deleteMatchingObjects(const FetchRequest& request);
     // Every record of every one of these entities, all or nothing: when one cannot be emptied
     // (a damaged store) none is, and the records in memory stay as they were.
     bool deleteAllObjects(const QStringList& entityNames);
@@ -73,8 +78,9 @@ public:
     // Bulk replacement: begin commits what is pending; saves between begin and end only write
     // through; the end commits once, so the store holds the old rows or the new rows, never
     // half. The writes of a bulk change are not kept for a replay: when the store loses its
-    // transaction (an I/O error, a failed commit) the end returns false, the store holds the
-    // rows from before, and records fetched before should be fetched again.
+    // transaction (an I/O error, a failed commit) or refuses a row of a BulkRowWriter, the end
+    // returns false, the store holds the rows from before, and records fetched before should be
+    // fetched again.
     void beginBulkChange();
     bool endBulkChange();
 
@@ -96,9 +102,16 @@ signals:
     void didSave(const QStringList& entityNames);
 
 private:
+    friend class BulkRowWriter;
     friend class ManagedObject;
     friend class ManagedObjectData;
     struct Private;
+
+    // For BulkRowWriter: the insert statement of an entity's rows, the checks before a row and
+    // what follows its write (the new row id, or 0 and the bulk change lost).
+    std::unique_ptr<SqlStatement> prepareBulkInsert(int entityIndex);
+    bool readyForBulkRow();
+    qint64 finishBulkRow(SqlStatement& statement, int entityIndex, bool written);
 
     void markChanged(ManagedObjectData& data);
     void forgetObject(ManagedObjectData* data);

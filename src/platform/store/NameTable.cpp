@@ -17,7 +17,11 @@ void NameTable::insert(const QString& name, int position)
         slot.position = position;
         return;
     }
-    m_entries.push_back({name, position});
+    // A name beyond Latin-1 has no Latin-1 form, and no Latin-1 name finds it.
+    bool latin1 = true;
+    for (const QChar c : name)
+        latin1 = latin1 && c.unicode() < 0x100;
+    m_entries.push_back({name, position, latin1 ? name.toLatin1() : QByteArray()});
     // Most names find their slot free in the table as it is.
     if (!m_slots.empty() && m_slots.size() >= m_entries.size() * 2) {
         Slot& slot = m_slots[hash(name, m_seed) & (m_slots.size() - 1)];

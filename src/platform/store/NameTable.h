@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -29,6 +30,19 @@ public:
             return -1;
         return slot.position;
     }
+    // The same for a name in Latin-1 (a key read from a UTF-8 text that is all ASCII).
+    int position(QLatin1StringView name) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const Slot& slot = m_slots[hash(name, m_seed) & (m_slots.size() - 1)];
+        if (slot.position < 0 || slot.name.size() != name.size())
+            return -1;
+        if (slot.latin1.size() != name.size() ||
+            std::memcmp(slot.latin1.constData(), name.data(), size_t(name.size())) != 0)
+            return -1;
+        return slot.position;
+    }
     bool contains(QStringView name) const { return position(name) >= 0; }
 
 private:
@@ -36,31 +50,35 @@ private:
     {
         QString name;
         int position = -1;
+        QByteArray latin1; // the name's Latin-1 form; empty when it has other characters
     };
 
     // Cheap: the length and three characters, mixed with the seed; model names mostly differ in
     // length or at their ends. Full: every character, for the rare set of names the cheap hash
-    // cannot tell apart under any seed.
-    static size_t cheapHash(QStringView name, size_t seed)
+    // cannot tell apart under any seed. Both see a name as its character values, so a Latin-1
+    // name hashes as its UTF-16 form does.
+    static size_t unit(QChar c) { return c.unicode(); }
+    static size_t unit(QLatin1Char c) { return static_cast<unsigned char>(c.toLatin1()); }
+    template<typename Name> static size_t cheapHash(Name name, size_t seed)
     {
         const size_t size = size_t(name.size());
         if (size == 0)
             return seed;
         const size_t mix = seed * 0x9E3779B97F4A7C15ULL + 0xD6E8FEB86659FD93ULL;
         size_t h = size * mix;
-        h ^= size_t(name[0].unicode()) * (mix >> 7 | 1);
-        h ^= size_t(name[qsizetype(size / 2)].unicode()) * (mix >> 13 | 1);
-        h ^= size_t(name[qsizetype(size - 1)].unicode()) * (mix >> 19 | 1);
+        h ^= unit(name[0]) * (mix >> 7 | 1);
+        h ^= unit(name[qsizetype(size / 2)]) * (mix >> 13 | 1);
+        h ^= unit(name[qsizetype(size - 1)]) * (mix >> 19 | 1);
         return h ^ (h >> 31);
     }
-    static size_t fullHash(QStringView name, size_t seed)
+    template<typename Name> static size_t fullHash(Name name, size_t seed)
     {
         size_t h = 0xCBF29CE484222325ULL ^ (seed * 0x9E3779B97F4A7C15ULL);
-        for (const QChar c : name)
-            h = (h ^ c.unicode()) * 0x100000001B3ULL;
+        for (qsizetype i = 0; i < name.size(); ++i)
+            h = (h ^ unit(name[i])) * 0x100000001B3ULL;
         return h ^ (h >> 32);
     }
-    size_t hash(QStringView name, size_t seed) const
+    template<typename Name> size_t hash(Name name, size_t seed) const
     {
         return m_full ? fullHash(name, seed) : cheapHash(name, seed);
     }

@@ -37,6 +37,32 @@ void SqlStatement::bindInt64(int index, qint64 value)
     sqlite3_bind_int64(m_statement, index, value);
 }
 
+void SqlStatement::bindText(int index, QStringView text)
+{
+    if (text.isEmpty()) {
+        sqlite3_bind_text(m_statement, index, g_emptyBytes, 0, SQLITE_STATIC);
+        return;
+    }
+    if (index < 1)
+        return;
+    if (m_textBuffers.size() <= size_t(index))
+        m_textBuffers.resize(size_t(index) + 1);
+    QByteArray& buffer = m_textBuffers[size_t(index)];
+    // At most three UTF-8 bytes per UTF-16 unit; the buffer only grows.
+    const qsizetype needed = text.size() * 3;
+    if (buffer.size() < needed)
+        buffer.resize(needed);
+    const char* end = m_utf8.appendToBuffer(buffer.data(), text);
+    sqlite3_bind_text(m_statement, index, buffer.constData(), int(end - buffer.constData()),
+                      SQLITE_STATIC);
+}
+
+void SqlStatement::bindUtf8(int index, QByteArrayView text)
+{
+    sqlite3_bind_text(m_statement, index, text.isEmpty() ? g_emptyBytes : text.data(),
+                      int(text.size()), SQLITE_STATIC);
+}
+
 void SqlStatement::bindValue(int index, const QVariant& value)
 {
     switch (value.typeId()) {
@@ -44,26 +70,9 @@ void SqlStatement::bindValue(int index, const QVariant& value)
     case QMetaType::Nullptr:
         sqlite3_bind_null(m_statement, index);
         return;
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(value.constData());
-        if (text->isEmpty()) {
-            sqlite3_bind_text(m_statement, index, g_emptyBytes, 0, SQLITE_STATIC);
-            return;
-        }
-        if (index < 1)
-            return;
-        if (m_textBuffers.size() <= size_t(index))
-            m_textBuffers.resize(size_t(index) + 1);
-        QByteArray& buffer = m_textBuffers[size_t(index)];
-        // At most three UTF-8 bytes per UTF-16 unit; the buffer only grows.
-        const qsizetype needed = text->size() * 3;
-        if (buffer.size() < needed)
-            buffer.resize(needed);
-        const char* end = m_utf8.appendToBuffer(buffer.data(), *text);
-        sqlite3_bind_text(m_statement, index, buffer.constData(), int(end - buffer.constData()),
-                          SQLITE_STATIC);
+    case QMetaType::QString:
+        bindText(index, *static_cast<const QString*>(value.constData()));
         return;
-    }
     case QMetaType::Bool:
         sqlite3_bind_int64(m_statement, index, value.toBool() ? 1 : 0);
         return;

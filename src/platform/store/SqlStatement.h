@@ -31,6 +31,9 @@ public:
     Kind kind() const { return m_kind; }
 
     void bindValue(int index, const QVariant& value); // 1-based
+    void bindText(int index, QStringView text);
+    // UTF-8 bytes bound without copying: they must stay valid until the step.
+    void bindUtf8(int index, QByteArrayView text);
     void bindNull(int index);
     void bindInt64(int index, qint64 value);
 

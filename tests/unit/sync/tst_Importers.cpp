@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/UserDefaultKeys.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreFaultInjection.h"
