@@ -196,6 +196,8 @@ void PendingUpload::sendCRtoKT(int index)
 void PendingUpload::accept(const QString& uniqueReference)
 {
     ++m_report.accepted;
+    // Test builds can end after the server took this record and before the device knows it.
+    TestKillPoint::reach(u"upload:accepted"_s);
     // A record without its own reference cannot be found again: it stays pending.
     if (!uniqueReference.isEmpty())
         m_syncOrdersToRemove.append(uniqueReference);
