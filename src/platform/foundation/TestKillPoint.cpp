@@ -11,9 +11,9 @@
 namespace {
 struct Target
 {
-    QString point;      // the named point, without its occurrence
-    qint64 nth = 1;     // which time it is reached
-    int counted = -1;   // Counted as int for "store#N" / "request#N", else -1
+    QString point;    // the named point, without its occurrence
+    qint64 nth = 1;   // which time it is reached
+    int counted = -1; // Counted as int for "store#N" / "request#N", else -1
 };
 
 const Target& target()

@@ -80,21 +80,21 @@ private:
         QMap<QString, bool> marked;     // per replaced entity: the marker row is there
         QMap<QString, int> localOrders; // iPadOrderId -> lines, for OFFLINE, ERROR and DRAFT
         qint64 orphanLines = -1;
-        QString credentialsUser;        // the enciphered user name of the credentials record
-        QStringList copies;             // "SR:NUMBER" of the server copies of uploaded orders
+        QString credentialsUser; // the enciphered user name of the credentials record
+        QStringList copies;      // "SR:NUMBER" of the server copies of uploaded orders
     };
     // One device of the campaign, with the representative whose data it holds.
     struct Lane
     {
-        QString owner;      // whose reference data and orders the device holds
-        QString user;       // who signs in for the step
+        QString owner; // whose reference data and orders the device holds
+        QString user;  // who signs in for the step
         QString root;
-        QString snapshot;   // the device before the step (the wipe starts from it each time)
-        Device full;        // after the first complete load, with the orders of its own
+        QString snapshot; // the device before the step (the wipe starts from it each time)
+        Device full;      // after the first complete load, with the orders of its own
         QMap<QString, int> localOrders; // what must never be lost
         QString draft;
-        QString newUser;    // the credentials after a completed step
-        int uploaded = 0;   // orders the back end holds for the owner
+        QString newUser;       // the credentials after a completed step
+        int uploaded = 0;      // orders the back end holds for the owner
         qint64 storeCalls = 0; // the kills are drawn from the first ... store calls
         qint64 requests = 0;   // ... and web calls of the step
     };
@@ -440,8 +440,7 @@ void tst_CrashCampaign::campaign()
                     "kills drawn from the first %lld and %lld\n",
                     qPrintable(tag), static_cast<long long>(measure.storeCalls),
                     static_cast<long long>(measure.requests),
-                    static_cast<long long>(lane.storeCalls),
-                    static_cast<long long>(lane.requests));
+                    static_cast<long long>(lane.storeCalls), static_cast<long long>(lane.requests));
     }
     std::fflush(stdout);
 
@@ -521,8 +520,7 @@ void tst_CrashCampaign::campaign()
                 // Every entity is as before (with its marker) or wholly replaced.
                 for (const auto& [entity, key] : markers()) {
                     const qint64 rows = now.rows.value(entity);
-                    const QString detail =
-                        where + u": "_s + entity + u' ' + QString::number(rows);
+                    const QString detail = where + u": "_s + entity + u' ' + QString::number(rows);
                     if (now.marked.value(entity)) {
                         QVERIFY2(rows == before[i].rows.value(entity), qPrintable(detail));
                     } else if (entity == u"Order"_s) {
@@ -563,10 +561,10 @@ void tst_CrashCampaign::campaign()
         runs += int(again.size());
         for (qsizetype i = 0; i < again.size(); ++i) {
             Lane& lane = lanes[i];
-            QVERIFY2(again[i].output == completed,
-                     qPrintable(u"%1, restart after kill %2 (%3): "_s.arg(tag).arg(k).arg(
-                                    lane.root) +
-                                again[i].output + again[i].errors));
+            QVERIFY2(
+                again[i].output == completed,
+                qPrintable(u"%1, restart after kill %2 (%3): "_s.arg(tag).arg(k).arg(lane.root) +
+                           again[i].output + again[i].errors));
             const Device done = inspect(lane.root);
             QCOMPARE(done.integrity, u"ok"_s);
             QCOMPARE(done.orphanLines, 0);
