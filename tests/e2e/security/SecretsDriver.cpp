@@ -7,6 +7,7 @@
 //   secrets_driver BASEURL CAFILE KEYCHAIN   → prints "DONE" (KEYCHAIN: file or auto)
 
 #include "app/AppDelegate.h"
+#include "app/TabBarController.h"
 #include "login/LoginView.h"
 #include "login/LoginViewController.h"
 #include "login/SignIn.h"
@@ -19,7 +20,6 @@
 #include "support/SyncSession.h"
 #include "sync/PendingUpload.h"
 #include "sync/SyncViewController_iPad.h"
-#include "app/TabBarController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,8 +62,7 @@ int main(int argc, char* argv[])
 
     ApplicationHarness harness;
     harness.start();
-    auto* login =
-        qobject_cast<LoginViewController*>(harness.tabs()->viewControllerWithTag(0));
+    auto* login = qobject_cast<LoginViewController*>(harness.tabs()->viewControllerWithTag(0));
     if (login == nullptr)
         return fail("no login screen");
     login->view()->Remember_Button->setChecked(true);
@@ -94,8 +93,12 @@ int main(int argc, char* argv[])
     if (sync->pendingOrderCount() != 0)
         return fail("upload");
 
-    login->signIn()->logOff();
-    QTest::qWait(1500); // the log-off call runs in the background and answers nothing
+    // The sign-in's screen has gone with the tab bar it opened; the log-off is the same call
+    // from the screen showing now.
+    auto* logOff = new SignIn(sync); // the screen owns it
+    logOff->globalBaseUrl = baseUrl;
+    logOff->logOff();
+    QTest::qWait(1500); // the call runs in the background and answers nothing
     harness.stop();
     std::printf("DONE\n");
     std::fflush(stdout);
