@@ -1,6 +1,7 @@
 #include "BackEnd.h"
 
 #include "FaultTable.h"
+#include "HcpServices.h"
 #include "ReportServices.h"
 
 #include <QJsonArray>
@@ -71,11 +72,9 @@ void BackEnd::addRoutes()
     // Reference data, histories and reports: the signed-in representative's data sets.
     for (const QString& path : devserver::ReferenceDataServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::referenceData);
-    for (const QString& path : {
-             u"Services/GetOrdersByTerritoryId"_s,
-             u"Services/GetLastPhysiciansOnlineOrders"_s,
-         })
-        addRoute(path, kJson, true, &BackEnd::emptyList);
+    // The HCP detail screen's histories.
+    for (const QString& path : HcpServices::servicePaths())
+        addRoute(path, kJson, true, &BackEnd::hcpHistory);
     for (const QString& path : devserver::ReportServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::report);
     addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocationByHcp);
@@ -202,9 +201,13 @@ HttpReply BackEnd::clientById(const ServiceRequest& request, const Session&)
     return HttpReply::json(client->configuration());
 }
 
-HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
+HttpReply BackEnd::hcpHistory(const ServiceRequest& request, const Session& session)
 {
-    return HttpReply::json(QJsonArray());
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return HttpReply::jsonText(HcpServices::body(FaultTable::normalized(request.path), request.body,
+                                                 m_referenceData.data(*rep)));
 }
 
 HttpReply BackEnd::allocationByHcp(const ServiceRequest& request, const Session& session)

@@ -2,10 +2,12 @@
 
 #include "app/AppScenes.h"
 #include "dashboard/DashboardScenes.h"
+#include "hcp/HcpScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
 #include "reports/ReportScenes.h"
 #include "storyboard/PlaceholderViewController.h"
+#include "storyboard/RequestFormPlaceholder.h"
 #include "sync/SyncScenes.h"
 
 const Storyboard& MainStoryboard::instance()
@@ -23,10 +25,15 @@ void MainStoryboard::build(Storyboard& board)
     // Each area registers the scenes and segues it owns.
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
+    HcpScenes::registerIn(board);
     DashboardScenes::registerIn(board);
     ReportScenes::registerIn(board);
     HelpScenes::registerIn(board);
     SyncScenes::registerIn(board);
+    // Until its area registers the request form, a stand-in shows what was prepared for it.
+    if (!board.hasController(AppScenes::requestForm))
+        board.registerController(AppScenes::requestForm,
+                                 [] { return new RequestFormPlaceholder(); });
     // A tab whose area has not registered its screen yet shows a placeholder.
     for (const QString& title : AppScenes::tabTitles()) {
         const QString scene = AppScenes::tabScene(title);

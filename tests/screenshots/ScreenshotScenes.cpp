@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
 #include "screenshots/DashboardReportScenes.h"
+#include "screenshots/HcpScenes.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QLabel>
@@ -226,5 +227,6 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                    },
                    loadedBefore});
     DashboardReportScenes::appendTo(scenes);
+    HcpScreenshotScenes::appendTo(scenes);
     return scenes;
 }
