@@ -141,7 +141,9 @@ bool ClientConfigurationLoader::apply(const QJsonObject& configuration, Loader l
         return false;
     ManagedObjectContext* context = app->managedObjectContext();
 
-    // One stored copy: each configuration replaces the one before.
+    // One stored copy: each configuration replaces the one before, with the credentials' options
+    // in one change of the store (the old copy and options stay when any part fails).
+    context->beginBulkChange();
     context->deleteAllObjects(QStringLiteral("ClientInfo"));
     ManagedObject record = context->insertNewObject(QStringLiteral("ClientInfo"));
     for (const ClientConfiguration::Key& key : ClientConfiguration::keyTable()) {
@@ -182,5 +184,5 @@ bool ClientConfigurationLoader::apply(const QJsonObject& configuration, Loader l
         }
     }
     // A failed save here is not the user's concern: the options are already in force.
-    return context->save();
+    return context->endBulkChange();
 }

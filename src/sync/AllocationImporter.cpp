@@ -21,7 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 void AllocationImporter::importHeader(ManagedObjectContext& context, const QJsonObject& object)
 {
     const QJsonValue id = object.value("Id"_L1);
-    ImportFrame::replace(context, [&] {
+    const bool replaced = ImportFrame::replace(context, [&] {
         context.deleteAllObjects(AllocationHeader::entityName());
         context.save();
         ManagedObject header = context.insertNewObject(AllocationHeader::entityName());
@@ -53,6 +53,8 @@ void AllocationImporter::importHeader(ManagedObjectContext& context, const QJson
             current.setValue(u"allocationid"_s, JsonValues::asSent(id));
         }
     });
+    if (!replaced)
+        return; // the store keeps the earlier header, and the id that goes with it
 
     // A non-empty allocation id marks that reference data has been loaded once.
     const QVariant idText = JsonValues::asText(id);

@@ -101,12 +101,29 @@ ImportFrame::readRecords(const QString& kind, const QString& passPhrase, LoadRep
     }
     return DataSetRecords(document.array());
 }
+namespace {
+// The importers run on the main thread only.
+int g_failedReplacements = 0;
+} // namespace
 
 bool ImportFrame::replace(ManagedObjectContext& context, const std::function<void()>& work)
 {
     context.beginBulkChange();
     work();
-    return context.endBulkChange();
+    if (context.endBulkChange())
+        return true;
+    ++g_failedReplacements;
+    return false;
+}
+
+int ImportFrame::failedReplacements()
+{
+    return g_failedReplacements;
+}
+
+void ImportFrame::resetFailedReplacements()
+{
+    g_failedReplacements = 0;
 }
 
 void ImportFrame::checkpoint(const QString& kind, qsizetype row)

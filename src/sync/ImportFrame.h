@@ -35,9 +35,13 @@ public:
                                                      LoadReport& report);
 
     // Runs the replacement inside one transaction of the context: saves inside only write
-    // through; the end commits once. False when the commit failed (the changes stay and the
-    // next save commits them, so nothing is half-stored).
+    // through; the end commits once. False when a store call failed on the way or the commit
+    // failed: the store then keeps the old rows, and the failure is counted for the load.
     static bool replace(ManagedObjectContext& context, const std::function<void()>& work);
+    // How many replacements failed since the last reset (the import step resets it, and shows
+    // the store-failure message once when any did).
+    static int failedReplacements();
+    static void resetFailedReplacements();
 
     // Calls the crash-test kill point "import:<KIND>:<row>" when one is armed.
     static void checkpoint(const QString& kind, qsizetype row);

@@ -196,6 +196,8 @@ void PendingUpload::sendCRtoKT(int index)
 void PendingUpload::accept(const QString& uniqueReference)
 {
     ++m_report.accepted;
+    // Test builds can end after the server took this record and before the device knows it.
+    TestKillPoint::reach(u"upload:accepted"_s);
     // A record without its own reference cannot be found again: it stays pending.
     if (!uniqueReference.isEmpty())
         m_syncOrdersToRemove.append(uniqueReference);
@@ -240,10 +242,14 @@ int PendingUpload::removeAccepted(ManagedObjectContext& context, const QStringLi
     // Only records waiting for upload: a draft or a server copy is never an upload's to delete.
     request.setPredicate(Predicate::in(u"unique_reference"_s, values) &&
                          PendingOrders::predicate());
-    const QList<ManagedObject> accepted = context.executeFetchRequest(request);
-    if (!context.deleteObjects(accepted) || !context.save())
-        return 0;
-    return int(accepted.size());
+    bool read = false;
+    const QList<ManagedObject> accepted = context.executeFetchRequest(request, &read);
+    if (read && context.deleteObjects(accepted) && context.save())
+        return int(accepted.size());
+    // The records stay whole and waiting, as the representative is told: no later save may
+    // take the removal along (the back end answers their re-send as accepted, once).
+    context.rollback();
+    return 0;
 }
 
 void PendingUpload::writeStamp()

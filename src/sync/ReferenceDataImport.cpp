@@ -1,9 +1,12 @@
 #include "sync/ReferenceDataImport.h"
 
+#include "app/AppDelegate.h"
 #include "login/ClientConfigurationLoader.h"
+#include "store/StoreStack.h"
 #include "sync/AllocationImporter.h"
 #include "sync/CatalogueImporter.h"
 #include "sync/HcpImporter.h"
+#include "sync/ImportFrame.h"
 #include "sync/LoadReport.h"
 #include "sync/OrderImporter.h"
 
@@ -27,6 +30,7 @@ void ReferenceDataImport::importAll(ManagedObjectContext& context, const QString
                                     bool canDisburse, LoadReport& report)
 {
     report.ordersReplaced = false;
+    ImportFrame::resetFailedReplacements();
     timed("ALLOC header",
           [&] { AllocationImporter::popAllocHdrData(context, passPhrase, report); });
     timed("HCP", [&] { HcpImporter::popHcpData(context, passPhrase, report); });
@@ -40,5 +44,10 @@ void ReferenceDataImport::importAll(ManagedObjectContext& context, const QString
     if (canDisburse) {
         timed("REPINV", [&] { CatalogueImporter::popRepInv(context, passPhrase, report); });
         timed("DISB", [&] { OrderImporter::popDisbData(context, passPhrase, report); });
+    }
+    // Each failed replacement kept its old rows; the representative is told once per load.
+    if (ImportFrame::failedReplacements() > 0) {
+        if (AppDelegate* app = AppDelegate::shared())
+            app->storeStack().reportFailure(StoreStack::Failure::Save);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/net/NetworkSession.h"
 
 #include "platform/foundation/InstallationSettings.h"
+#include "platform/foundation/TestKillPoint.h"
 #include "platform/net/NetworkCall.h"
 #include "platform/net/NetworkThread.h"
 
@@ -105,6 +106,7 @@ NetworkResult NetworkSession::sendSynchronousDataTaskWithRequest(const NetworkRe
 
 void NetworkSession::startDataTask(const NetworkRequest& request, Completion completion)
 {
+    TestKillPoint::count(TestKillPoint::Counted::Request);
     if (const char* reason = refusalReason(request)) {
         qCWarning(lcNetworkSession) << "web call refused unsent:" << reason;
         completion(NetworkResult::failure(TransportError::InvalidRequest));

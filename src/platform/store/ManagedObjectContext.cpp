@@ -66,6 +66,9 @@ struct ManagedObjectContext::Private
     bool inScope = false;
     std::vector<std::weak_ptr<ManagedObjectData>> scopeInserted;
     std::vector<std::weak_ptr<ManagedObjectData>> scopeDeleted;
+    // A store call failed inside the bulk change: the change is incomplete, so its end rolls it
+    // back whole instead of committing a part of it.
+    bool bulkFailed = false;
     QString lastError;
 
     bool logging() const { return bulkDepth == 0; }
@@ -77,6 +80,26 @@ struct ManagedObjectContext::Private
         touched.clear();
         bulkLost = false;
     }
+    // Ends a bulk change that cannot be kept: the store goes back to what it held before it
+    // (writes from before the bulk change that no commit kept are made again from their log).
+    // The records in memory may name rows that are gone, so every handle reads as deleted.
+    void abandonBulk()
+    {
+        if (inTransaction) {
+            coordinator->execute(QStringLiteral("ROLLBACK"));
+            inTransaction = false;
+        }
+        needsReplay = !log.empty();
+        unloggedWrites = false;
+        bulkFailed = false;
+        dropLostBulk();
+        for (EntityState& s : entities) {
+            const QList<ManagedObjectData*> live = s.live.values();
+            for (ManagedObjectData* data : live)
+                markDeleted(*data);
+            s.live.clear();
+        }
+    }
     void record(WriteRecord&& write)
     {
         if (logging())
@@ -87,6 +110,8 @@ struct ManagedObjectContext::Private
 
     bool fail(const QString& error)
     {
+        if (bulkDepth > 0)
+            bulkFailed = true;
         lastError = error;
         qCWarning(lcStoreContext) << "store operation failed:" << error;
         return false;
@@ -343,6 +368,8 @@ struct ManagedObjectContext::Private
             return false;
         if (bulkLost)
             return fail(QStringLiteral("the bulk change was lost with its transaction"));
+        if (bulkFailed)
+            return fail(QStringLiteral("the bulk change is incomplete after a failed store call"));
         if (needsReplay && !replay())
             return false;
         if (pending.isEmpty())
@@ -1122,20 +1149,19 @@ void ManagedObjectContext::beginBulkChange()
 bool ManagedObjectContext::endBulkChange()
 {
     Q_ASSERT(d->bulkDepth > 0);
-    if (d->bulkDepth > 0)
+    if (d->bulkDepth > 1) {
         --d->bulkDepth;
-    if (d->bulkDepth > 0)
         return d->flush();
-    if (d->bulkLost) {
-        // The store rolled the transaction back: it holds what it held before the bulk change.
-        // Its unwritten records are dropped; records fetched before it should be fetched again.
-        d->dropLostBulk();
-        return false;
     }
-    const bool saved = save();
-    if (!saved && d->bulkLost)
-        d->dropLostBulk();
-    return saved;
+    // The last writes still belong to the bulk change (no replay log), then one commit. Old rows
+    // or new rows: a bulk change with a failed store call, or whose transaction the store lost,
+    // or whose commit failed, leaves the store as it was before it.
+    const bool complete = !d->bulkLost && !d->bulkFailed && d->flush();
+    d->bulkDepth = 0;
+    if (complete && save())
+        return true;
+    d->abandonBulk();
+    return false;
 }
 
 std::unique_ptr<SqlStatement> ManagedObjectContext::prepareBulkInsert(int entityIndex)

@@ -1,5 +1,6 @@
 #include "platform/store/SqlStatement.h"
 
+#include "platform/foundation/TestKillPoint.h"
 #include "platform/store/StoreFaultInjection.h"
 
 #include <QDataStream>
@@ -129,6 +130,7 @@ SqlStatement::Step SqlStatement::step()
 {
     if (!m_started) {
         m_started = true;
+        TestKillPoint::count(TestKillPoint::Counted::StoreCall);
         const bool injected = (m_kind == Kind::Write && StoreFaultInjection::consumeWrite()) ||
                               (m_kind == Kind::Read && StoreFaultInjection::consumeRead());
         if (injected) {

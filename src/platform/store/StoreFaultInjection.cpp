@@ -2,32 +2,65 @@
 
 namespace {
 // The store is used on the main thread only, so plain counters do.
-int g_write = 0;
-int g_read = 0;
-int g_commit = 0;
-int g_commitRun = 0;
-
-bool consume(int& counter)
+struct Counter
 {
-    if (counter <= 0)
+    int countdown = 0;
+    bool persistent = false;
+    bool failing = false;
+};
+Counter g_write;
+Counter g_read;
+Counter g_commit;
+int g_commitRun = 0;
+int g_injected = 0;
+
+void arm(Counter& counter, int n, bool persistent)
+{
+    counter = {n, persistent, false};
+}
+
+bool consume(Counter& counter)
+{
+    if (counter.failing) {
+        ++g_injected;
+        return true;
+    }
+    if (counter.countdown <= 0 || --counter.countdown != 0)
         return false;
-    return --counter == 0;
+    counter.failing = counter.persistent;
+    ++g_injected;
+    return true;
 }
 } // namespace
 
 void StoreFaultInjection::failNthWrite(int n)
 {
-    g_write = n;
+    arm(g_write, n, false);
 }
 
 void StoreFaultInjection::failNthRead(int n)
 {
-    g_read = n;
+    arm(g_read, n, false);
 }
 
 void StoreFaultInjection::failNthCommit(int n)
 {
-    g_commit = n;
+    arm(g_commit, n, false);
+}
+
+void StoreFaultInjection::failFromNthWrite(int n)
+{
+    arm(g_write, n, true);
+}
+
+void StoreFaultInjection::failFromNthRead(int n)
+{
+    arm(g_read, n, true);
+}
+
+void StoreFaultInjection::failFromNthCommit(int n)
+{
+    arm(g_commit, n, true);
 }
 
 void StoreFaultInjection::failNextCommits(int count)
@@ -38,9 +71,15 @@ void StoreFaultInjection::failNextCommits(int count)
 void StoreFaultInjection::reset()
 {
     g_commitRun = 0;
-    g_write = 0;
-    g_read = 0;
-    g_commit = 0;
+    g_write = {};
+    g_read = {};
+    g_commit = {};
+    g_injected = 0;
+}
+
+int StoreFaultInjection::injected()
+{
+    return g_injected;
 }
 
 bool StoreFaultInjection::consumeWrite()
@@ -57,6 +96,7 @@ bool StoreFaultInjection::consumeCommit()
 {
     if (g_commitRun > 0) {
         --g_commitRun;
+        ++g_injected;
         return true;
     }
     return consume(g_commit);

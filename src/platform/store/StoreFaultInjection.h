@@ -9,9 +9,15 @@ public:
     static void failNthWrite(int n);
     static void failNthRead(int n);
     static void failNthCommit(int n);
+    // The Nth and every later one fail, until reset (a store that stays broken).
+    static void failFromNthWrite(int n);
+    static void failFromNthRead(int n);
+    static void failFromNthCommit(int n);
     // The next count commits all fail (a store that stays broken for a while).
     static void failNextCommits(int count);
     static void reset();
+    // How many failures were injected since the last reset.
+    static int injected();
 
     // Called by the store before each operation; true when this one is to fail.
     static bool consumeWrite();

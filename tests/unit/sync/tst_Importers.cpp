@@ -15,10 +15,12 @@
 #include "sync/JsonValues.h"
 #include "sync/LoadReport.h"
 #include "sync/OrderImporter.h"
+#include "sync/ReferenceDataImport.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -49,6 +51,7 @@ private slots:
     void allocationHeader();
     void representative();
     void replacementIsOneTransaction();
+    void failedImportsShownOnce();
 
 private:
     void write(const QString& kind, const QByteArray& plain);
@@ -426,6 +429,34 @@ void tst_Importers::replacementIsOneTransaction()
     StoreStack other;
     QCOMPARE(other.managedObjectContext()->countForFetchRequest(FetchRequest(u"Product"_s)), 50);
     QCOMPARE(report.tot_prod, 50);
+}
+
+void tst_Importers::failedImportsShownOnce()
+{
+    // A store that refuses every commit: each replacement keeps the old rows, and the load tells
+    // the representative once, not once per data file.
+    for (const QString& kind : {u"HCP"_s, u"PRODUCT"_s, u"TERR"_s}) {
+        QFile file(TestSandbox::dataPath(u"sync/campaign/%1.before.json"_s.arg(kind)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        write(kind, file.readAll());
+    }
+    ManagedObject old = context().insertNewObject(u"Product"_s);
+    old.setValue(u"id"_s, u"old"_s);
+    QVERIFY(context().save());
+    QSignalSpy failed(&m_app->storeStack(), &StoreStack::storeFailed);
+    StoreFaultInjection::failFromNthCommit(1);
+    LoadReport report;
+    ReferenceDataImport::importAll(context(), passPhrase(), false, report);
+    StoreFaultInjection::reset();
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(),
+             StoreStack::failureMessage(StoreStack::Failure::Save));
+    QCOMPARE(count(u"Product"_s), 1);
+    QCOMPARE(count(u"HealthCareProfessional"_s), 0);
+    // Nothing of the refused imports waits for a later save either.
+    QVERIFY(context().save());
+    StoreStack other;
+    QCOMPARE(other.managedObjectContext()->countForFetchRequest(FetchRequest(u"Product"_s)), 1);
 }
 
 QTEST_MAIN(tst_Importers)

@@ -21,6 +21,8 @@ private slots:
     void deleteAllOfSeveralIsAllOrNothing_data();
     void deleteAllOfSeveralIsAllOrNothing();
     void rollbackDropsWhatNoCommitKept();
+    void bulkChangeIsAllOrNothing_data();
+    void bulkChangeIsAllOrNothing();
 
 private:
     qint64 count(const QString& entity)
@@ -100,6 +102,54 @@ void tst_ManagedObjectContext::rollbackDropsWhatNoCommitKept()
     QVERIFY(m_context->save());
     QCOMPARE(count(u"Note"_s), 2);
     QCOMPARE(count(u"Item"_s), 2);
+}
+
+void tst_ManagedObjectContext::bulkChangeIsAllOrNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("n");
+    // A failed call that leaves the transaction open (the delete, an insert, a read), the commit,
+    // and the last write: the one the end of the change makes.
+    QTest::newRow("the delete fails") << u"write"_s << 1;
+    QTest::newRow("an insert fails") << u"write"_s << 3;
+    QTest::newRow("the read fails") << u"read"_s << 1;
+    QTest::newRow("the commit fails") << u"commit"_s << 1;
+    QTest::newRow("no fault") << QString() << 0;
+}
+
+void tst_ManagedObjectContext::bulkChangeIsAllOrNothing()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, n);
+    ManagedObject shelf = m_context->executeFetchRequest(FetchRequest(u"Shelf"_s)).first();
+    if (fault == u"write"_s)
+        StoreFaultInjection::failNthWrite(n);
+    else if (fault == u"read"_s)
+        StoreFaultInjection::failNthRead(n);
+    else if (fault == u"commit"_s)
+        StoreFaultInjection::failNthCommit(n);
+    // The notes replaced, and a change of another record made last, as an import does.
+    m_context->beginBulkChange();
+    m_context->deleteAllObjects(u"Note"_s);
+    for (int i = 0; i < 3; ++i)
+        m_context->insertNewObject(u"Note"_s).setValue(u"text"_s, u"new"_s);
+    m_context->save();
+    m_context->executeFetchRequest(FetchRequest(u"Folder"_s));
+    shelf.setValue(u"name"_s, u"changed"_s);
+    const bool kept = m_context->endBulkChange();
+    StoreFaultInjection::reset();
+    QCOMPARE(kept, fault.isEmpty());
+    // Old rows or new rows, never a part, and nothing left to creep into a later save.
+    QVERIFY(m_context->save());
+    FetchRequest changed(u"Shelf"_s);
+    changed.setPredicate(Predicate::equal(u"name"_s, u"changed"_s));
+    QCOMPARE(count(u"Note"_s), kept ? 3 : 2);
+    QCOMPARE(m_context->countForFetchRequest(changed), kept ? 1 : 0);
+    PersistentStoreCoordinator other(TestModel::create());
+    QVERIFY(other.addSqliteStore(m_coordinator->storePath()));
+    ManagedObjectContext fresh(&other);
+    QCOMPARE(fresh.countForFetchRequest(FetchRequest(u"Note"_s)), kept ? 3 : 2);
+    QCOMPARE(fresh.countForFetchRequest(changed), kept ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ManagedObjectContext)
