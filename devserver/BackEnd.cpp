@@ -1,6 +1,7 @@
 #include "BackEnd.h"
 
 #include "FaultTable.h"
+#include "HcpServices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,10 +71,11 @@ void BackEnd::addRoutes()
     // Reference data, histories and reports: the signed-in representative's data sets.
     for (const QString& path : devserver::ReferenceDataServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::referenceData);
-    for (const QString& path :
-         {u"Services/GetOrdersByTerritoryId"_s, u"Services/GetLastPhysiciansOnlineOrders"_s,
-          u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
-          u"Services/OrderDetailsByProductReport"_s})
+    // The HCP detail screen's histories and the allocation by HCP.
+    for (const QString& path : HcpServices::servicePaths())
+        addRoute(path, kJson, true, &BackEnd::hcpService);
+    for (const QString& path : {u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
+                                u"Services/OrderDetailsByProductReport"_s})
         addRoute(path, kJson, true, &BackEnd::emptyList);
     addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocationByHcp);
 
@@ -202,6 +204,15 @@ HttpReply BackEnd::clientById(const ServiceRequest& request, const Session&)
 HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
 {
     return HttpReply::json(QJsonArray());
+}
+
+HttpReply BackEnd::hcpService(const ServiceRequest& request, const Session& session)
+{
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return HttpReply::jsonText(HcpServices::body(FaultTable::normalized(request.path),
+                                                 request.body, m_referenceData.data(*rep)));
 }
 
 HttpReply BackEnd::allocationByHcp(const ServiceRequest& request, const Session& session)

@@ -25,6 +25,7 @@ constexpr KindName kKindNames[] = {
     {FaultRule::Kind::WrongKind, "wrong-kind"_L1},
     {FaultRule::Kind::NonObjects, "non-objects"_L1},
     {FaultRule::Kind::Numbers, "numbers"_L1},
+    {FaultRule::Kind::OtherDates, "other-dates"_L1},
 };
 
 // Delays stay below ten minutes so a typo cannot park a connection for ever.
@@ -115,7 +116,7 @@ std::optional<FaultRule> FaultRule::parse(const QString& text, QString* error)
 QString FaultRule::grammar()
 {
     return u"delay:MS, status:CODE, html, empty-array, empty-object, null, truncated, hang, "
-           "handshake, wrong-kind, non-objects, numbers, missing:KEY (comma-separated: one delay "
+           "handshake, wrong-kind, non-objects, numbers, other-dates, missing:KEY (comma-separated: one delay "
            "and one other)"_s;
 }
 

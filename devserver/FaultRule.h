@@ -25,6 +25,7 @@ struct FaultRule
         NonObjects, // every array of objects also holds values that are not objects
         Numbers,    // every text made of digits sent as a JSON number
         MissingKey, // the key named in `key` left out of every object
+        OtherDates, // every date-time text ("yyyy-MM-ddTHH:mm:ss") written "dd/MM/yyyy HH:mm"
     };
 
     int delayMs = 0;

@@ -47,6 +47,7 @@ std::optional<HttpReply> faultReply(const FaultRule& fault)
     case FaultRule::Kind::NonObjects:
     case FaultRule::Kind::Numbers:
     case FaultRule::Kind::MissingKey:
+    case FaultRule::Kind::OtherDates:
         break;
     }
     return std::nullopt;

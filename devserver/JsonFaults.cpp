@@ -1,5 +1,6 @@
 #include "JsonFaults.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,17 @@ bool allDigits(const QString& text)
             return false;
     }
     return true;
+}
+
+// A text in the services' date-time pattern (fractions of a second allowed) in another one.
+std::optional<QString> inOtherPattern(const QString& text)
+{
+    if (text.size() < 19 || text.at(10) != u'T')
+        return std::nullopt;
+    const QDateTime time = QDateTime::fromString(text.left(19), u"yyyy-MM-ddTHH:mm:ss"_s);
+    if (!time.isValid())
+        return std::nullopt;
+    return time.toString(u"dd/MM/yyyy HH:mm"_s);
 }
 
 QJsonValue reshaped(const QJsonValue& value, const FaultRule& fault)
@@ -51,6 +63,10 @@ QJsonValue reshaped(const QJsonValue& value, const FaultRule& fault)
     }
     if (fault.kind == FaultRule::Kind::Numbers && value.isString() && allDigits(value.toString()))
         return QJsonValue(value.toString().toLongLong());
+    if (fault.kind == FaultRule::Kind::OtherDates && value.isString()) {
+        if (const std::optional<QString> other = inOtherPattern(value.toString()))
+            return QJsonValue(*other);
+    }
     return value;
 }
 
@@ -63,6 +79,7 @@ bool JsonFaults::reshapes(const FaultRule& fault)
     case FaultRule::Kind::NonObjects:
     case FaultRule::Kind::Numbers:
     case FaultRule::Kind::MissingKey:
+    case FaultRule::Kind::OtherDates:
         return true;
     default:
         return false;

@@ -11,6 +11,9 @@ class AppScenes
 {
 public:
     static inline const QString tabCon = QStringLiteral("tabCon");
+    // The sample-request form: the order list, the HCP detail screen, the pickers and the
+    // templates all open a new one.
+    static inline const QString requestForm = QStringLiteral("OrderDetailViewController_iPad");
 
     // The scene a tab shows: "tab.<title>" ("tab.Login", "tab.Home", ...). The area that owns
     // the screen registers it; the storyboard fills the tabs no area has registered yet.

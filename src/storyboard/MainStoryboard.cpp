@@ -1,9 +1,11 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "app/AppScenes.h"
+#include "hcp/HcpScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
 #include "storyboard/PlaceholderViewController.h"
+#include "storyboard/RequestFormPlaceholder.h"
 #include "sync/SyncScenes.h"
 
 const Storyboard& MainStoryboard::instance()
@@ -21,8 +23,13 @@ void MainStoryboard::build(Storyboard& board)
     // Each area registers the scenes and segues it owns.
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
+    HcpScenes::registerIn(board);
     SyncScenes::registerIn(board);
     HelpScenes::registerIn(board);
+    // Until its area registers the request form, a stand-in shows what was prepared for it.
+    if (!board.hasController(AppScenes::requestForm))
+        board.registerController(AppScenes::requestForm,
+                                 [] { return new RequestFormPlaceholder(); });
     // A tab whose area has not registered its screen yet shows a placeholder.
     for (const QString& title : AppScenes::tabTitles()) {
         const QString scene = AppScenes::tabScene(title);

@@ -18,6 +18,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
+#include "screenshots/HcpScenes.h"
 
 #include <QLabel>
 #include <QTest>
@@ -225,5 +226,6 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                            screen->dspProfile();
                    },
                    loadedBefore});
+    HcpScreenshotScenes::appendTo(scenes);
     return scenes;
 }

@@ -9,7 +9,16 @@ class ViewController;
 class StoryboardSegue
 {
 public:
-    enum class Kind { Push, Modal, FormSheet, Unwind };
+    enum class Kind {
+        Push,
+        Modal,
+        FormSheet,
+        Unwind,
+        // A presented screen's way back to a fresh copy of the screen that presented it: the
+        // destination takes that screen's place (in its navigation stack, or presented where it
+        // was presented), and the source and that screen go.
+        ReplacePresenter,
+    };
 
     StoryboardSegue(QString identifier, ViewController* source, ViewController* destination,
                     Kind kind);

@@ -234,8 +234,39 @@ bool ViewController::performSegue(const QString& identifier, QObject* sender)
     case StoryboardSegue::Kind::Unwind:
         presentViewController(destination, true);
         return true;
+    case StoryboardSegue::Kind::ReplacePresenter:
+        replacePresenter(destination);
+        return true;
     }
     return false;
+}
+
+void ViewController::replacePresenter(ViewController* destination)
+{
+    ViewController* presenter = m_presenting;
+    if (presenter == nullptr) {
+        // Nothing presented this screen: the destination simply goes over it.
+        presentViewController(destination, true);
+        return;
+    }
+    // Dismissing from the presenter takes this screen (and anything above it) away; both are
+    // deleted on a later turn of the loop, so this code may go on running.
+    presenter->dismissViewControllerAnimated(false);
+    if (NavigationController* navigation = presenter->navigationController()) {
+        QList<ViewController*> stack = navigation->viewControllers();
+        const qsizetype position = stack.indexOf(presenter);
+        if (position >= 0) {
+            stack.replace(position, destination);
+            navigation->setViewControllers(stack);
+            return;
+        }
+    }
+    if (ViewController* below = presenter->m_presenting) {
+        below->dismissViewControllerAnimated(false);
+        below->presentViewController(destination, true);
+        return;
+    }
+    presenter->presentViewController(destination, true);
 }
 
 void ViewController::presentViewController(ViewController* controller, bool animated,

@@ -93,6 +93,7 @@ protected:
 private:
     friend class Window;
     bool performSegue(const QString& identifier, QObject* sender);
+    void replacePresenter(ViewController* destination);
     ViewController* unwindTarget(const QString& destinationIdentifier);
 
     bool m_loaded = false;

@@ -169,6 +169,7 @@ private slots:
     void faults();
     void ownFaultOverridesTheOneForEveryService();
     void faultsFromTheCommandLine();
+    void hcpServices();
     void sizeScalesTheRepresentatives();
 
     void control_data();
@@ -761,6 +762,91 @@ void DevServerTest::faultsFromTheCommandLine()
     DevServerProcess wrong({u"--fault"_s, u"Services/GetClientById=handshake"_s});
     QVERIFY(!wrong.start());
     QVERIFY(wrong.errorString().contains("every service"_L1));
+}
+
+void DevServerTest::hcpServices()
+{
+    const Headers headers =
+        withCookie(kJson, applicationCookie(signIn(u"repa1"_s, u"Demo-repa1"_s)));
+    const auto post = [this, &headers](const QString& path, const QJsonObject& body) {
+        bool ok = false;
+        const Exchange e = call(u"/Services/"_s + path,
+                                QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
+        return parsed(e.body, &ok);
+    };
+    // The HCP with the most orders.
+    QString hcpId;
+    QString addressId;
+    QString postal;
+    qsizetype most = 0;
+    for (const QJsonValue& value : post(u"GetActiveHcpsInARepsReach"_s, {}).array()) {
+        const QString id = value.toObject().value("Id"_L1).toString();
+        const qsizetype count =
+            post(u"GetOrdersByTerritoryId"_s, {{u"hcpId"_s, id}}).array().size();
+        if (count > most) {
+            most = count;
+            hcpId = id;
+            addressId = value.toObject().value("AddressId"_L1).toString();
+            postal = value.toObject().value("PostalCode"_L1).toString();
+        }
+    }
+    QVERIFY(most >= 2);
+
+    const QJsonArray all = post(u"GetOrdersByTerritoryId"_s, {{u"hcpId"_s, hcpId}}).array();
+    const QRegularExpression pattern(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"_s);
+    QString previous = u"9999"_s;
+    for (const QJsonValue& value : all) {
+        const QString created = value.toObject().value("datecreated"_L1).toString();
+        // Whole seconds, newest first.
+        QVERIFY2(pattern.match(created).hasMatch(), qPrintable(created));
+        QVERIFY(created <= previous);
+        previous = created;
+        QVERIFY(value.toObject().value("orderLineItems"_L1).isArray());
+    }
+    QCOMPARE(post(u"GetOrdersByTerritoryId"_s, {{u"hcpId"_s, hcpId}, {u"limit"_s, u"1"_s}})
+                 .array(),
+             QJsonArray{all.first()});
+    QCOMPARE(post(u"GetOrdersByTerritoryId"_s, {{u"hcpId"_s, u"nobody"_s}}).array(), QJsonArray());
+
+    const QJsonArray online = post(u"GetLastPhysiciansOnlineOrders"_s, {{u"hcpId"_s, hcpId}}).array();
+    QCOMPARE(online.size(), all.size() / 2);
+    QCOMPARE(online.first().toObject().value("refprefix"_L1).toString(), u"POL"_s);
+    QCOMPARE(online.first().toObject().value("reference"_L1),
+             all.at(1).toObject().value("reference"_L1));
+
+    // The allocations of the territory of the address's postal area, and none for another.
+    QString territory;
+    for (const QJsonValue& area : post(u"GetFSAByUserId"_s, {}).array()) {
+        if (area.toObject().value("FSA"_L1).toString().compare(postal.left(3),
+                                                                Qt::CaseInsensitive) == 0)
+            territory = area.toObject().value("TerritoryId"_L1).toString();
+    }
+    QVERIFY(!territory.isEmpty());
+    const QJsonArray territories =
+        post(u"GetAllocationByRepAndHcpId"_s, {{u"hcpId"_s, addressId}})
+            .object()
+            .value("Territories"_L1)
+            .toArray();
+    QCOMPARE(territories.size(), 1);
+    QCOMPARE(territories.first().toObject().value("TerritoryId"_L1).toString(), territory);
+    QVERIFY(!territories.first().toObject().value("Allocations"_L1).toArray().isEmpty());
+    QCOMPARE(post(u"GetAllocationByRepAndHcpId"_s, {{u"hcpId"_s, u"nowhere"_s}})
+                 .object()
+                 .value("Territories"_L1)
+                 .toArray(),
+             QJsonArray());
+
+    // Dates in another pattern, as a fault.
+    QVERIFY(m_server.setFault(u"Services/GetOrdersByTerritoryId"_s, u"other-dates"_s));
+    const QString other = post(u"GetOrdersByTerritoryId"_s, {{u"hcpId"_s, hcpId}})
+                              .array()
+                              .first()
+                              .toObject()
+                              .value("datecreated"_L1)
+                              .toString();
+    QVERIFY2(QRegularExpression(u"^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"_s).match(other).hasMatch(),
+             qPrintable(other));
+    QVERIFY(m_server.clearFaults());
 }
 
 void DevServerTest::sizeScalesTheRepresentatives()

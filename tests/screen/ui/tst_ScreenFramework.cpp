@@ -57,6 +57,8 @@ private slots:
     void codeSegueSkipsGate();
     void controlSegueAsksGate();
     void unwindReturnsToSource();
+    void replacePresenterTakesItsPlace_data();
+    void replacePresenterTakesItsPlace();
     void rootReplacedFromAlertAction();
     void progressOverlayRunsOnItsOwnThread();
 
@@ -182,6 +184,57 @@ void tst_ScreenFramework::unwindReturnsToSource()
     QVERIFY(second->performSegueWithIdentifier(QStringLiteral("back"), nullptr));
     QCOMPARE(first->unwinds, 1);
     QCOMPARE(navigation->topViewController(), first);
+}
+
+void tst_ScreenFramework::replacePresenterTakesItsPlace_data()
+{
+    QTest::addColumn<QString>("where"); // where the screen that opens the picker stands
+    QTest::newRow("in a navigation stack") << u"stack"_s;
+    QTest::newRow("presented over the stack") << u"presented"_s;
+    QTest::newRow("presenting nothing") << u"alone"_s;
+}
+
+void tst_ScreenFramework::replacePresenterTakesItsPlace()
+{
+    QFETCH(QString, where);
+    m_board.registerController(u"picker"_s, [] { return new Probe; });
+    m_board.registerSegue(u"second"_s, u"pick"_s, u"picker"_s, StoryboardSegue::Kind::FormSheet);
+    m_board.registerSegue(u"picker"_s, u"done"_s, u"second"_s,
+                          StoryboardSegue::Kind::ReplacePresenter);
+    auto* navigation = qobject_cast<NavigationController*>(m_window->rootViewController());
+    auto* first = static_cast<Probe*>(navigation->topViewController());
+
+    if (where == u"alone"_s) {
+        // A picker nothing presented: the new screen goes over it.
+        ViewController* lone = m_board.instantiateViewControllerWithIdentifier(u"picker"_s);
+        navigation->pushViewController(lone, false);
+        QVERIFY(lone->performSegueWithIdentifier(u"done"_s, nullptr));
+        QCOMPARE(lone->presentedViewController()->storyboardIdentifier(), u"second"_s);
+        return;
+    }
+    QPointer<ViewController> opener;
+    if (where == u"stack"_s) {
+        first->performSegueWithIdentifier(u"toSecond"_s, nullptr);
+        opener = navigation->topViewController();
+    } else {
+        opener = m_board.instantiateViewControllerWithIdentifier(u"second"_s);
+        first->presentViewController(opener, false);
+    }
+    QVERIFY(opener->performSegueWithIdentifier(u"pick"_s, nullptr));
+    QPointer<ViewController> picker = opener->presentedViewController();
+    QVERIFY(picker != nullptr);
+    QVERIFY(picker->performSegueWithIdentifier(u"done"_s, nullptr));
+    // The picker and its opener go on a later turn; the new screen stands in the opener's place.
+    QTRY_VERIFY(picker.isNull() && opener.isNull());
+    if (where == u"stack"_s) {
+        QCOMPARE(navigation->viewControllers().size(), 2);
+        QCOMPARE(navigation->topViewController()->storyboardIdentifier(), u"second"_s);
+        QVERIFY(m_window->presentedControllers().isEmpty());
+    } else {
+        QCOMPARE(navigation->viewControllers().size(), 1);
+        QCOMPARE(m_window->presentedControllers().size(), 1);
+        QCOMPARE(first->presentedViewController()->storyboardIdentifier(), u"second"_s);
+    }
 }
 
 void tst_ScreenFramework::rootReplacedFromAlertAction()
