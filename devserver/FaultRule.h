@@ -26,12 +26,19 @@ struct FaultRule
         Numbers,    // every text made of digits sent as a JSON number
         MissingKey, // the key named in `key` left out of every object
         OtherDates, // every date-time text ("yyyy-MM-ddTHH:mm:ss") written "dd/MM/yyyy HH:mm"
+        Body,       // a given body (text, or a file's bytes) with a status and content type
     };
 
     int delayMs = 0;
     Kind kind = Kind::None;
     int status = 0;
     QString key; // MissingKey
+    // Body: "status:CODE,type:MEDIA,body:TEXT" or "...,file:PATH"; the body or file token
+    // comes last and takes the rest of the text as it stands (commas included). Status 200 and
+    // type application/json unless given.
+    QByteArray contentType;
+    QByteArray body;
+    QString file;
 
     bool isEmpty() const { return delayMs == 0 && kind == Kind::None; }
     QString text() const;

@@ -52,8 +52,11 @@ FaultRule FaultTable::lookup(const QString& service) const
         return *own;
     const FaultRule every = m_faults.value(QString(kEveryService));
     // The handshake refusal acts before any request; it does not change the answer itself.
-    if (every.kind == FaultRule::Kind::Handshake)
-        return FaultRule{every.delayMs, FaultRule::Kind::None, 0, {}};
+    if (every.kind == FaultRule::Kind::Handshake) {
+        FaultRule delayOnly;
+        delayOnly.delayMs = every.delayMs;
+        return delayOnly;
+    }
     return every;
 }
 

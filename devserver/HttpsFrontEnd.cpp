@@ -6,6 +6,7 @@
 #include "JsonFaults.h"
 #include "RequestJournal.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -39,6 +40,20 @@ std::optional<HttpReply> faultReply(const FaultRule& fault)
         return HttpReply::jsonText("{}");
     case FaultRule::Kind::Null:
         return HttpReply::jsonText("null");
+    case FaultRule::Kind::Body: {
+        QByteArray body = fault.body;
+        if (!fault.file.isEmpty()) {
+            QFile file(fault.file);
+            if (!file.open(QIODevice::ReadOnly))
+                return HttpReply::text("The fault's file cannot be read: " +
+                                           fault.file.toUtf8(),
+                                       500);
+            body = file.readAll();
+        }
+        HttpReply reply = HttpReply::bytes(body, fault.contentType);
+        reply.status = fault.status;
+        return reply;
+    }
     case FaultRule::Kind::None:
     case FaultRule::Kind::Truncated:
     case FaultRule::Kind::Hang:

@@ -7,7 +7,9 @@ namespace devserver {
 ReferenceData::Scale ReferenceData::Scale::small()
 {
     // Enough of each kind for the demo and the tests, small enough to load in a moment.
-    return {40, 30, 3, 12, 5, 40, 60, 10, 8};
+    Scale scale{40, 30, 3, 12, 5, 40, 60, 10, 8};
+    scale.variedLines = true;
+    return scale;
 }
 
 ReferenceData::Scale ReferenceData::Scale::large()

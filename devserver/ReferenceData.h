@@ -26,6 +26,8 @@ struct ReferenceData
         int postalAreas = 0;
         int inventoryLots = 0;
         int disbursements = 0;
+        // Orders of 0 to 5 lines in turn instead of linesPerOrder each.
+        bool variedLines = false;
 
         static Scale small();
         static Scale large();

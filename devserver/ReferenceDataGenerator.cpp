@@ -73,10 +73,22 @@ const std::array<QString, 10> kStrengths{
     u"250 mg"_s, u"500 mg"_s, u"1 g"_s,   u"2 mg"_s,  u"25 mg"_s,
 };
 
-const std::array<QString, 6> kStatuses{
-    u"Shipped"_s, u"SentToWarehouse"_s, u"ReadyForShipping"_s,
-    u"OnHold"_s,  u"Cancelled"_s,       u"Active"_s,
+// Every status the order list's scopes show, call reports among them.
+const std::array<QString, 8> kStatuses{
+    u"Shipped"_s,   u"SentToWarehouse"_s, u"ReadyForShipping"_s, u"OnHold"_s,
+    u"Cancelled"_s, u"Active"_s,          u"New"_s,              u"CallReport"_s,
 };
+
+// Order references of varied length, as the numeric-aware order sorts them: mostly six
+// digits, every fifth one short, every seventh ten digits; all distinct.
+QString orderReference(int o)
+{
+    if (o % 5 == 4)
+        return QString::number(o + 1);
+    if (o % 7 == 6)
+        return QString::number(1000000000LL + o);
+    return QString::number(400001 + o);
+}
 
 // Letters a Canadian postal area may end with.
 const QString kPostalThirdLetters = u"ABCEGHJKLMNPRSTVWXYZ"_s;
@@ -339,9 +351,10 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
     for (int o = 0; o < scale.orders; ++o) {
         ReferenceData::Order order;
         order.orderId = u"ORD"_s + digits(5000000 + quint32(o), 7);
-        order.reference = QString::number(400001 + o);
+        order.reference = orderReference(o);
         order.referenceAsNumber = o % 10 == 3;
-        order.refprefix = u"SR"_s;
+        order.status = kStatuses.at(std::size_t(o) % kStatuses.size());
+        order.refprefix = order.status == u"CallReport"_s ? u"CR"_s : u"SR"_s;
         order.hcpIndex = data.hcps.isEmpty() ? 0 : random.bounded(int(data.hcps.size()));
         order.carrier = carriers[o % 3];
         order.trackingNumber = u"1Z"_s + digits(random.bounded(100000000u), 8);
@@ -349,8 +362,10 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
         order.signatureRequest = requests[o % 4];
         order.instructions = o % 3 == 0 ? u"Livrer à la réception"_s : QString();
         order.formNumber = u"F-"_s + digits(quint32(o), 6);
-        order.status = kStatuses.at(std::size_t(o) % kStatuses.size());
-        if (order.status == u"OnHold"_s || order.status == u"Cancelled"_s)
+        // The reasons are localisation keys; one the table does not know shows as it is.
+        if (order.status == u"OnHold"_s)
+            order.statusReason = o % 2 == 0 ? u"Allocation review"_s : u"Awaiting licence check"_s;
+        else if (order.status == u"Cancelled"_s)
             order.statusReason = u"Allocation review"_s;
         order.created = timestamp(random);
         if (o == 2)
@@ -361,10 +376,10 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
                                 .addDays(2)
                                 .toString(u"yyyy-MM-ddTHH:mm:ss"_s);
         if (o % 10 == 0 && o + 2 < scale.orders)
-            order.children = {QString::number(400001 + o + 1), QString::number(400001 + o + 2)};
+            order.children = {orderReference(o + 1), orderReference(o + 2)};
         if (o % 10 == 1 || o % 10 == 2)
-            order.parent = QString::number(400001 + o - o % 10);
-        order.lines = makeLines(scale.linesPerOrder, false);
+            order.parent = orderReference(o - o % 10);
+        order.lines = makeLines(scale.variedLines ? o % 6 : scale.linesPerOrder, false);
         data.orders.append(order);
     }
     for (int d = 0; d < scale.disbursements; ++d) {

@@ -32,6 +32,11 @@ QString ClientTable::welcomeClientCode()
     return QLatin1String(rows().at(6).code);
 }
 
+QString ClientTable::clientWithoutDraftScope()
+{
+    return QStringLiteral("halvern");
+}
+
 bool ClientTable::apply(AppDelegate& app, const QString& clientKey)
 {
     const QString code = clientKey.toLower();

@@ -24,6 +24,8 @@ public:
     static const QList<Row>& rows();
     // The client whose sign-in always shows the welcome message (row 7).
     static QString welcomeClientCode();
+    // The client whose representatives keep no drafts: the order list offers no draft scope.
+    static QString clientWithoutDraftScope();
     // Writes the properties of every row whose code equals clientKey lower-cased; false when
     // none matched (nothing is written then).
     static bool apply(AppDelegate& app, const QString& clientKey);

@@ -36,6 +36,8 @@ QString StoreStack::failureMessage(Failure failure)
         return u"The local data could not be opened."_s;
     case Failure::Save:
         return u"The local data could not be saved."_s;
+    case Failure::Read:
+        return u"The local data could not be read."_s;
     }
     return QString();
 }

@@ -18,7 +18,7 @@ class StoreStack : public QObject
     Q_OBJECT
 
 public:
-    enum class Failure { Open, Save };
+    enum class Failure { Open, Save, Read };
 
     explicit StoreStack(QObject* parent = nullptr);
     ~StoreStack() override;

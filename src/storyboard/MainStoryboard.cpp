@@ -4,6 +4,8 @@
 #include "hcp/HcpScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
+#include "orders/OrderScenes.h"
+#include "storyboard/PlaceholderScenes.h"
 #include "storyboard/PlaceholderViewController.h"
 #include "storyboard/RequestFormPlaceholder.h"
 #include "sync/SyncScenes.h"
@@ -24,12 +26,15 @@ void MainStoryboard::build(Storyboard& board)
     AppScenes::registerIn(board);
     LoginScenes::registerIn(board);
     HcpScenes::registerIn(board);
+    OrderScenes::registerIn(board);
     SyncScenes::registerIn(board);
     HelpScenes::registerIn(board);
     // Until its area registers the request form, a stand-in shows what was prepared for it.
     if (!board.hasController(AppScenes::requestForm))
         board.registerController(AppScenes::requestForm,
                                  [] { return new RequestFormPlaceholder(); });
+    // The scenes of later versions stand in as placeholders, so every segue has its ends.
+    PlaceholderScenes::fillIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.
     for (const QString& title : AppScenes::tabTitles()) {
         const QString scene = AppScenes::tabScene(title);

@@ -67,8 +67,10 @@ AllocationRefresh::Outcome AllocationRefresh::applyReply(ManagedObjectContext& c
     case JsonReply::Outcome::EndedSession:
         return Outcome::EndedSession;
     case JsonReply::Outcome::Empty:
-        return option.caller == Caller::TerritoryReport ? Outcome::EndedSession
-                                                        : Outcome::NotUsable;
+        // The order list and the territory report take an empty reply for an ended session.
+        return option.caller == Caller::TerritoryReport || option.caller == Caller::OrderList
+                   ? Outcome::EndedSession
+                   : Outcome::NotUsable;
     case JsonReply::Outcome::Data:
         break;
     }

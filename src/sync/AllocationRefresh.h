@@ -27,7 +27,8 @@ public:
         // By the HCP when globalClientOptionAllocationByHcp is exactly "YES"; nothing happens
         // for a reply without territories.
         static Option hcpDetail(const QString& shipToAddressId);
-        // "No territories defined" / "Please Reload Data" for a reply without territories.
+        // "No territories defined" / "Please Reload Data" for a reply without territories; an
+        // empty array or object ends the session.
         static Option orderList();
         // A Territories value that is JSON null ends the session.
         static Option templateList();

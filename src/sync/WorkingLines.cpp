@@ -5,6 +5,7 @@
 #include "net/ScreenRoutines.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ValueText.h"
+#include "platform/store/ChangeScope.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/Window.h"
@@ -59,11 +60,16 @@ bool WorkingLines::RemoveEntities(const QString& group, bool failureIsStoreFailu
     ManagedObjectContext* context = app->managedObjectContext();
     const QString entity =
         group == "activeorder"_L1 ? ActiveOrder::entityName() : Allocation::entityName();
-    context->deleteObjects(context->executeFetchRequest(FetchRequest(entity)));
-    if (context->save())
+    ChangeScope unit(*context);
+    bool read = false;
+    const QList<ManagedObject> rows = context->executeFetchRequest(FetchRequest(entity), &read);
+    if (unit.isActive() && read && context->deleteObjects(rows) && unit.commit())
         return true;
+    // Left uncommitted, the unit rolls back: the rows and the records in memory stay.
+    unit.rollback();
     if (failureIsStoreFailure)
-        app->storeStack().reportFailure(StoreStack::Failure::Save);
+        app->storeStack().reportFailure(read ? StoreStack::Failure::Save
+                                             : StoreStack::Failure::Read);
     return false;
 }
 
@@ -114,11 +120,11 @@ void WorkingLines::updateActiveOrderRepInv()
     context->save();
 }
 
-void WorkingLines::prepareActiveOrder(ViewController* screen, const Option& option, Steps steps)
+bool WorkingLines::prepareActiveOrder(ViewController* screen, const Option& option, Steps steps)
 {
     AppDelegate* app = AppDelegate::shared();
     if (app == nullptr)
-        return;
+        return false;
     if (CheckingInternet::doDeepCheckingInternetService(true) != 0) {
         StatusOverlay::showWithStatus(localized(u"Updating allocation, please wait"_s));
         // The main thread blocks on the call next: paint the overlay first.
@@ -127,11 +133,13 @@ void WorkingLines::prepareActiveOrder(ViewController* screen, const Option& opti
         AllocationRefresh::getAllocationDetailData(screen, option.refresh);
         QTimer::singleShot(overlayDismissDelay, [] { ScreenRoutines::dismiss(); });
     }
-    RemoveEntities(u"activeorder"_s, option.removalFailureIsStoreFailure);
+    if (!RemoveEntities(u"activeorder"_s, option.removalFailureIsStoreFailure))
+        return false;
     if (steps != Steps::All)
-        return;
+        return true;
     if (app->globalMode == u"DISBURSEMENT"_s)
         updateActiveOrderRepInv();
     else
         updateActiveOrder(screen, option);
+    return true;
 }

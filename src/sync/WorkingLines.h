@@ -38,8 +38,9 @@ public:
 
     static constexpr std::chrono::milliseconds overlayDismissDelay{400};
 
-    // "activeorder" deletes every ActiveOrder row, any other group every Allocation row; one
-    // save. False when the save failed (reported as a store failure when asked).
+    // "activeorder" deletes every ActiveOrder row, any other group every Allocation row; the
+    // deletion and its save are one unit, rolled back whole when the save fails. False then
+    // (reported as a store failure when asked).
     static bool RemoveEntities(const QString& group, bool failureIsStoreFailure = false);
 
     // One working line per Allocation row, in fetch order; one save.
@@ -49,7 +50,8 @@ public:
 
     // Deep connectivity check; when reachable the allocation refresh under the status overlay
     // (dismissed 0.4 s after it returns); then the lines are cleared and, for Steps::All,
-    // rebuilt by globalMode.
-    static void prepareActiveOrder(ViewController* screen, const Option& option,
+    // rebuilt by globalMode. False when the old lines could not be cleared: nothing is rebuilt
+    // and the request must not start.
+    static bool prepareActiveOrder(ViewController* screen, const Option& option,
                                    Steps steps = Steps::All);
 };

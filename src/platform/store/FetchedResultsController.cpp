@@ -20,25 +20,68 @@ FetchedResultsController::FetchedResultsController(ManagedObjectContext* context
 
 void FetchedResultsController::deleteCacheWithName(const QString&) {}
 
+bool FetchedResultsController::fetchesInBatches() const
+{
+    return m_batches && m_sectionNameKeyPath.isEmpty() && m_request.fetchBatchSize() > 0;
+}
+
 bool FetchedResultsController::performFetch()
 {
     m_fetched = true;
     m_objects.clear();
+    m_ids.clear();
+    m_batchRead.clear();
     m_sections.clear();
     if (!m_context)
         return false;
     bool ok = false;
-    m_objects = m_context->executeFetchRequest(m_request, &ok);
+    if (fetchesInBatches()) {
+        m_ids = m_context->executeFetchRequestForObjectIds(m_request, &ok);
+        m_objects = QList<ManagedObject>(m_ids.size());
+        const qsizetype size = m_request.fetchBatchSize();
+        m_batchRead = QList<bool>((m_ids.size() + size - 1) / size, false);
+    } else {
+        m_objects = m_context->executeFetchRequest(m_request, &ok);
+        m_ids.reserve(m_objects.size());
+        for (const ManagedObject& object : std::as_const(m_objects))
+            m_ids.append(object.objectId());
+    }
     buildSections();
     return ok;
 }
 
+const QList<ManagedObject>& FetchedResultsController::fetchedObjects() const
+{
+    for (qsizetype batch = 0; batch < m_batchRead.size(); ++batch)
+        readBatch(batch * m_request.fetchBatchSize());
+    return m_objects;
+}
+
+void FetchedResultsController::readBatch(qsizetype position) const
+{
+    const qsizetype size = m_request.fetchBatchSize();
+    const qsizetype batch = position / size;
+    if (batch < 0 || batch >= m_batchRead.size() || m_batchRead.at(batch) || !m_context)
+        return;
+    m_batchRead[batch] = true;
+    const qsizetype first = batch * size;
+    const QList<qint64> ids = m_ids.mid(first, size);
+    // A record deleted since the fetch is left out and stays a null handle.
+    const QList<ManagedObject> records =
+        m_context->existingObjects(m_request.entityName(), ids);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < ids.size() && next < records.size(); ++i) {
+        if (records.at(next).objectId() == ids.at(i))
+            m_objects[first + i] = records.at(next++);
+    }
+}
+
 void FetchedResultsController::buildSections()
 {
-    if (m_objects.isEmpty())
+    if (m_ids.isEmpty())
         return;
     if (m_sectionNameKeyPath.isEmpty()) {
-        m_sections.append({QString(), QString(), 0, int(m_objects.size())});
+        m_sections.append({QString(), QString(), 0, int(m_ids.size())});
         return;
     }
     for (qsizetype i = 0; i < m_objects.size(); ++i) {
@@ -57,13 +100,19 @@ ManagedObject FetchedResultsController::objectAt(int section, int row) const
     const Section& s = m_sections.at(section);
     if (row < 0 || row >= s.numberOfObjects)
         return {};
-    return m_objects.at(s.offset + row);
+    const qsizetype position = s.offset + row;
+    if (m_objects.at(position).isNull())
+        readBatch(position);
+    return m_objects.at(position);
 }
 
 FetchedResultsController::IndexPath
 FetchedResultsController::indexPathForObject(const ManagedObject& object) const
 {
-    const qsizetype position = m_objects.indexOf(object);
+    if (object.isNull() || object.isDeleted())
+        return {};
+    const qsizetype position =
+        object.objectId() != 0 ? m_ids.indexOf(object.objectId()) : m_objects.indexOf(object);
     if (position < 0)
         return {};
     for (qsizetype s = 0; s < m_sections.size(); ++s) {

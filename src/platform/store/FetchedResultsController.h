@@ -45,10 +45,19 @@ public:
     const QString& sectionNameKeyPath() const { return m_sectionNameKeyPath; }
     const QString& cacheName() const { return m_cacheName; }
 
+    // Large lists: the fetch takes only the rows' order, and the records of a batch of the
+    // request's batch size are read when one of them is first asked for. For a controller
+    // without sections and a request with a batch size; set before the fetch.
+    void setFetchesInBatches(bool batches) { m_batches = batches; }
+    bool fetchesInBatches() const;
+
     // False when the fetch failed; the controller then holds no rows.
     bool performFetch();
 
-    const QList<ManagedObject>& fetchedObjects() const { return m_objects; }
+    // Every fetched record (in batches: all batches are read first).
+    const QList<ManagedObject>& fetchedObjects() const;
+    // The row ids of the fetched records, in order.
+    const QList<qint64>& fetchedObjectIds() const { return m_ids; }
     const QList<Section>& sections() const { return m_sections; }
     int numberOfSections() const { return int(m_sections.size()); }
     ManagedObject objectAt(int section, int row) const;
@@ -65,12 +74,17 @@ signals:
 private:
     void contextDidSave(const QStringList& entityNames);
     void buildSections();
+    void readBatch(qsizetype position) const;
 
     QPointer<ManagedObjectContext> m_context;
     FetchRequest m_request;
     QString m_sectionNameKeyPath;
     QString m_cacheName;
     bool m_fetched = false;
-    QList<ManagedObject> m_objects;
+    bool m_batches = false;
+    QList<qint64> m_ids;
+    // In batches, a null handle stands for a record not read yet.
+    mutable QList<ManagedObject> m_objects;
+    mutable QList<bool> m_batchRead;
     QList<Section> m_sections;
 };

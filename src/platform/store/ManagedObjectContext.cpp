@@ -62,6 +62,10 @@ struct ManagedObjectContext::Private
     // row twice); a transaction lost then takes the whole bulk change with it.
     bool unloggedWrites = false;
     bool bulkLost = false;
+    // The open change scope and the records it made or deleted, so a failure can undo both.
+    bool inScope = false;
+    std::vector<std::weak_ptr<ManagedObjectData>> scopeInserted;
+    std::vector<std::weak_ptr<ManagedObjectData>> scopeDeleted;
     QString lastError;
 
     bool logging() const { return bulkDepth == 0; }
@@ -389,6 +393,8 @@ struct ManagedObjectContext::Private
     {
         if (data.m_deleted)
             return;
+        if (inScope)
+            scopeDeleted.push_back(data.weak_from_this());
         data.m_deleted = true;
         data.m_needsInsert = false;
         data.m_needsUpdate = false;
@@ -522,6 +528,8 @@ ManagedObject ManagedObjectContext::insertNewObject(const QString& entityName)
     data->m_needsInsert = true;
     data->m_queued = true;
     d->pending.append(data);
+    if (d->inScope)
+        d->scopeInserted.push_back(data);
     return ManagedObject(std::move(data));
 }
 
@@ -845,7 +853,7 @@ int ManagedObjectContext::unsavedObjectCount() const
 bool ManagedObjectContext::save()
 {
     Q_ASSERT(MainQueue::isMainThread());
-    if (d->bulkDepth > 0)
+    if (d->bulkDepth > 0 || d->inScope)
         return d->flush();
     if (!hasChanges())
         return true;
@@ -864,6 +872,7 @@ bool ManagedObjectContext::save()
 
 void ManagedObjectContext::beginBulkChange()
 {
+    Q_ASSERT(!d->inScope);
     // What is pending is committed first, so a lost bulk change loses nothing else.
     if (d->bulkDepth == 0)
         save();
@@ -961,4 +970,268 @@ ManagedObjectContext::relatedObjects(ManagedObjectData& data, const QString& rel
         description.inverseName(), QVariant::fromValue(ManagedObject(data.shared_from_this()))));
     request.setSortDescriptors(sortDescriptors);
     return executeFetchRequest(request);
+}
+
+QList<qint64> ManagedObjectContext::executeFetchRequestForObjectIds(const FetchRequest& request,
+                                                                    bool* ok)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (ok)
+        *ok = false;
+    EntityState* s = d->state(request.entityName());
+    if (!s) {
+        d->fail(QStringLiteral("no entity named %1").arg(request.entityName()));
+        return {};
+    }
+    if (!d->flush())
+        return {};
+    QString sql;
+    QVariantList values;
+    QString error;
+    if (!SqlQueryBuilder::select(*s->entity, QStringLiteral("\"Z_PK\""), request, sql, values,
+                                 &error)) {
+        d->fail(error);
+        return {};
+    }
+    SqlStatement* statement = d->coordinator->cachedStatement(sql);
+    if (!statement) {
+        d->fail(d->coordinator->lastError());
+        return {};
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement->bindValue(int(i + 1), values.at(i));
+    QList<qint64> rowIds;
+    for (;;) {
+        const SqlStatement::Step step = statement->step();
+        if (step == SqlStatement::Step::Done)
+            break;
+        if (step == SqlStatement::Step::Error) {
+            d->failWith(*statement);
+            return {};
+        }
+        rowIds.append(statement->int64Value(0));
+    }
+    statement->reset();
+    if (ok)
+        *ok = true;
+    return rowIds;
+}
+
+QList<ManagedObject> ManagedObjectContext::existingObjects(const QString& entityName,
+                                                           const QList<qint64>& rowIds, bool* ok)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (ok)
+        *ok = false;
+    EntityState* s = d->state(entityName);
+    if (!s) {
+        d->fail(QStringLiteral("no entity named %1").arg(entityName));
+        return {};
+    }
+    if (!d->flush())
+        return {};
+    QHash<qint64, ManagedObject> found;
+    found.reserve(rowIds.size());
+    // Records in memory are taken as they are; the others are read in chunks that stay well
+    // below the store's limit of bound values.
+    QList<qint64> missing;
+    for (const qint64 rowId : rowIds) {
+        if (ManagedObjectData* live = s->live.value(rowId))
+            found.insert(rowId, ManagedObject(live->shared_from_this()));
+        else
+            missing.append(rowId);
+    }
+    constexpr qsizetype chunk = 500;
+    for (qsizetype first = 0; first < missing.size(); first += chunk) {
+        const qsizetype count = qMin(chunk, missing.size() - first);
+        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (?")
+                          .arg(s->columns, s->table);
+        for (qsizetype i = 1; i < count; ++i)
+            sql += QLatin1String(",?");
+        sql += QLatin1Char(')');
+        SqlStatement* statement = d->coordinator->cachedStatement(sql);
+        if (!statement) {
+            d->fail(d->coordinator->lastError());
+            return {};
+        }
+        for (qsizetype i = 0; i < count; ++i)
+            statement->bindInt64(int(i + 1), missing.at(first + i));
+        for (;;) {
+            const SqlStatement::Step step = statement->step();
+            if (step == SqlStatement::Step::Done)
+                break;
+            if (step == SqlStatement::Step::Error) {
+                d->failWith(*statement);
+                return {};
+            }
+            ManagedObject object(d->materialize(*s, *statement));
+            found.insert(object.objectId(), object);
+        }
+        statement->reset();
+    }
+    QList<ManagedObject> result;
+    result.reserve(rowIds.size());
+    for (const qint64 rowId : rowIds) {
+        const auto it = found.constFind(rowId);
+        if (it != found.constEnd() && !it->isDeleted())
+            result.append(*it);
+    }
+    if (ok)
+        *ok = true;
+    return result;
+}
+
+QHash<qint64, qint64> ManagedObjectContext::countsOfRelatedObjects(const QString& entityName,
+                                                                   const QString& relationship,
+                                                                   bool* ok)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (ok)
+        *ok = false;
+    EntityState* s = d->state(entityName);
+    const int index = s ? s->entity->relationshipIndex(relationship) : -1;
+    if (index < 0 || !s->entity->relationships().at(index).isToMany()) {
+        d->fail(QStringLiteral("%1 has no to-many %2").arg(entityName, relationship));
+        return {};
+    }
+    if (!d->flush())
+        return {};
+    const RelationshipDescription& description = s->entity->relationships().at(index);
+    const QString column = SqlQueryBuilder::quoted(description.inverseName());
+    SqlStatement* statement = d->coordinator->cachedStatement(
+        QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %1 IS NOT NULL GROUP BY %1")
+            .arg(column, SqlQueryBuilder::quoted(description.destinationEntityName())));
+    if (!statement) {
+        d->fail(d->coordinator->lastError());
+        return {};
+    }
+    QHash<qint64, qint64> counts;
+    for (;;) {
+        const SqlStatement::Step step = statement->step();
+        if (step == SqlStatement::Step::Done)
+            break;
+        if (step == SqlStatement::Step::Error) {
+            d->failWith(*statement);
+            return {};
+        }
+        counts.insert(statement->int64Value(0), statement->int64Value(1));
+    }
+    statement->reset();
+    if (ok)
+        *ok = true;
+    return counts;
+}
+
+bool ManagedObjectContext::isInChangeScope() const
+{
+    return d->inScope;
+}
+
+bool ManagedObjectContext::beginChangeScope()
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    Q_ASSERT(!d->inScope && d->bulkDepth == 0);
+    if (d->inScope || d->bulkDepth > 0)
+        return false;
+    // What is pending belongs to no unit: it is stored first, or the unit does not begin.
+    if (!save())
+        return false;
+    d->inScope = true;
+    return true;
+}
+
+bool ManagedObjectContext::commitChangeScope()
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (!d->inScope)
+        return false;
+    d->inScope = false;
+    if (save()) {
+        d->scopeInserted.clear();
+        d->scopeDeleted.clear();
+        return true;
+    }
+    const QString error = d->lastError;
+    rollbackChangeScope();
+    d->lastError = error;
+    return false;
+}
+
+void ManagedObjectContext::rollbackChangeScope()
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    d->inScope = false;
+    // The store first: it holds what it held when the scope began.
+    if (d->coordinator->isInTransaction())
+        d->coordinator->execute(QStringLiteral("ROLLBACK"));
+    d->inTransaction = false;
+    d->log.clear();
+    d->needsReplay = false;
+    d->unloggedWrites = false;
+    d->bulkLost = false;
+    for (const auto& data : std::as_const(d->pending))
+        data->m_queued = false;
+    d->pending.clear();
+    d->touched.clear();
+
+    // Records made inside the scope are gone.
+    QSet<ManagedObjectData*> made;
+    for (const auto& weak : d->scopeInserted) {
+        const std::shared_ptr<ManagedObjectData> data = weak.lock();
+        if (!data)
+            continue;
+        made.insert(data.get());
+        forgetObject(data.get());
+        data->m_rowId = 0;
+        data->m_deleted = true;
+        data->m_needsInsert = false;
+        data->m_needsUpdate = false;
+        for (QVariant& value : data->m_values)
+            value = QVariant();
+        for (ManagedObjectData::Link& link : data->m_links)
+            link = {};
+    }
+    // Every other record in memory reads its row again: the live ones, and those deleted
+    // inside the scope, whose rows are back.
+    std::vector<std::shared_ptr<ManagedObjectData>> records;
+    for (EntityState& s : d->entities) {
+        for (ManagedObjectData* live : std::as_const(s.live))
+            records.push_back(live->shared_from_this());
+    }
+    for (const auto& weak : d->scopeDeleted) {
+        if (std::shared_ptr<ManagedObjectData> data = weak.lock(); data && !made.contains(data.get()))
+            records.push_back(std::move(data));
+    }
+    d->scopeInserted.clear();
+    d->scopeDeleted.clear();
+    for (const auto& data : records) {
+        if (made.contains(data.get()) || data->m_rowId == 0)
+            continue;
+        EntityState& s = d->state(data->m_entity);
+        SqlStatement* statement = d->selectOneStatement(s);
+        SqlStatement::Step step = SqlStatement::Step::Error;
+        if (statement) {
+            statement->bindInt64(1, data->m_rowId);
+            step = statement->step();
+        }
+        data->m_needsInsert = false;
+        data->m_needsUpdate = false;
+        if (step == SqlStatement::Step::Row) {
+            const qsizetype attributeCount = s.kinds.size();
+            for (qsizetype i = 0; i < attributeCount; ++i)
+                data->m_values[i] = statement->value(int(i + 1), s.kinds.at(i));
+            for (qsizetype slot = 0; slot < data->m_links.size(); ++slot) {
+                const int column = int(attributeCount + slot + 1);
+                data->m_links[slot] = {};
+                if (!statement->isNull(column))
+                    data->m_links[slot].rowId = statement->int64Value(column);
+            }
+            data->m_deleted = false;
+            s.live.insert(data->m_rowId, data.get());
+        } else if (step == SqlStatement::Step::Done) {
+            d->markDeleted(*data);
+        }
+        if (statement)
+            statement->reset();
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -46,6 +47,17 @@ public:
     QList<ManagedObject> executeFetchRequest(const FetchRequest& request, bool* ok = nullptr);
     qint64 countForFetchRequest(const FetchRequest& request, bool* ok = nullptr);
 
+    // Large lists read in two steps: the row ids a request matches, in its order, then the
+    // records of a batch of them (in the order given; ids without a row are left out). Unsaved
+    // changes are written through first, as for every fetch.
+    QList<qint64> executeFetchRequestForObjectIds(const FetchRequest& request, bool* ok = nullptr);
+    QList<ManagedObject> existingObjects(const QString& entityName, const QList<qint64>& rowIds,
+                                         bool* ok = nullptr);
+    // For each record of entityName that has any, how many records its to-many relationship
+    // holds, by the record's row id; one grouped count instead of one count per record.
+    QHash<qint64, qint64> countsOfRelatedObjects(const QString& entityName,
+                                                 const QString& relationship, bool* ok = nullptr);
+
     bool hasChanges() const;
     bool save();
     // How many records hold changes no commit has kept yet (a delete of many rows by one
@@ -59,6 +71,17 @@ public:
     // rows from before, and records fetched before should be fetched again.
     void beginBulkChange();
     bool endBulkChange();
+
+    // A unit of changes that is stored whole or not at all. beginChangeScope commits what is
+    // pending first (false, and no scope, when that fails); inside the scope saves only write
+    // through; commitChangeScope commits once. When that commit fails, or the unit is rolled
+    // back, the store and every record return to how they were when the scope began: records
+    // inserted inside it read as deleted, deleted ones are back, changed ones hold their stored
+    // values again. Scopes do not nest, and a bulk change cannot hold one.
+    bool beginChangeScope();
+    bool commitChangeScope();
+    void rollbackChangeScope();
+    bool isInChangeScope() const;
 
     QString lastError() const;
 

@@ -28,3 +28,11 @@ void AlertController::addTextField(const QString& placeholder, bool secure)
 {
     m_textFields.append(TextField{placeholder, QString(), secure});
 }
+
+void AlertController::setPopoverSource(QWidget* sourceView, const QRectF& sourceRect)
+{
+    m_sourceView = sourceView;
+    m_sourceRect = sourceRect;
+    if (m_anchorObserver)
+        m_anchorObserver();
+}

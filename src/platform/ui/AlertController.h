@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
+#include <QRectF>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -42,7 +45,18 @@ public:
     QList<TextField>& textFields() { return m_textFields; }
     const QList<TextField>& textFields() const { return m_textFields; }
 
+    // Where an action sheet comes up: centred on sourceRect of sourceView, without an arrow.
+    // Without one it is centred in the window. Setting it again moves a sheet on screen.
+    void setPopoverSource(QWidget* sourceView, const QRectF& sourceRect);
+    QWidget* popoverSourceView() const { return m_sourceView; }
+    QRectF popoverSourceRect() const { return m_sourceRect; }
+    // The view that shows the alert follows the anchor through this.
+    void setAnchorObserver(std::function<void()> observer) { m_anchorObserver = std::move(observer); }
+
 private:
+    QPointer<QWidget> m_sourceView;
+    QRectF m_sourceRect;
+    std::function<void()> m_anchorObserver;
     QString m_title;
     QString m_message;
     Style m_style = Style::Alert;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -101,6 +102,16 @@ AlertView::AlertView(AlertController* alert, QWidget* parent)
     layout->addSpacing(4);
     if (auto* button = qobject_cast<QPushButton*>(m_defaultButton))
         button->setDefault(true);
+    // The alert may outlive this view (a screen keeps its sheet): the observer checks.
+    alert->setAnchorObserver([view = QPointer<AlertView>(this)] {
+        if (view)
+            view->placeCard();
+    });
+}
+
+QRect AlertView::cardGeometry() const
+{
+    return m_card->geometry();
 }
 
 void AlertView::showEvent(QShowEvent* event)
@@ -124,8 +135,22 @@ void AlertView::paintEvent(QPaintEvent* event)
 void AlertView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void AlertView::placeCard()
+{
     const int width = m_alert->style() == AlertController::Style::ActionSheet ? 320 : 290;
     m_card->setFixedWidth(width);
     m_card->adjustSize();
-    m_card->move((this->width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+    QPointF centre(this->width() / 2.0, height() / 2.0);
+    // A sheet with an anchor is centred on it, kept inside the window.
+    if (QWidget* source = m_alert->popoverSourceView();
+        source != nullptr && m_alert->style() == AlertController::Style::ActionSheet)
+        centre = mapFromGlobal(source->mapToGlobal(m_alert->popoverSourceRect().center()));
+    const int x = qBound(0, qRound(centre.x() - m_card->width() / 2.0),
+                         qMax(0, this->width() - m_card->width()));
+    const int y = qBound(0, qRound(centre.y() - m_card->height() / 2.0),
+                         qMax(0, height() - m_card->height()));
+    m_card->move(x, y);
 }

@@ -12,6 +12,9 @@ class AlertView : public QWidget
 public:
     AlertView(AlertController* alert, QWidget* parent);
 
+    // The card's frame in the view (tests).
+    QRect cardGeometry() const;
+
 signals:
     void actionChosen(int index);
 
@@ -21,6 +24,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeCard();
+
     AlertController* m_alert;
     QWidget* m_card = nullptr;
     QList<QLineEdit*> m_fields;

@@ -54,6 +54,24 @@ const Storyboard::SegueDefinition* Storyboard::segue(const QString& sourceIdenti
     return it == m_segues.constEnd() ? nullptr : &it.value().definition;
 }
 
+void Storyboard::registerCellIdentifiers(const QString& sceneIdentifier,
+                                         const QStringList& identifiers)
+{
+    m_cells.insert(sceneIdentifier, identifiers);
+}
+
+QStringList Storyboard::cellIdentifiers(const QString& sceneIdentifier) const
+{
+    return m_cells.value(sceneIdentifier);
+}
+
+QStringList Storyboard::scenesWithCells() const
+{
+    QStringList scenes = m_cells.keys();
+    scenes.sort();
+    return scenes;
+}
+
 QStringList Storyboard::controllerIdentifiers() const
 {
     QStringList identifiers = m_factories.keys();
@@ -79,6 +97,10 @@ QStringList Storyboard::danglingSegues() const
             problems.append(name + QStringLiteral(": no scene ") + segue.source);
         if (!hasController(segue.definition.destination))
             problems.append(name + QStringLiteral(": no scene ") + segue.definition.destination);
+    }
+    for (const QString& scene : scenesWithCells()) {
+        if (!hasController(scene))
+            problems.append(QStringLiteral("cells of ") + scene + QStringLiteral(": no scene"));
     }
     return problems;
 }

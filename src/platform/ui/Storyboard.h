@@ -47,15 +47,22 @@ public:
     const SegueDefinition* segue(const QString& sourceIdentifier,
                                  const QString& segueIdentifier) const;
 
+    // The reuse identifiers of the cells a scene's tables make (the scene's prototypes).
+    void registerCellIdentifiers(const QString& sceneIdentifier, const QStringList& identifiers);
+    QStringList cellIdentifiers(const QString& sceneIdentifier) const;
+    // The scenes that have cell identifiers, sorted.
+    QStringList scenesWithCells() const;
+
     // Every registered controller identifier and segue, sorted (source, then identifier).
     QStringList controllerIdentifiers() const;
     QList<RegisteredSegue> segues() const;
     // One line per segue whose source or destination (also an unwind's) is no registered
-    // scene; empty when every segue joins two scenes.
+    // scene, and per scene with cells that is not registered; empty when everything joins.
     QStringList danglingSegues() const;
 
 private:
     QHash<QString, Factory> m_factories;
     QHash<QString, RegisteredSegue> m_segues; // "source\nsegue" → the segue
+    QHash<QString, QStringList> m_cells;
     QString m_initial;
 };

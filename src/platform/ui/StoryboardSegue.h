@@ -28,9 +28,15 @@ public:
     ViewController* destinationViewController() const;
     Kind kind() const { return m_kind; }
 
+    // Called by the source's preparation when the transition must not happen after all (the
+    // screen it would open could not be prepared): the destination is dropped.
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+
 private:
     QString m_identifier;
     QPointer<ViewController> m_source;
     QPointer<ViewController> m_destination;
     Kind m_kind;
+    bool m_cancelled = false;
 };

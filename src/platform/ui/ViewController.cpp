@@ -217,6 +217,10 @@ bool ViewController::performSegue(const QString& identifier, QObject* sender)
         return false;
     StoryboardSegue segue(identifier, this, destination, definition->kind);
     prepareForSegue(segue, sender);
+    if (segue.isCancelled()) {
+        destination->deleteLater();
+        return false;
+    }
 
     switch (definition->kind) {
     case StoryboardSegue::Kind::Push:

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -168,6 +169,8 @@ private slots:
     void faults_data();
     void faults();
     void ownFaultOverridesTheOneForEveryService();
+    void givenAnswer_data();
+    void givenAnswer();
     void faultsFromTheCommandLine();
     void hcpServices();
     void sizeScalesTheRepresentatives();
@@ -723,6 +726,63 @@ void DevServerTest::faults()
     QCOMPARE(call(path, request, kJson).status, 200);
 }
 
+void DevServerTest::givenAnswer_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QByteArray>("file"); // written to a file named in the spec as @FILE
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray json = "application/json";
+    QTest::newRow("a body with commas, as it stands")
+        << uR"(body:{"Territories":[{"AvailableOrderItems":[{"ProductId":7}],"Allocations":[1,"x"]}]})"_s
+        << QByteArray() << 200 << json
+        << QByteArray(
+               R"({"Territories":[{"AvailableOrderItems":[{"ProductId":7}],"Allocations":[1,"x"]}]})");
+    QTest::newRow("status and type first")
+        << u"status:503,type:text/html; charset=utf-8,body:<p>Down, again</p>"_s << QByteArray()
+        << 503 << QByteArray("text/html; charset=utf-8") << QByteArray("<p>Down, again</p>");
+    QTest::newRow("an empty body") << u"type:text/plain,body:"_s << QByteArray() << 200
+                                   << QByteArray("text/plain") << QByteArray();
+    QTest::newRow("after a delay") << u"delay:50,body:null"_s << QByteArray() << 200 << json
+                                   << QByteArray("null");
+    QTest::newRow("a file's bytes")
+        << u"status:200,type:text/plain,file:@FILE"_s << QByteArray("Order received [SR:1]\r\n")
+        << 200 << QByteArray("text/plain") << QByteArray("Order received [SR:1]\r\n");
+    QTest::newRow("a file that is not there")
+        << u"file:/nonexistent/reply.json"_s << QByteArray() << 500 << QByteArray("text/plain")
+        << QByteArray();
+}
+
+void DevServerTest::givenAnswer()
+{
+    QFETCH(QString, spec);
+    QFETCH(QByteArray, file);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+
+    QTemporaryDir folder;
+    if (spec.contains(u"@FILE"_s)) {
+        const QString path = folder.filePath(u"reply.bin"_s);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        spec.replace(u"@FILE"_s, path);
+    }
+    const QString service = u"Services/GetClientById"_s;
+    QVERIFY(m_server.setFault(service, spec));
+    const Exchange e = call(u"/Services/GetClientById"_s,
+                            R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})", kJson);
+    QCOMPARE(e.status, status);
+    QVERIFY2(e.contentType.startsWith(contentType), e.contentType.constData());
+    if (status != 500)
+        QCOMPARE(e.body, body);
+    QVERIFY(m_server.clearFaults(service));
+}
+
 void DevServerTest::ownFaultOverridesTheOneForEveryService()
 {
     QVERIFY(m_server.setFault(u"*"_s, u"status:503"_s));
@@ -889,6 +949,11 @@ void DevServerTest::control_data()
                                        << u"Services/GetClientById"_s << u"html,null"_s << 400;
     QTest::newRow("status out of range") << QByteArray("POST") << u"/faults"_s
                                          << u"Services/GetClientById"_s << u"status:99"_s << 400;
+    QTest::newRow("another fault with a given body")
+        << QByteArray("POST") << u"/faults"_s << u"Services/GetClientById"_s
+        << u"html,body:{}"_s << 400;
+    QTest::newRow("a file without a path") << QByteArray("POST") << u"/faults"_s
+                                           << u"Services/GetClientById"_s << u"file:"_s << 400;
     QTest::newRow("unknown service")
         << QByteArray("POST") << u"/faults"_s << u"Services/Nope"_s << u"html"_s << 400;
     QTest::newRow("handshake for one service")

@@ -112,7 +112,13 @@ void TestAllocationRefresh::reply_data()
         << answer(200, "<!DOCTYPE html><html></html>") << orders << Outcome::EndedSession << old;
     QTest::newRow("truncated JSON")
         << answer(200, kOneTerritory.left(40)) << orders << Outcome::EndedSession << old;
-    QTest::newRow("empty object") << answer(200, "{}") << orders << Outcome::NotUsable << old;
+    // The order list takes an empty reply for an ended session; the other callers ignore it.
+    QTest::newRow("empty object") << answer(200, "{}") << orders << Outcome::EndedSession << old;
+    QTest::newRow("empty array") << answer(200, "[]") << orders << Outcome::EndedSession << old;
+    QTest::newRow("empty object, HCP detail")
+        << answer(200, "{}") << Option::hcpDetail(u"SA-1"_s) << Outcome::NotUsable << old;
+    QTest::newRow("empty array, template list")
+        << answer(200, "[]") << Option::templateList() << Outcome::NotUsable << old;
     QTest::newRow("empty object, report")
         << answer(200, "{}") << Option::territoryReport() << Outcome::EndedSession << old;
     QTest::newRow("an array") << answer(200, R"([{"Territories":[]}])") << orders

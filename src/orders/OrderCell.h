@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// One row of an order's card, made from a prototype by its reuse identifier: the heading
+// ("_topHeader": labels 600 and 601), a line ("_lineItem": 602 and 603) or the summary
+// ("_summary": label 604 and the "View Details" button 606). The labels show plain text.
+class OrderCell : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int headingDateTag = 600;
+    static constexpr int headingNameTag = 601;
+    static constexpr int lineProductTag = 602;
+    static constexpr int lineQuantityTag = 603;
+    static constexpr int summaryStatusTag = 604;
+    static constexpr int viewDetailsTag = 606;
+
+    explicit OrderCell(const QString& reuseIdentifier, QWidget* parent = nullptr);
+
+    QString reuseIdentifier() const { return m_reuseIdentifier; }
+    QLabel* label(int tag) const;
+    QPushButton* viewDetailsButton() const { return m_button; }
+    // Sets a label's text and its accessible name.
+    void setText(int tag, const QString& text);
+
+signals:
+    // The row was tapped outside its button.
+    void tapped();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* addLabel(int tag);
+
+    QString m_reuseIdentifier;
+    QPushButton* m_button = nullptr;
+    bool m_heading = false;
+};

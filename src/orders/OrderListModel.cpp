@@ -1,0 +1,163 @@
+#include "orders/OrderListModel.h"
+
+#include "orders/OrderCardText.h"
+#include "orders/OrderScenes.h"
+#include "orders/OrderTableView.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Sections whose sorted lines are kept: a few screenfuls.
+constexpr qsizetype kKeptLines = 64;
+} // namespace
+
+OrderListModel::OrderListModel(QObject* parent)
+    : QAbstractListModel(parent)
+{}
+
+void OrderListModel::setController(FetchedResultsController* controller,
+                                   ManagedObjectContext* context)
+{
+    if (m_context != context) {
+        if (m_context)
+            disconnect(m_context, nullptr, this, nullptr);
+        m_context = context;
+        m_countsValid = false;
+        if (context)
+            connect(context, &ManagedObjectContext::didSave, this, &OrderListModel::storeSaved);
+    }
+    m_controller = controller;
+    reload();
+}
+
+void OrderListModel::storeSaved(const QStringList& entityNames)
+{
+    if (entityNames.contains(Order::entityName()) ||
+        entityNames.contains(OrderLineItem::entityName()))
+        m_countsValid = false;
+}
+
+void OrderListModel::reload()
+{
+    beginResetModel();
+    build();
+    endResetModel();
+}
+
+void OrderListModel::build()
+{
+    m_sectionStart.clear();
+    m_lines.clear();
+    m_linesOrder.clear();
+    if (!m_controller) {
+        m_sectionStart.push_back(0);
+        return;
+    }
+    if (!m_countsValid && m_context) {
+        bool ok = false;
+        m_lineCounts = m_context->countsOfRelatedObjects(Order::entityName(), u"toOrderDetails"_s,
+                                                         &ok);
+        m_countsValid = ok;
+    }
+    const QList<qint64>& ids = m_controller->fetchedObjectIds();
+    m_sectionStart.reserve(size_t(ids.size()) + 1);
+    int row = 0;
+    for (const qint64 id : ids) {
+        m_sectionStart.push_back(row);
+        row += int(m_lineCounts.value(id)) + 2;
+    }
+    m_sectionStart.push_back(row);
+}
+
+int OrderListModel::numberOfSections() const
+{
+    return int(m_sectionStart.size()) - 1;
+}
+
+int OrderListModel::numberOfRowsInSection(int section) const
+{
+    if (section < 0 || section >= numberOfSections())
+        return 0;
+    return m_sectionStart[size_t(section) + 1] - m_sectionStart[size_t(section)];
+}
+
+FetchedResultsController::IndexPath OrderListModel::indexPathForRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const auto after = std::upper_bound(m_sectionStart.begin(), m_sectionStart.end() - 1, row);
+    const int section = int(after - m_sectionStart.begin()) - 1;
+    return {section, row - m_sectionStart[size_t(section)]};
+}
+
+int OrderListModel::rowForIndexPath(int section, int row) const
+{
+    if (row < 0 || row >= numberOfRowsInSection(section))
+        return -1;
+    return m_sectionStart[size_t(section)] + row;
+}
+
+OrderListModel::RowKind OrderListModel::kindOfRow(int row) const
+{
+    const FetchedResultsController::IndexPath path = indexPathForRow(row);
+    if (path.row == 0)
+        return RowKind::Heading;
+    return path.row == numberOfRowsInSection(path.section) - 1 ? RowKind::Summary : RowKind::Line;
+}
+
+QString OrderListModel::reuseIdentifier(RowKind kind)
+{
+    switch (kind) {
+    case RowKind::Heading:
+        return OrderScenes::topHeaderCell;
+    case RowKind::Line:
+        return OrderScenes::lineItemCell;
+    case RowKind::Summary:
+        return OrderScenes::summaryCell;
+    }
+    return {};
+}
+
+Order OrderListModel::orderAt(int section) const
+{
+    if (!m_controller || section < 0 || section >= numberOfSections())
+        return Order();
+    return Order(m_controller->objectAt(0, section));
+}
+
+QList<OrderLineItem> OrderListModel::linesAt(int section) const
+{
+    const auto it = m_lines.constFind(section);
+    if (it != m_lines.constEnd())
+        return *it;
+    const Order order = orderAt(section);
+    const QList<OrderLineItem> lines =
+        order.isNull() ? QList<OrderLineItem>() : OrderCardText::sortedLines(order);
+    m_lines.insert(section, lines);
+    m_linesOrder.append(section);
+    if (m_linesOrder.size() > kKeptLines)
+        m_lines.remove(m_linesOrder.takeFirst());
+    return lines;
+}
+
+int OrderListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || m_sectionStart.empty() ? 0 : m_sectionStart.back();
+}
+
+QVariant OrderListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == OrderTableView::reuseIdentifierRole)
+        return reuseIdentifier(kindOfRow(index.row()));
+    return {};
+}
+
+Qt::ItemFlags OrderListModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
