@@ -71,9 +71,9 @@ void BackEnd::addRoutes()
     // Reference data, histories and reports: the signed-in representative's data sets.
     for (const QString& path : devserver::ReferenceDataServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::referenceData);
-    // The HCP detail screen's histories and the allocation by HCP.
+    // The HCP detail screen's histories.
     for (const QString& path : HcpServices::servicePaths())
-        addRoute(path, kJson, true, &BackEnd::hcpService);
+        addRoute(path, kJson, true, &BackEnd::hcpHistory);
     for (const QString& path : {u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
                                 u"Services/OrderDetailsByProductReport"_s})
         addRoute(path, kJson, true, &BackEnd::emptyList);
@@ -206,7 +206,7 @@ HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
     return HttpReply::json(QJsonArray());
 }
 
-HttpReply BackEnd::hcpService(const ServiceRequest& request, const Session& session)
+HttpReply BackEnd::hcpHistory(const ServiceRequest& request, const Session& session)
 {
     const std::optional<Representative> rep = m_data.representative(session->userName);
     if (!rep)

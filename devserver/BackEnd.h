@@ -59,7 +59,7 @@ private:
     HttpReply forgotPassword(const ServiceRequest& request, const Session& session);
     HttpReply clientById(const ServiceRequest& request, const Session& session);
     HttpReply emptyList(const ServiceRequest& request, const Session& session);
-    HttpReply hcpService(const ServiceRequest& request, const Session& session);
+    HttpReply hcpHistory(const ServiceRequest& request, const Session& session);
     HttpReply allocationByHcp(const ServiceRequest& request, const Session& session);
     HttpReply referenceData(const ServiceRequest& request, const Session& session);
     HttpReply createOrder(const ServiceRequest& request, const Session& session);
