@@ -62,6 +62,7 @@ private:
     HttpReply hcpHistory(const ServiceRequest& request, const Session& session);
     HttpReply allocationByHcp(const ServiceRequest& request, const Session& session);
     HttpReply referenceData(const ServiceRequest& request, const Session& session);
+    HttpReply report(const ServiceRequest& request, const Session& session);
     HttpReply createOrder(const ServiceRequest& request, const Session& session);
     HttpReply createDisbursement(const ServiceRequest& request, const Session& session);
     HttpReply createCallReport(const ServiceRequest& request, const Session& session);
