@@ -45,6 +45,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -249,7 +250,10 @@ void OrderDetailViewController_iPad::buildView()
     ViewTags::setTag(photo, Cells::photoSignatureTag);
     photo->setAccessibleName(localized(u"Signature"_s));
     photo->setAlignment(Qt::AlignCenter);
-    photo->setStyleSheet(u"background: white;"_s);
+    photo->setAutoFillBackground(true);
+    QPalette white = photo->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    photo->setPalette(white);
     photo->hide();
     connect(myTableView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { placePhotoView(); });
@@ -543,12 +547,15 @@ void OrderDetailViewController_iPad::workingLinesChanged()
 {
     // An inserted line (the product picker's Done, with this form beneath) rebuilds the table;
     // the form's own write-backs and other changes do not.
-    const QList<qint64> ids = m_fetchedResultsController->fetchedObjectIds();
-    bool inserted = false;
-    for (qint64 id : ids) {
-        if (!m_lineIds.contains(id)) {
-            inserted = true;
-            break;
+    const QList<qint64>& ids = m_fetchedResultsController->fetchedObjectIds();
+    bool inserted = ids.size() > m_lineIds.size();
+    if (!inserted && ids != m_lineIds) {
+        const QSet<qint64> known(m_lineIds.cbegin(), m_lineIds.cend());
+        for (qint64 id : ids) {
+            if (!known.contains(id)) {
+                inserted = true;
+                break;
+            }
         }
     }
     if (inserted && !m_reloading)
@@ -560,11 +567,6 @@ QList<ManagedObject> OrderDetailViewController_iPad::viewLines() const
     if (moDATA.isNull())
         return {};
     return moDATA.relatedObjects(u"toOrderDetails"_s, {SortDescriptor(u"stored_product_name"_s)});
-}
-
-RequestFormTable OrderDetailViewController_iPad::table() const
-{
-    return RequestFormTable(m_tableInputs);
 }
 
 void OrderDetailViewController_iPad::reloadData()
@@ -582,7 +584,7 @@ void OrderDetailViewController_iPad::reloadData()
     in.viewLines = in.mode == Mode::View ? int(viewLines().size()) : 0;
     in.preventEditYes = locked();
     in.signatureAcceptedYes = accepted();
-    m_tableInputs = in;
+    m_table = RequestFormTable(in);
     m_online = CheckingInternet::doDeepCheckingInternetService(false) != 0;
     myTableView->reloadData();
     m_reloading = false;
@@ -604,13 +606,7 @@ void OrderDetailViewController_iPad::reloadRow(const IndexPath& path)
 
 RequestFormCell* OrderDetailViewController_iPad::cellWithIdentifier(const QString& identifier) const
 {
-    if (myTableView == nullptr)
-        return nullptr;
-    for (RequestFormCell* cell : myTableView->visibleCells()) {
-        if (cell->reuseIdentifier() == identifier)
-            return cell;
-    }
-    return nullptr;
+    return myTableView != nullptr ? myTableView->firstCellWithIdentifier(identifier) : nullptr;
 }
 
 RequestFormCell* OrderDetailViewController_iPad::signatureCell() const
@@ -623,7 +619,7 @@ RequestFormTableView::Source OrderDetailViewController_iPad::tableSource()
     RequestFormTableView::Source source;
     source.numberOfSections = [this] { return table().numberOfSections(); };
     source.numberOfRows = [this](int section) {
-        const RequestFormTable t = table();
+        const RequestFormTable& t = table();
         if (t.role(section) == Role::Lines) {
             // Counting the lines settles the origin markers.
             const Mode mode = t.inputs().mode;
@@ -645,6 +641,11 @@ RequestFormTableView::Source OrderDetailViewController_iPad::tableSource()
     source.makeCell = [this](const QString& identifier) { return makeCell(identifier); };
     source.configure = [this](RequestFormCell* cell, const IndexPath& path) {
         configureCell(cell, path);
+    };
+    // The product lines get their cells as they come into view; their quantities are written
+    // back all the same.
+    source.lazy = [](const QString& identifier) {
+        return identifier == RequestFormTable::lineItemCell;
     };
     return source;
 }
@@ -733,6 +734,12 @@ void OrderDetailViewController_iPad::connectCell(RequestFormCell* cell)
 
 void OrderDetailViewController_iPad::configureCell(RequestFormCell* cell, const IndexPath& path)
 {
+    if (cell == nullptr) {
+        // A product line without its cell yet: its quantity is still capped and written back.
+        if (table().identifier(path.section, path.row) == RequestFormTable::lineItemCell)
+            fillLine(nullptr, path);
+        return;
+    }
     const QString identifier = cell->reuseIdentifier();
     if (identifier == RequestFormTable::headerCell)
         fillHeader(cell);
@@ -839,7 +846,7 @@ void OrderDetailViewController_iPad::fillLine(RequestFormCell* cell, const Index
 {
     auto* lineCell = qobject_cast<RequestFormLineCell*>(cell);
     const AppDelegate* app = AppDelegate::shared();
-    if (lineCell == nullptr || app == nullptr)
+    if ((cell != nullptr && lineCell == nullptr) || app == nullptr)
         return;
     const Mode mode = RequestFormMode::current();
     RequestFormLineDisplay::Line line;
@@ -874,6 +881,10 @@ void OrderDetailViewController_iPad::fillLine(RequestFormCell* cell, const Index
     context.productMarkerSet = app->globalProductChosen.has_value();
     context.orderIsDisbursement = text(orderObject(), u"status"_s) == u"Disbursement"_s;
     const RequestFormLineDisplay::Result result = RequestFormLineDisplay::display(line, context);
+    if (result.writeBack)
+        UpdateAOValue(*result.writeBack, path);
+    if (lineCell == nullptr)
+        return;
 
     lineCell->setFixedLayout(!RequestFormMode::isRebuilt(mode));
     lineCell->setTexts(result.productText, result.quantityText);
@@ -900,8 +911,6 @@ void OrderDetailViewController_iPad::fillLine(RequestFormCell* cell, const Index
         lineCell->setBackgroundColour(Qt::white);
         break;
     }
-    if (result.writeBack)
-        UpdateAOValue(*result.writeBack, path);
 }
 
 void OrderDetailViewController_iPad::UpdateAOValue(qint64 value, const IndexPath& path)

@@ -83,7 +83,7 @@ public:
     QList<ManagedObject> workingLines() const { return m_lines; }
     FetchedResultsController* fetchedResultsController();
     // The table as the current state lays it out.
-    RequestFormTable table() const;
+    const RequestFormTable& table() const { return m_table; }
 
     // The request in progress across form instances.
     void retainValues();
@@ -227,7 +227,7 @@ private:
     FetchedResultsController* m_fetchedResultsController = nullptr;
     QList<ManagedObject> m_lines;
     QList<qint64> m_lineIds;
-    RequestFormTable::Inputs m_tableInputs;
+    RequestFormTable m_table{RequestFormTable::Inputs()};
     bool m_reloading = false;
     bool m_savePending = false;
     bool m_online = true;

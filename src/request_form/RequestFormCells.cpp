@@ -29,6 +29,22 @@ QLabel* label(QWidget* parent, int tag, const QString& text = QString())
     return l;
 }
 
+// Looks set through the palette and font: a style sheet per widget costs each row dearly.
+void colour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+void bold(QWidget* widget)
+{
+    QFont font = widget->font();
+    font.setWeight(QFont::DemiBold);
+    widget->setFont(font);
+}
+
 QPushButton* button(QWidget* parent, int tag, const QString& title)
 {
     auto* b = new QPushButton(title, parent);
@@ -77,14 +93,17 @@ RequestFormCell* header()
     for (int tag :
          {Header::referenceCaptionTag, Header::statusCaptionTag, Header::createdCaptionTag,
           Header::releasedCaptionTag, Header::shippedCaptionTag, Header::secondCaptionTag})
-        label(cell, tag)->setStyleSheet(u"color: #6e6e73;"_s);
+        colour(label(cell, tag), QColor(0x6e, 0x6e, 0x73));
     for (int tag :
          {Header::referenceTag, Header::statusTag, Header::createdTag, Header::releasedTag,
           Header::shippedTag, Header::spareTag6, Header::spareTag7, Header::reasonTag})
         label(cell, tag);
     QPushButton* tracking = button(cell, Header::trackingButtonTag, QString());
     tracking->setFlat(true);
-    tracking->setStyleSheet(u"color: #006eb4; text-align: left; text-decoration: underline;"_s);
+    colour(tracking, QColor(0x00, 0x6e, 0xb4));
+    QFont underlined = tracking->font();
+    underlined.setUnderline(true);
+    tracking->setFont(underlined);
     tracking->hide();
     cell->setLayoutFunction([](RequestFormCell* c) {
         place(c, Header::referenceCaptionTag, 15, 8, 90, 24);
@@ -109,7 +128,7 @@ RequestFormCell* header()
 RequestFormCell* shipTo(const QString& identifier)
 {
     auto* cell = new RequestFormCell(identifier);
-    label(cell, Cells::nameTag)->setStyleSheet(u"font-weight: 600;"_s);
+    bold(label(cell, Cells::nameTag));
     button(cell, Cells::chooseHcpButtonTag, localized(u"Select HCP"_s));
     cell->setLayoutFunction([](RequestFormCell* c) {
         place(c, Cells::nameTag, 15, 0, qMax(100, c->width() - 200), c->height());
@@ -145,8 +164,8 @@ RequestFormCell* carrier()
     auto* cell = new RequestFormCell(RequestFormTable::carrierCell);
     button(cell, Cells::groundButtonTag, localized(u"ATS Ground"_s));
     button(cell, Cells::airButtonTag, localized(u"ATS Air"_s));
-    label(cell, Cells::carrierNameTag)->setStyleSheet(u"font-weight: 600;"_s);
-    label(cell, Cells::shipDaysCaptionTag)->setStyleSheet(u"color: #6e6e73;"_s);
+    bold(label(cell, Cells::carrierNameTag));
+    colour(label(cell, Cells::shipDaysCaptionTag), QColor(0x6e, 0x6e, 0x73));
     label(cell, Cells::shipDaysTag);
     cell->setLayoutFunction([](RequestFormCell* c) {
         place(c, Cells::groundButtonTag, 15, 7, 110, 30);
@@ -217,11 +236,14 @@ RequestFormCell* signature()
     ViewTags::setTag(pad, Cells::signaturePadTag);
     QLabel* prompt = label(cell, Cells::signaturePromptTag);
     prompt->setAlignment(Qt::AlignCenter);
-    prompt->setStyleSheet(u"color: #a0a0a0; font-size: 20px;"_s);
+    colour(prompt, QColor(0xa0, 0xa0, 0xa0));
+    QFont large = prompt->font();
+    large.setPixelSize(20);
+    prompt->setFont(large);
     // The prompt lets touches through to the pad beneath.
     prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
     QLabel* date = label(cell, Cells::signedDateTag);
-    date->setStyleSheet(u"color: #3a3a3c;"_s);
+    colour(date, QColor(0x3a, 0x3a, 0x3c));
     date->setAttribute(Qt::WA_TransparentForMouseEvents);
     button(cell, Cells::drawButtonTag, localized(u"Draw"_s));
     button(cell, Cells::cameraButtonTag, localized(u"Camera"_s));

@@ -33,6 +33,7 @@ RequestFormTableView::RequestFormTableView(QWidget* parent)
     m_content->setPalette(palette);
     setWidget(m_content);
     m_content->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { materialiseVisible(); });
     verticalScrollBar()->setAccessibleName(QStringLiteral("Request"));
 }
 
@@ -43,7 +44,7 @@ int RequestFormTableView::numberOfRows(int section) const
     return int(m_sections.at(section).cells.size());
 }
 
-RequestFormCell* RequestFormTableView::cellForRow(const IndexPath& path) const
+RequestFormCell* RequestFormTableView::existingCell(const IndexPath& path) const
 {
     if (path.section < 0 || path.section >= m_sections.size())
         return nullptr;
@@ -53,8 +54,59 @@ RequestFormCell* RequestFormTableView::cellForRow(const IndexPath& path) const
     return section.cells.at(path.row);
 }
 
+RequestFormCell* RequestFormTableView::cellForRow(const IndexPath& path)
+{
+    if (RequestFormCell* cell = existingCell(path))
+        return cell;
+    if (path.section < 0 || path.section >= m_sections.size() || path.row < 0 ||
+        path.row >= m_sections.at(path.section).cells.size())
+        return nullptr;
+    return materialise(path.section, path.row, true);
+}
+
+RequestFormCell* RequestFormTableView::materialise(int section, int row, bool fill)
+{
+    Section& s = m_sections[section];
+    RequestFormCell* cell = m_source.makeCell ? m_source.makeCell(s.identifiers.at(row)) : nullptr;
+    if (cell == nullptr)
+        cell = new RequestFormCell(s.identifiers.at(row));
+    cell->setParent(m_content);
+    s.cells[row] = cell;
+    placeCell(cell, section, row);
+    if (fill && m_source.configure)
+        m_source.configure(cell, {section, row});
+    return cell;
+}
+
+void RequestFormTableView::placeCell(RequestFormCell* cell, int section, int row)
+{
+    const Section& s = m_sections.at(section);
+    cell->setGeometry(kSideMargin, s.tops.at(row), viewport()->width() - 2 * kSideMargin,
+                      s.heights.at(row));
+    cell->show();
+}
+
+void RequestFormTableView::materialiseVisible()
+{
+    // The rows in view and a screen above and below, so scrolling finds them made.
+    const int top = verticalScrollBar()->value() - viewport()->height();
+    const int bottom = verticalScrollBar()->value() + 2 * viewport()->height();
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const Section& section = m_sections.at(s);
+        for (int r = 0; r < section.cells.size(); ++r) {
+            if (section.cells.at(r) != nullptr)
+                continue;
+            const int rowTop = section.tops.at(r);
+            if (rowTop + section.heights.at(r) >= top && rowTop <= bottom)
+                materialise(s, r, true);
+        }
+    }
+}
+
 RequestFormTableView::IndexPath RequestFormTableView::indexPathForCell(const QWidget* cell) const
 {
+    if (cell == nullptr)
+        return {};
     for (int s = 0; s < m_sections.size(); ++s) {
         const qsizetype row = m_sections.at(s).cells.indexOf(cell);
         if (row >= 0)
@@ -68,21 +120,35 @@ RequestFormTableView::indexPathForRowAtPoint(const QPoint& viewportPoint) const
 {
     const QPoint point = m_content->mapFrom(viewport(), viewportPoint);
     for (int s = 0; s < m_sections.size(); ++s) {
-        const QList<RequestFormCell*>& cells = m_sections.at(s).cells;
-        for (int r = 0; r < cells.size(); ++r) {
-            if (cells.at(r)->geometry().contains(point))
+        const Section& section = m_sections.at(s);
+        for (int r = 0; r < section.cells.size(); ++r) {
+            const int top = section.tops.at(r);
+            if (point.y() >= top && point.y() < top + section.heights.at(r) && point.x() >= 0 &&
+                point.x() < m_content->width())
                 return {s, r};
         }
     }
     return {};
 }
 
-QList<RequestFormCell*> RequestFormTableView::visibleCells() const
+QList<RequestFormCell*> RequestFormTableView::visibleCells()
 {
     QList<RequestFormCell*> cells;
-    for (const Section& section : m_sections)
-        cells += section.cells;
+    for (int s = 0; s < m_sections.size(); ++s) {
+        for (int r = 0; r < m_sections.at(s).cells.size(); ++r)
+            cells.append(cellForRow({s, r}));
+    }
     return cells;
+}
+
+RequestFormCell* RequestFormTableView::firstCellWithIdentifier(const QString& identifier)
+{
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const qsizetype row = m_sections.at(s).identifiers.indexOf(identifier);
+        if (row >= 0)
+            return cellForRow({s, int(row)});
+    }
+    return nullptr;
 }
 
 QLabel* RequestFormTableView::headerLabel(int section) const
@@ -123,21 +189,26 @@ void RequestFormTableView::buildSection(int index, Section& section,
     section.header->setText(section.title.value_or(QString()).toUpper());
     section.footer->setText(section.footerText);
     section.cells.clear();
+    section.identifiers.clear();
     section.heights.clear();
+    section.tops.clear();
     for (int row = 0; row < rows; ++row) {
         const QString identifier = m_source.identifier(index, row);
         RequestFormCell* cell = nullptr;
         QList<RequestFormCell*>& spare = pool[identifier];
         if (!spare.isEmpty())
             cell = spare.takeFirst();
-        else if (m_source.makeCell)
-            cell = m_source.makeCell(identifier);
-        if (cell == nullptr)
+        else if (!m_source.lazy || !m_source.lazy(identifier))
+            cell = m_source.makeCell ? m_source.makeCell(identifier) : nullptr;
+        if (cell == nullptr && (!m_source.lazy || !m_source.lazy(identifier)))
             cell = new RequestFormCell(identifier);
-        cell->setParent(m_content);
+        if (cell != nullptr && cell->parentWidget() != m_content)
+            cell->setParent(m_content);
         section.cells.append(cell);
+        section.identifiers.append(identifier);
         section.heights.append(
             int(std::lround(m_source.rowHeight ? m_source.rowHeight(index, row) : 44.0)));
+        section.tops.append(0);
     }
 }
 
@@ -148,8 +219,10 @@ void RequestFormTableView::reloadData()
     // Cells in table order, by identifier: the rows that come back take them in the same order.
     QHash<QString, QList<RequestFormCell*>> pool;
     for (Section& section : m_sections) {
-        for (RequestFormCell* cell : std::as_const(section.cells))
-            pool[cell->reuseIdentifier()].append(cell);
+        for (RequestFormCell* cell : std::as_const(section.cells)) {
+            if (cell != nullptr)
+                pool[cell->reuseIdentifier()].append(cell);
+        }
     }
     const int count = qMax(0, m_source.numberOfSections());
     while (m_sections.size() > count) {
@@ -169,6 +242,7 @@ void RequestFormTableView::reloadData()
             cell->hide(), cell->deleteLater();
     }
     layoutContent();
+    materialiseVisible();
     for (int s = 0; s < count; ++s) {
         for (int r = 0; r < m_sections.at(s).cells.size(); ++r) {
             if (m_source.configure)
@@ -182,14 +256,17 @@ void RequestFormTableView::reloadSection(int section)
     if (section < 0 || section >= m_sections.size())
         return;
     QHash<QString, QList<RequestFormCell*>> pool;
-    for (RequestFormCell* cell : std::as_const(m_sections[section].cells))
-        pool[cell->reuseIdentifier()].append(cell);
+    for (RequestFormCell* cell : std::as_const(m_sections[section].cells)) {
+        if (cell != nullptr)
+            pool[cell->reuseIdentifier()].append(cell);
+    }
     buildSection(section, m_sections[section], pool);
     for (const QList<RequestFormCell*>& unused : std::as_const(pool)) {
         for (RequestFormCell* cell : unused)
             cell->hide(), cell->deleteLater();
     }
     layoutContent();
+    materialiseVisible();
     for (int r = 0; r < m_sections.at(section).cells.size(); ++r) {
         if (m_source.configure)
             m_source.configure(m_sections.at(section).cells.at(r), {section, r});
@@ -198,8 +275,10 @@ void RequestFormTableView::reloadSection(int section)
 
 void RequestFormTableView::reloadRow(const IndexPath& path)
 {
-    if (RequestFormCell* cell = cellForRow(path); cell != nullptr && m_source.configure)
-        m_source.configure(cell, path);
+    if (path.section < 0 || path.section >= m_sections.size() || path.row < 0 ||
+        path.row >= m_sections.at(path.section).cells.size() || !m_source.configure)
+        return;
+    m_source.configure(existingCell(path), path);
 }
 
 int RequestFormTableView::headerHeightOf(const Section& section) const
@@ -227,9 +306,11 @@ void RequestFormTableView::layoutContent()
         section.header->setVisible(headerHeight > 0);
         y += headerHeight;
         for (int r = 0; r < section.cells.size(); ++r) {
-            RequestFormCell* cell = section.cells.at(r);
-            cell->setGeometry(kSideMargin, y, width, section.heights.at(r));
-            cell->show();
+            section.tops[r] = y;
+            if (RequestFormCell* cell = section.cells.at(r)) {
+                cell->setGeometry(kSideMargin, y, width, section.heights.at(r));
+                cell->show();
+            }
             y += section.heights.at(r);
         }
         const int footerHeight = footerHeightOf(section, width);
@@ -261,6 +342,7 @@ void RequestFormTableView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     layoutContent();
+    materialiseVisible();
 }
 
 void RequestFormTableView::wheelEvent(QWheelEvent* event)

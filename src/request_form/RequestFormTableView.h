@@ -12,8 +12,10 @@ class RequestFormCell;
 
 // The request form's table: grouped sections with their header and footer texts and rows of
 // fixed heights, every row a cell widget that stays while a row of its identifier is in the
-// table (so every cell is a visible cell) and is filled again at every reload. Cells are laid
-// out top to bottom in the scroll area's content.
+// table and is filled again at every reload. Cells are laid out top to bottom in the scroll
+// area's content. Rows the source calls lazy (the many product lines) get their cell when they
+// come into view or are asked for; until then their filling sees no cell. Asking for every
+// cell (visibleCells) makes them all, so every row counts as a visible cell.
 class RequestFormTableView : public QScrollArea
 {
     Q_OBJECT
@@ -37,7 +39,9 @@ public:
         std::function<double(int section)> headerHeight; // below 0: the title's own height
         std::function<QString(int section)> footerTitle;
         std::function<RequestFormCell*(const QString& identifier)> makeCell;
+        // cell is nullptr for a lazy row that has no cell yet.
         std::function<void(RequestFormCell* cell, const IndexPath& path)> configure;
+        std::function<bool(const QString& identifier)> lazy;
     };
 
     explicit RequestFormTableView(QWidget* parent = nullptr);
@@ -54,11 +58,16 @@ public:
 
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRows(int section) const;
-    RequestFormCell* cellForRow(const IndexPath& path) const;
+    // Makes (and fills) a lazy row's cell when it has none.
+    RequestFormCell* cellForRow(const IndexPath& path);
+    // The cell when the row has one; nullptr otherwise.
+    RequestFormCell* existingCell(const IndexPath& path) const;
     IndexPath indexPathForCell(const QWidget* cell) const;
     // The row under a point of the table's viewport; invalid for none.
     IndexPath indexPathForRowAtPoint(const QPoint& viewportPoint) const;
-    QList<RequestFormCell*> visibleCells() const;
+    QList<RequestFormCell*> visibleCells();
+    // The cell of the first row with the identifier (made when lazy), or nullptr.
+    RequestFormCell* firstCellWithIdentifier(const QString& identifier);
     QLabel* headerLabel(int section) const;
     QLabel* footerLabel(int section) const;
 
@@ -87,8 +96,10 @@ private:
     {
         QPointer<QLabel> header;
         QPointer<QLabel> footer;
-        QList<RequestFormCell*> cells;
+        QList<RequestFormCell*> cells; // nullptr: a lazy row without its cell yet
+        QList<QString> identifiers;
         QList<int> heights;
+        QList<int> tops; // in the content
         std::optional<QString> title;
         double headerHeight = -1;
         QString footerText;
@@ -96,6 +107,10 @@ private:
 
     void buildSection(int index, Section& section, QHash<QString, QList<RequestFormCell*>>& pool);
     void layoutContent();
+    // Makes the cells of the lazy rows within the viewport (and a screen around it).
+    void materialiseVisible();
+    RequestFormCell* materialise(int section, int row, bool fill);
+    void placeCell(RequestFormCell* cell, int section, int row);
     int headerHeightOf(const Section& section) const;
     int footerHeightOf(const Section& section, int width) const;
 
