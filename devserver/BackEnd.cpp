@@ -201,18 +201,13 @@ HttpReply BackEnd::clientById(const ServiceRequest& request, const Session&)
     return HttpReply::json(client->configuration());
 }
 
-HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
-{
-    return HttpReply::json(QJsonArray());
-}
-
 HttpReply BackEnd::hcpHistory(const ServiceRequest& request, const Session& session)
 {
     const std::optional<Representative> rep = m_data.representative(session->userName);
     if (!rep)
         return HttpReply::html(loginPage());
-    return HttpReply::jsonText(HcpServices::body(FaultTable::normalized(request.path),
-                                                 request.body, m_referenceData.data(*rep)));
+    return HttpReply::jsonText(HcpServices::body(FaultTable::normalized(request.path), request.body,
+                                                 m_referenceData.data(*rep)));
 }
 
 HttpReply BackEnd::allocationByHcp(const ServiceRequest& request, const Session& session)

@@ -58,7 +58,6 @@ private:
     HttpReply logOff(const ServiceRequest& request, const Session& session);
     HttpReply forgotPassword(const ServiceRequest& request, const Session& session);
     HttpReply clientById(const ServiceRequest& request, const Session& session);
-    HttpReply emptyList(const ServiceRequest& request, const Session& session);
     HttpReply hcpHistory(const ServiceRequest& request, const Session& session);
     HttpReply allocationByHcp(const ServiceRequest& request, const Session& session);
     HttpReply referenceData(const ServiceRequest& request, const Session& session);

@@ -2,11 +2,14 @@
 //
 // Search: the screen's way (the search bar's text and scope, the restart that builds a new
 // fetched-results controller with its sections, the model reset, the view's layout of the first
-// batch of rows - the rest follows on later turns of the loop - and one paint) against the store's own fetch of the same request (same predicate, same
-// order) and against raw SQLite (prepared statement, UTF-8, the same folding function, every
-// column read). Scroll: the screen's list scrolled from top to bottom and repainted at each step,
-// against a plain QListView over a string list of the same titles in rows of one size, scrolled
-// alike. Each prints the ratio of the best rounds.
+// batch of rows - the rest follows on later turns of the loop - and one paint) against the
+// store's own fetch of the same request (same predicate, same order) and against raw SQLite
+// (prepared statement, UTF-8, the same folding function, every column read). Every side starts
+// with no HCP record in memory, so none of them merely takes over the rows of its previous
+// round. Scroll: the screen's list scrolled from top to bottom and repainted at each step,
+// against a plain QListView over lists of the same titles and details in rows of one size,
+// scrolled alike, its rows painted by the least delegate that draws the same texts. Each prints
+// the ratio of the best rounds.
 
 #include "app/AppDelegate.h"
 #include "hcp/HcpListModel.h"
@@ -15,6 +18,7 @@
 #include "hcp/HcpSearch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/TextFolding.h"
+#include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -25,12 +29,14 @@
 #include "support/SampleHcps.h"
 #include "support/TestSandbox.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListView>
+#include <QPainter>
 #include <QScrollBar>
-#include <QStringListModel>
+#include <QStyledItemDelegate>
 
 #include <sqlite3.h>
 
@@ -119,9 +125,9 @@ qsizetype searchRaw(sqlite3* db, const QString& columns, const Case& search)
                 values[size_t(c)] = qlonglong(sqlite3_column_int64(query, c));
                 break;
             case SQLITE_TEXT:
-                values[size_t(c)] = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(query, c)),
-                    sqlite3_column_bytes(query, c));
+                values[size_t(c)] =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, c)),
+                                      sqlite3_column_bytes(query, c));
                 break;
             default:
                 values[size_t(c)] = QVariant();
@@ -148,23 +154,60 @@ qsizetype searchThroughTheScreen(HcpListViewController& screen, const Case& sear
     return rows;
 }
 
-// Titles from a list, every row as high as the screen's rows are on average.
-class PlainTitles : public QStringListModel
+// The same titles and details in plain lists, every row as high as the screen's rows are on
+// average.
+class PlainRows : public QAbstractListModel
 {
 public:
-    PlainTitles(const QStringList& titles, int rowHeight)
-        : QStringListModel(titles)
+    PlainRows(QStringList titles, QStringList details, int rowHeight)
+        : m_titles(std::move(titles))
+        , m_details(std::move(details))
         , m_rowHeight(rowHeight)
     {}
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_titles.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role == Qt::SizeHintRole)
             return QSize(0, m_rowHeight);
-        return QStringListModel::data(index, role);
+        if (role == Qt::DisplayRole)
+            return m_titles.at(index.row());
+        if (role == Qt::UserRole)
+            return m_details.at(index.row());
+        return {};
     }
 
 private:
+    QStringList m_titles;
+    QStringList m_details;
     int m_rowHeight;
+};
+
+// The least a row can paint of the same texts: its background, the bold title and the detail
+// lines in the screen's fonts, nothing measured or cut.
+class PlainRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QRect rect = option.rect;
+        painter->fillRect(rect, Qt::white);
+        QFont title = option.font;
+        title.setPixelSize(16);
+        title.setBold(true);
+        painter->setFont(title);
+        painter->drawText(rect.adjusted(18, 8, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                          index.data(Qt::DisplayRole).toString());
+        QFont detail = option.font;
+        detail.setPixelSize(13);
+        painter->setFont(detail);
+        painter->drawText(rect.adjusted(18, 30, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                          index.data(Qt::UserRole).toString());
+    }
 };
 
 double scroll(QListView& view)
@@ -215,6 +258,7 @@ int main(int argc, char* argv[])
         {"\"H2X\" in Postal Code", u"H2X"_s, HcpSearch::PostalCode},
         {"\"boulevard\" in Address", u"boulevard"_s, HcpSearch::Address},
     };
+    const Case noMatch{"no HCP", u"no such HCP anywhere"_s, HcpSearch::All};
     int over = 0;
     for (const Case& search : cases) {
         double bestScreen = std::numeric_limits<double>::max();
@@ -222,14 +266,21 @@ int main(int argc, char* argv[])
         double bestRaw = std::numeric_limits<double>::max();
         qsizetype rows = 0;
         for (int round = 0; round < g_rounds; ++round) {
+            // Each side starts with no HCP record in memory, as after any search that shares no
+            // row with this one: the store and the screen then read every row's values as raw
+            // SQLite does, instead of taking over the records of the previous round.
+            searchThroughTheScreen(screen, noMatch);
             auto start = Clock::now();
             const qsizetype raw = searchRaw(db, columns, search);
             bestRaw = std::min(bestRaw, seconds(start));
-            start = Clock::now();
-            const qsizetype stored =
-                context.executeFetchRequest(HcpSearch::listRequest(search.text, search.scope))
-                    .size();
-            bestStore = std::min(bestStore, seconds(start));
+            qsizetype stored = 0;
+            {
+                start = Clock::now();
+                const QList<ManagedObject> records =
+                    context.executeFetchRequest(HcpSearch::listRequest(search.text, search.scope));
+                stored = records.size();
+                bestStore = std::min(bestStore, seconds(start));
+            }
             start = Clock::now();
             rows = searchThroughTheScreen(screen, search);
             bestScreen = std::min(bestScreen, seconds(start));
@@ -251,25 +302,32 @@ int main(int argc, char* argv[])
     }
 
     // Scrolling the whole list against a plain list of the same texts, once both have laid out
-    // every row (the screen's list does so in batches on later turns of the loop).
+    // every row. The screen's list lays out in batches on later turns of the loop and gives its
+    // scroll bar the whole height only after the last batch.
     searchThroughTheScreen(screen, cases[0]);
-    for (int stable = 0, last = -1; stable < 5;) {
-        QApplication::processEvents();
-        const int maximum = screen.tableView()->verticalScrollBar()->maximum();
-        stable = maximum == last ? stable + 1 : 0;
-        last = maximum;
-    }
-    // The fastest plain form: a string list of the same titles, rows of one size (the mean
-    // height of the screen's rows, so each step shows as many rows).
-    QStringList texts;
+    QStringList titles;
+    QStringList details;
     HcpListModel* model = screen.model();
     qint64 totalHeight = 0;
     for (int row = 0; row < model->rowCount(); ++row) {
-        texts.append(model->data(model->index(row)).toString());
+        titles.append(model->data(model->index(row)).toString());
+        details.append(model->data(model->index(row), HcpListModel::DetailRole).toString());
         totalHeight += model->data(model->index(row), HcpListModel::HeightRole).toInt();
     }
-    PlainTitles plainModel(texts, int(totalHeight / qMax(1, model->rowCount())));
+    QScrollBar* listBar = screen.tableView()->verticalScrollBar();
+    const auto layoutStart = Clock::now();
+    while (listBar->maximum() + screen.tableView()->viewport()->height() < totalHeight &&
+           seconds(layoutStart) < 60)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (listBar->maximum() + screen.tableView()->viewport()->height() < totalHeight) {
+        std::fprintf(stderr, "the list did not lay out its %d rows\n", model->rowCount());
+        return 1;
+    }
+    // The fastest plain form: lists of the same titles and details, rows of one size (the mean
+    // height of the screen's rows, so each step shows as many rows).
+    PlainRows plainModel(titles, details, int(totalHeight / qMax(1, model->rowCount())));
     QListView plain;
+    plain.setItemDelegate(new PlainRowDelegate(&plain));
     plain.setModel(&plainModel);
     plain.setUniformItemSizes(true);
     plain.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -66,8 +66,7 @@ QString HcpAdditionalDetails::titleForHeaderInSection(int section)
 QString HcpAdditionalDetails::labelAt(int section, int row) const
 {
     const QList<Row> rows = rowsOfSection(section);
-    return row >= 0 && row < rows.size() ? localized(QLatin1String(rows.at(row).label))
-                                         : QString();
+    return row >= 0 && row < rows.size() ? localized(QLatin1String(rows.at(row).label)) : QString();
 }
 
 QString HcpAdditionalDetails::valueAt(int section, int row) const

@@ -15,8 +15,8 @@
 #include "sync/DeliveryEstimate.h"
 
 #include <QListView>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -191,8 +191,7 @@ bool HcpChoice::shouldPerformSegueWithIdentifier(const QString& identifier, QObj
     // Without a postal area nothing changes and the choice stands; a territory change warns
     // (the alert stays up over the form that follows).
     DeliveryEstimate::lookUpFsaShipDays(this, hcp.postal(),
-                                        DeliveryEstimate::LookupOption::hcpPicker(),
-                                        &fsaFoundList);
+                                        DeliveryEstimate::LookupOption::hcpPicker(), &fsaFoundList);
     return true;
 }
 

@@ -24,8 +24,7 @@ HcpDetailCell::HcpDetailCell(const QString& reuseIdentifier, QWidget* parent)
     m_layout->setSpacing(12);
 }
 
-QLabel* HcpDetailCell::addLabel(const QString& text, int tag, int stretch,
-                                Qt::Alignment alignment)
+QLabel* HcpDetailCell::addLabel(const QString& text, int tag, int stretch, Qt::Alignment alignment)
 {
     auto* label = new QLabel(text, this);
     // Server and stored texts are shown as they are, never as markup.

@@ -52,12 +52,12 @@ struct HistoryCells
     const char* loadingText;
 };
 
-constexpr HistoryCells kOrderCells{"_typeD", "_showOrdHeader", "_showOrdDetail", 111, 101, 102,
-                                   103, 104, 105, 201, 202, "Show Previous Orders",
-                                   "Loading Orders..."};
-constexpr HistoryCells kPolCells{"_typeE", "_showPolOrdHeader", "_showPolOrdDetail", 121, 131,
-                                 132, 133, 134, 135, 231, 232, "Show Previous POL Orders",
-                                 "Loading POL Orders..."};
+constexpr HistoryCells kOrderCells{
+    "_typeD", "_showOrdHeader",       "_showOrdDetail",   111, 101, 102, 103, 104, 105, 201,
+    202,      "Show Previous Orders", "Loading Orders..."};
+constexpr HistoryCells kPolCells{
+    "_typeE", "_showPolOrdHeader",        "_showPolOrdDetail",    121, 131, 132, 133, 134, 135, 231,
+    232,      "Show Previous POL Orders", "Loading POL Orders..."};
 
 const HistoryCells& cellsOf(OrderHistory::Kind kind)
 {
@@ -181,8 +181,7 @@ void HcpDetailController::rebuildTable()
     for (int section = 0; section < numberOfSections(); ++section) {
         auto* header = new QLabel(HcpDetailRows::sectionTitle(section).toUpper(), m_content);
         header->setTextFormat(Qt::PlainText);
-        header->setStyleSheet(
-            u"color: #a0a0a0; font-size: 13px; padding: 18px 18px 6px 18px;"_s);
+        header->setStyleSheet(u"color: #a0a0a0; font-size: 13px; padding: 18px 18px 6px 18px;"_s);
         m_rows->addWidget(header);
         m_headers.append(header);
         QList<HcpDetailCell*> cells;
@@ -207,9 +206,8 @@ void HcpDetailController::rebuildTable()
             const std::optional<int>& counter = kind == OrderHistory::Kind::Orders
                                                     ? previousOrdersRetrieved
                                                     : previousPolOrdersRetrieved;
-            const QList<QStringList>& stored = kind == OrderHistory::Kind::Orders
-                                                   ? storePreviousOrders
-                                                   : storePreviousPolOrders;
+            const QList<QStringList>& stored =
+                kind == OrderHistory::Kind::Orders ? storePreviousOrders : storePreviousPolOrders;
             if (!counter || *counter <= 0) {
                 auto* cell = new HcpDetailCell(QLatin1String(names.placeholder), m_content);
                 const QString text = localized(QLatin1String(names.placeholderText));
@@ -230,7 +228,8 @@ void HcpDetailController::rebuildTable()
                         cell->addLabel(slot(1) + slot(2), names.numberTag, 2)
                             ->setStyleSheet(u"font-weight: 600;"_s);
                         cell->addLabel(slot(3), names.statusTag, 3);
-                        cell->addLabel(slot(5), names.daysTag, 1, Qt::AlignRight | Qt::AlignVCenter);
+                        cell->addLabel(slot(5), names.daysTag, 1,
+                                       Qt::AlignRight | Qt::AlignVCenter);
                         cell->addLabel(localized(u"Days Ago"_s), names.daysAgoTag, 1);
                         cell->setAccessibleName(slot(1) + slot(2));
                         cells.append(cell);
@@ -319,8 +318,7 @@ void HcpDetailController::tapPlaceholder(OrderHistory::Kind kind)
         });
 }
 
-void HcpDetailController::historyLoaded(OrderHistory::Kind kind,
-                                        const OrderHistory::Result& result)
+void HcpDetailController::historyLoaded(OrderHistory::Kind kind, const OrderHistory::Result& result)
 {
     const bool orders = kind == OrderHistory::Kind::Orders;
     (orders ? m_loadingOrders : m_loadingPolOrders) = false;
@@ -378,32 +376,29 @@ bool HcpDetailController::shouldPerformSegueWithIdentifier(const QString& identi
 
 void HcpDetailController::presentRequestTypeSheet()
 {
-    alertController =
-        AlertController::create(localized(u"Select Request Type:"_s),
-                                localized(u"Please click to select request type."_s),
-                                AlertController::Style::ActionSheet);
+    alertController = AlertController::create(localized(u"Select Request Type:"_s),
+                                              localized(u"Please click to select request type."_s),
+                                              AlertController::Style::ActionSheet);
     QPointer<HcpDetailController> self(this);
-    alertController->addAction(localized(u"Delivery"_s), AlertController::Action::Style::Default,
-                               [self] {
-                                   if (!self)
-                                       return;
-                                   self->alertController.reset();
-                                   // A delivery: no mode left from an earlier disbursement.
-                                   if (AppDelegate* app = AppDelegate::shared())
-                                       app->globalMode.reset();
-                                   self->performSegueWithIdentifier(
-                                       HcpScenes::createOrderFromHcp, self);
-                               });
-    alertController->addAction(localized(u"Disbursement"_s),
-                               AlertController::Action::Style::Default, [self] {
-                                   if (!self)
-                                       return;
-                                   self->alertController.reset();
-                                   if (AppDelegate* app = AppDelegate::shared())
-                                       app->globalMode = u"DISBURSEMENT"_s;
-                                   self->performSegueWithIdentifier(
-                                       HcpScenes::createOrderFromHcp, self);
-                               });
+    alertController->addAction(
+        localized(u"Delivery"_s), AlertController::Action::Style::Default, [self] {
+            if (!self)
+                return;
+            self->alertController.reset();
+            // A delivery: no mode left from an earlier disbursement.
+            if (AppDelegate* app = AppDelegate::shared())
+                app->globalMode.reset();
+            self->performSegueWithIdentifier(HcpScenes::createOrderFromHcp, self);
+        });
+    alertController->addAction(
+        localized(u"Disbursement"_s), AlertController::Action::Style::Default, [self] {
+            if (!self)
+                return;
+            self->alertController.reset();
+            if (AppDelegate* app = AppDelegate::shared())
+                app->globalMode = u"DISBURSEMENT"_s;
+            self->performSegueWithIdentifier(HcpScenes::createOrderFromHcp, self);
+        });
     alertController->addAction(localized(u"Cancel"_s), AlertController::Action::Style::Cancel,
                                [self] {
                                    if (self)

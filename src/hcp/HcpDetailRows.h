@@ -13,8 +13,13 @@ class HealthCareProfessional;
 class HcpDetailRows
 {
 public:
-    enum Section { NameSection = 0, CommunicationSection, AddressSection, OrderHistory,
-                   PolOrderHistory };
+    enum Section {
+        NameSection = 0,
+        CommunicationSection,
+        AddressSection,
+        OrderHistory,
+        PolOrderHistory
+    };
 
     struct Row
     {

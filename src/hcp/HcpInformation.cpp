@@ -19,16 +19,15 @@ QStringList HcpInformation::informationArray(const HealthCareProfessional& hcp)
     const QString blank = u" "_s;
     QStringList values;
     values.reserve(SlotCount);
-    values << orFallback(hcp.firstname(), u"."_s) << orFallback(hcp.lastname(), u"."_s)
-          << u"DR"_s
-          << (hcp.gender().isNull() ? localized(u"MALE"_s) : localized(hcp.gender()))
-          << (hcp.language().isNull() ? localized(u"English"_s) : localized(hcp.language()))
-          << orFallback(hcp.phone(), blank) << orFallback(hcp.fax(), blank) << addressLine(hcp)
-          << u"Primary"_s << orFallback(hcp.facility(), blank) << orFallback(hcp.address1(), blank)
-          << orFallback(hcp.address2(), blank) << orFallback(hcp.address3(), blank)
-          << orFallback(hcp.province(), blank) << orFallback(hcp.city(), blank)
-          << orFallback(hcp.postal(), blank) << orFallback(hcp.department(), blank)
-          << orFallback(hcp.email(), blank);
+    values << orFallback(hcp.firstname(), u"."_s) << orFallback(hcp.lastname(), u"."_s) << u"DR"_s
+           << (hcp.gender().isNull() ? localized(u"MALE"_s) : localized(hcp.gender()))
+           << (hcp.language().isNull() ? localized(u"English"_s) : localized(hcp.language()))
+           << orFallback(hcp.phone(), blank) << orFallback(hcp.fax(), blank) << addressLine(hcp)
+           << u"Primary"_s << orFallback(hcp.facility(), blank) << orFallback(hcp.address1(), blank)
+           << orFallback(hcp.address2(), blank) << orFallback(hcp.address3(), blank)
+           << orFallback(hcp.province(), blank) << orFallback(hcp.city(), blank)
+           << orFallback(hcp.postal(), blank) << orFallback(hcp.department(), blank)
+           << orFallback(hcp.email(), blank);
     return values;
 }
 
@@ -40,10 +39,10 @@ QString HcpInformation::addressLine(const HealthCareProfessional& hcp)
 
 QStringList HcpInformation::shipToKeys()
 {
-    return {u"firstname"_s, u"lastname"_s, u"facility"_s, u"suite"_s,
-            u"address1"_s,  u"address2"_s, u"address3"_s, u"province"_s,
-            u"city"_s,      u"postal"_s,   u"status"_s,   u"phone"_s,
-            u"fax"_s,       u"email"_s,    u"identitymanagerid"_s, u"shiptoaddressid"_s};
+    return {u"firstname"_s,      u"lastname"_s, u"facility"_s, u"suite"_s, u"address1"_s,
+            u"address2"_s,       u"address3"_s, u"province"_s, u"city"_s,  u"postal"_s,
+            u"status"_s,         u"phone"_s,    u"fax"_s,      u"email"_s, u"identitymanagerid"_s,
+            u"shiptoaddressid"_s};
 }
 
 QMap<QString, QString> HcpInformation::shipToDictionary(const HealthCareProfessional& hcp)

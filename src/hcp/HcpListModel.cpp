@@ -56,8 +56,7 @@ bool HcpListModel::build()
                                      : HcpSearch::pickerRequest(m_text, m_scope);
     m_controller = std::make_unique<FetchedResultsController>(
         app->managedObjectContext(), request,
-        m_layout == Layout::Sections ? SharedFetches::hcpSectionKeyPath() : QString(),
-        m_cacheName);
+        m_layout == Layout::Sections ? SharedFetches::hcpSectionKeyPath() : QString(), m_cacheName);
     connect(m_controller.get(), &FetchedResultsController::contentChanged, this,
             &HcpListModel::storeChanged);
     if (!m_controller->performFetch()) {

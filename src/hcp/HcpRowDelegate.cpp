@@ -21,23 +21,25 @@ void HcpRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->save();
     const QRect rect = option.rect;
     if (index.data(HcpListModel::KindRole).toInt() == HcpListModel::HeaderRow) {
-        painter->fillRect(rect, NamedColours::colour(QStringLiteral("custom-light-gray-universal")));
+        painter->fillRect(rect,
+                          NamedColours::colour(QStringLiteral("custom-light-gray-universal")));
         QFont font = option.font;
         font.setPixelSize(12);
         font.setBold(true);
         painter->setFont(font);
         painter->setPen(QColor(150, 150, 150));
         // The label stands 20 points down in the header, 18 high.
-        painter->drawText(QRect(rect.left() + sideMargin, rect.top() + 20,
-                                rect.width() - sideMargin, 18),
-                          Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+        painter->drawText(
+            QRect(rect.left() + sideMargin, rect.top() + 20, rect.width() - sideMargin, 18),
+            Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
         painter->restore();
         return;
     }
 
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    painter->fillRect(rect, selected ? QColor(217, 230, 240)
-                                     : NamedColours::colour(QStringLiteral("custom-white-universal")));
+    painter->fillRect(rect, selected
+                                ? QColor(217, 230, 240)
+                                : NamedColours::colour(QStringLiteral("custom-white-universal")));
     const bool checked = index.data(HcpListModel::CheckedRole).toBool();
     const QRect text(rect.left() + sideMargin, rect.top() + 8,
                      rect.width() - sideMargin - checkWidth, rect.height() - 12);
@@ -57,7 +59,8 @@ void HcpRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setPen(QColor(110, 110, 115));
     painter->drawText(QRect(text.left(), text.top() + titleHeight + 2, text.width(),
                             text.height() - titleHeight - 2),
-                      Qt::AlignLeft | Qt::AlignTop, index.data(HcpListModel::DetailRole).toString());
+                      Qt::AlignLeft | Qt::AlignTop,
+                      index.data(HcpListModel::DetailRole).toString());
     if (checked) {
         // The platform's check mark, in the tint colour.
         painter->setRenderHint(QPainter::Antialiasing);

@@ -23,8 +23,7 @@ void HcpScenes::registerIn(Storyboard& board)
     board.registerSegue(AppScenes::requestForm, chooseHcp, hcpChoice, Kind::FormSheet);
     board.registerSegue(AppScenes::requestForm, chooseProduct, productChoice, Kind::FormSheet);
     board.registerSegue(hcpChoice, choseHcpDone, AppScenes::requestForm, Kind::ReplacePresenter);
-    board.registerSegue(hcpChoice, choseHcpCancel, AppScenes::requestForm,
-                        Kind::ReplacePresenter);
+    board.registerSegue(hcpChoice, choseHcpCancel, AppScenes::requestForm, Kind::ReplacePresenter);
     board.registerSegue(productChoice, choseProductDone, AppScenes::requestForm,
                         Kind::ReplacePresenter);
     board.registerSegue(productChoice, choseProductCancel, AppScenes::requestForm,

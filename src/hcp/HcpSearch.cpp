@@ -33,9 +33,8 @@ Predicate HcpSearch::predicate(const QString& text, int scope)
         return {};
     QList<Predicate> tests;
     for (const QString& attribute : attributes(scope))
-        tests.append(Predicate::contains(attribute, text,
-                                         TextFolding::CaseInsensitive |
-                                             TextFolding::DiacriticInsensitive));
+        tests.append(Predicate::contains(
+            attribute, text, TextFolding::CaseInsensitive | TextFolding::DiacriticInsensitive));
     return Predicate::any(tests);
 }
 

@@ -76,14 +76,12 @@ QList<QStringList> OrderHistory::rowsFromOrders(const QJsonArray& orders, const 
             continue;
         const QJsonObject order = element.toObject();
         const QDateTime created = createdTime(textOf(order.value("datecreated"_L1)), zone);
-        const QString date = created.isValid()
-                                 ? created.toString(QLatin1String(shownDatePattern))
-                                 : QString(u""_s);
+        const QString date =
+            created.isValid() ? created.toString(QLatin1String(shownDatePattern)) : QString(u""_s);
         const qint64 days = created.isValid() ? daysBetween(now, created) : 0;
         rows.append({u"TYPE1"_s, textOf(order.value("refprefix"_L1)),
                      textOf(order.value("reference"_L1)),
-                     localized(textOf(order.value("status"_L1))), date,
-                     ValueText::longText(days)});
+                     localized(textOf(order.value("status"_L1))), date, ValueText::longText(days)});
         const QJsonValue lines = order.value("orderLineItems"_L1);
         if (!lines.isArray())
             continue;

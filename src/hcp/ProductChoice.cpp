@@ -14,8 +14,8 @@
 #include "platform/ui/SearchBar.h"
 
 #include <QListView>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,8 +55,7 @@ int ProductChoice::checkedCell() const
 void ProductChoice::viewDidLoad()
 {
     AppDelegate* app = AppDelegate::shared();
-    m_disbursement =
-        app != nullptr && ProductChoiceRules::isDisbursement(app->globalMode);
+    m_disbursement = app != nullptr && ProductChoiceRules::isDisbursement(app->globalMode);
     setTitle(localized(u"Select Products"_s));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -171,8 +170,7 @@ bool ProductChoice::addCheckedProduct(Path path)
     if (app == nullptr || row.isNull())
         return false;
     ManagedObjectContext& context = *app->managedObjectContext();
-    if (ProductChoiceRules::isDuplicate(context, row, m_disbursement, path,
-                                        requestTerritory())) {
+    if (ProductChoiceRules::isDuplicate(context, row, m_disbursement, path, requestTerritory())) {
         ScreenRoutines::basicMessage(this, u"Product Cannot Be Added"_s,
                                      u"Product Already Exists"_s, u"OK"_s);
         return false;

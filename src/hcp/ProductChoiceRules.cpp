@@ -11,7 +11,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-const TextFolding::Options kFolded = TextFolding::CaseInsensitive | TextFolding::DiacriticInsensitive;
+const TextFolding::Options kFolded =
+    TextFolding::CaseInsensitive | TextFolding::DiacriticInsensitive;
 
 QString textOf(const ManagedObject& row, const QString& key)
 {
@@ -77,8 +78,8 @@ QString ProductChoiceRules::detail(const ManagedObject& row, bool disbursement)
 {
     if (disbursement)
         return textOf(row, u"qtyavailable"_s);
-    const double shown = std::min(numberOf(row.value(u"avail_allocation"_s)),
-                                  numberOf(row.value(u"ordermax"_s)));
+    const double shown =
+        std::min(numberOf(row.value(u"avail_allocation"_s)), numberOf(row.value(u"ordermax"_s)));
     return QString::asprintf("%g", shown);
 }
 
@@ -96,8 +97,7 @@ Predicate ProductChoiceRules::duplicatePredicate(const ManagedObject& row, bool 
 }
 
 bool ProductChoiceRules::isDuplicate(ManagedObjectContext& context, const ManagedObject& row,
-                                     bool disbursement, ConfirmPath path,
-                                     const QVariant& territory)
+                                     bool disbursement, ConfirmPath path, const QVariant& territory)
 {
     FetchRequest request(ActiveOrder::entityName());
     request.setPredicate(duplicatePredicate(row, disbursement, path, territory));
@@ -105,7 +105,7 @@ bool ProductChoiceRules::isDuplicate(ManagedObjectContext& context, const Manage
 }
 
 ManagedObject ProductChoiceRules::insertWorkingLine(ManagedObjectContext& context,
-                                                   const ManagedObject& row, bool disbursement)
+                                                    const ManagedObject& row, bool disbursement)
 {
     ManagedObject line = context.insertNewObject(ActiveOrder::entityName());
     if (disbursement) {
@@ -115,9 +115,9 @@ ManagedObject ProductChoiceRules::insertWorkingLine(ManagedObjectContext& contex
         line.setValue(u"avail_inventory"_s, row.value(u"qtyavailable"_s));
         return line;
     }
-    for (const char* key : {"territoryid", "territoryname", "productid", "productname",
-                            "productdescription", "max_computed", "avail_allocation",
-                            "avail_inventory", "lowlevelquantity", "ordermax"})
+    for (const char* key :
+         {"territoryid", "territoryname", "productid", "productname", "productdescription",
+          "max_computed", "avail_allocation", "avail_inventory", "lowlevelquantity", "ordermax"})
         line.setValue(QLatin1String(key), row.value(QLatin1String(key)));
     return line;
 }

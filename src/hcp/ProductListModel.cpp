@@ -22,8 +22,8 @@ bool ProductListModel::rebuild(const FetchRequest& request, bool disbursement)
     m_disbursement = disbursement;
     bool fetched = false;
     if (AppDelegate* app = AppDelegate::shared()) {
-        m_controller = std::make_unique<FetchedResultsController>(
-            app->managedObjectContext(), request, QString(), m_cacheName);
+        m_controller = std::make_unique<FetchedResultsController>(app->managedObjectContext(),
+                                                                  request, QString(), m_cacheName);
         connect(m_controller.get(), &FetchedResultsController::contentChanged, this,
                 &ProductListModel::storeChanged);
         fetched = m_controller->performFetch();

@@ -118,7 +118,8 @@ ViewController* formOnTop(Window& window)
 
 void HcpScreenshotScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
 {
-    scenes.append({u"30-hcp-list"_s, [](AppDelegate& app, Window& window) { hcpTab(app, window); }});
+    scenes.append(
+        {u"30-hcp-list"_s, [](AppDelegate& app, Window& window) { hcpTab(app, window); }});
     scenes.append({u"31-hcp-list-search"_s, [](AppDelegate& app, Window& window) {
                        HcpListViewController* list = hcpTab(app, window);
                        if (list == nullptr)
@@ -128,33 +129,31 @@ void HcpScreenshotScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                        list->searchBar()->setSelectedScopeButtonIndex(1);
                        list->restartSearch();
                    }});
-    scenes.append({u"32-hcp-detail"_s, [](AppDelegate& app, Window& window) {
-                       app.clientOptionShowPolOrders = u"YES"_s;
-                       Clock::setNow(QDateTime(QDate(2025, 3, 14), QTime(9, 0), Clock::timeZone()));
-                       HcpDetailController* detail = openDetail(app, window);
-                       if (detail == nullptr)
-                           return;
-                       for (const auto kind :
-                            {OrderHistory::Kind::Orders, OrderHistory::Kind::PolOrders}) {
-                           OrderHistory::Result result;
-                           result.outcome = OrderHistory::Outcome::Rows;
-                           result.rows = OrderHistory::rowsFromOrders(
-                               sampleOrders(kind == OrderHistory::Kind::Orders ? u"SR"_s
-                                                                               : u"POL"_s),
-                               Clock::now(), Clock::timeZone());
-                           detail->historyLoaded(kind, result);
-                       }
-                       QTest::qWait(20);
-                       detail->scrollToSection(HcpDetailRows::AddressSection);
-                       Clock::useSystemTime();
-                   }});
+    scenes.append(
+        {u"32-hcp-detail"_s, [](AppDelegate& app, Window& window) {
+             app.clientOptionShowPolOrders = u"YES"_s;
+             Clock::setNow(QDateTime(QDate(2025, 3, 14), QTime(9, 0), Clock::timeZone()));
+             HcpDetailController* detail = openDetail(app, window);
+             if (detail == nullptr)
+                 return;
+             for (const auto kind : {OrderHistory::Kind::Orders, OrderHistory::Kind::PolOrders}) {
+                 OrderHistory::Result result;
+                 result.outcome = OrderHistory::Outcome::Rows;
+                 result.rows = OrderHistory::rowsFromOrders(
+                     sampleOrders(kind == OrderHistory::Kind::Orders ? u"SR"_s : u"POL"_s),
+                     Clock::now(), Clock::timeZone());
+                 detail->historyLoaded(kind, result);
+             }
+             QTest::qWait(20);
+             detail->scrollToSection(HcpDetailRows::AddressSection);
+             Clock::useSystemTime();
+         }});
     scenes.append({u"33-hcp-additional-details"_s, [](AppDelegate& app, Window& window) {
                        if (HcpDetailController* detail = openDetail(app, window))
                            detail->additionalDetailsTapped();
                    }});
-    scenes.append({u"34-request-from-hcp"_s, [](AppDelegate& app, Window& window) {
-                       requestForm(app, window);
-                   }});
+    scenes.append({u"34-request-from-hcp"_s,
+                   [](AppDelegate& app, Window& window) { requestForm(app, window); }});
     scenes.append({u"35-hcp-picker"_s, [](AppDelegate& app, Window& window) {
                        requestForm(app, window);
                        ViewController* form = formOnTop(window);

@@ -17,8 +17,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
-#include "screenshots/HcpScenes.h"
 #include "screenshots/DashboardReportScenes.h"
+#include "screenshots/HcpScenes.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QLabel>
@@ -226,7 +226,7 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                            screen->dspProfile();
                    },
                    loadedBefore});
-    HcpScreenshotScenes::appendTo(scenes);
     DashboardReportScenes::appendTo(scenes);
+    HcpScreenshotScenes::appendTo(scenes);
     return scenes;
 }

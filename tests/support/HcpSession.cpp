@@ -36,9 +36,9 @@ HcpListViewController* HcpSession::showHcpTab(ApplicationHarness& harness)
     tabs->setTabBarHidden(false);
     tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::HcpsTag));
     NavigationController* navigation = hcpNavigation(harness);
-    auto* list = navigation != nullptr ? qobject_cast<HcpListViewController*>(
-                                             navigation->viewControllers().value(0))
-                                       : nullptr;
+    auto* list = navigation != nullptr
+                     ? qobject_cast<HcpListViewController*>(navigation->viewControllers().value(0))
+                     : nullptr;
     if (list != nullptr)
         list->loadViewIfNeeded();
     QCoreApplication::processEvents();

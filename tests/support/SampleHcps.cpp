@@ -24,23 +24,26 @@ constexpr Place kPlaces[] = {
 
 QStringList SampleHcps::firstNames()
 {
-    return {u"Élise"_s,  u"François"_s, u"Hélène"_s, u"Gaëlle"_s, u"Jérôme"_s, u"Andrée"_s,
-            u"Benoît"_s, u"Mélanie"_s,  u"Zoé"_s,    u"Noémie"_s, u"Raphaël"_s, u"Sarah"_s,
-            u"Michael"_s, u"Priya"_s,   u"Wei"_s,    u"Daniel"_s, u"Grace"_s,  u"Olivia"_s};
+    return {u"Élise"_s,   u"François"_s, u"Hélène"_s, u"Gaëlle"_s, u"Jérôme"_s,  u"Andrée"_s,
+            u"Benoît"_s,  u"Mélanie"_s,  u"Zoé"_s,    u"Noémie"_s, u"Raphaël"_s, u"Sarah"_s,
+            u"Michael"_s, u"Priya"_s,    u"Wei"_s,    u"Daniel"_s, u"Grace"_s,   u"Olivia"_s};
 }
 
 QStringList SampleHcps::lastNames()
 {
-    return {u"Bélanger"_s, u"Côté"_s,   u"Gagné"_s,  u"Lévesque"_s, u"Bérubé"_s,  u"Pépin"_s,
-            u"Thériault"_s, u"Després"_s, u"Nguyen"_s, u"Smith"_s,  u"MacDonald"_s, u"Patel"_s,
-            u"Chen"_s,     u"Wilson"_s, u"Tremblay"_s, u"Gauthier"_s, u"Desrosiers"_s,
-            u"Ämmälä"_s,   u"Zhou"_s,   u"Young"_s,  u"Ivanova"_s, u"Kowalski"_s, u"Roy"_s};
+    return {u"Bélanger"_s,  u"Côté"_s,       u"Gagné"_s,   u"Lévesque"_s, u"Bérubé"_s,
+            u"Pépin"_s,     u"Thériault"_s,  u"Després"_s, u"Nguyen"_s,   u"Smith"_s,
+            u"MacDonald"_s, u"Patel"_s,      u"Chen"_s,    u"Wilson"_s,   u"Tremblay"_s,
+            u"Gauthier"_s,  u"Desrosiers"_s, u"Ämmälä"_s,  u"Zhou"_s,     u"Young"_s,
+            u"Ivanova"_s,   u"Kowalski"_s,   u"Roy"_s};
 }
 
 void SampleHcps::insertHcps(ManagedObjectContext& context, int count, quint32 seed)
 {
-    const auto add = [&context] { return HealthCareProfessional(context.insertNewObject(
-                                      HealthCareProfessional::entityName())); };
+    const auto add = [&context] {
+        return HealthCareProfessional(
+            context.insertNewObject(HealthCareProfessional::entityName()));
+    };
     if (count > 0) {
         HealthCareProfessional hcp = add();
         hcp.setShiptoaddressid(u"1001"_s);
@@ -100,15 +103,17 @@ void SampleHcps::insertHcps(ManagedObjectContext& context, int count, quint32 se
         hcp.setLanguage(random.bounded(2) == 0 ? u"French"_s : u"English"_s);
         if (random.bounded(3) != 0)
             hcp.setFacility(u"Centre médical "_s + QString::number(random.bounded(90) + 10));
-        hcp.setAddress1(QString::number(random.bounded(9000) + 100) + u" boulevard René-Lévesque"_s);
+        hcp.setAddress1(QString::number(random.bounded(9000) + 100) +
+                        u" boulevard René-Lévesque"_s);
         if (random.bounded(4) == 0)
             hcp.setAddress2(u"Suite "_s + QString::number(random.bounded(900) + 100));
         if (random.bounded(12) == 0)
             hcp.setAddress3(u"Pavillon "_s + QChar(u'A' + random.bounded(6)));
         hcp.setCity(QString::fromUtf8(place.city));
         hcp.setProvince(QLatin1String(place.province));
-        hcp.setPostal(QLatin1String(place.postalPrefix) + u' ' + QString::number(random.bounded(9)) +
-                      QChar(u'A' + random.bounded(26)) + QString::number(random.bounded(9)));
+        hcp.setPostal(QLatin1String(place.postalPrefix) + u' ' +
+                      QString::number(random.bounded(9)) + QChar(u'A' + random.bounded(26)) +
+                      QString::number(random.bounded(9)));
         hcp.setPhone(u"514-555-"_s + QString::number(1000 + random.bounded(9000)));
         hcp.setEmail(u"hcp"_s + QString::number(i) + u"@example.org"_s);
         hcp.setStatus(u"Active"_s);

@@ -93,7 +93,8 @@ void SectionIndexBar::paintEvent(QPaintEvent*)
             painter.setPen(QPen(tint, 1.4));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(centre, r, r);
-            painter.drawLine(centre + QPointF(r * 0.7, r * 0.7), centre + QPointF(r * 1.6, r * 1.6));
+            painter.drawLine(centre + QPointF(r * 0.7, r * 0.7),
+                             centre + QPointF(r * 1.6, r * 1.6));
             continue;
         }
         painter.drawText(cell, Qt::AlignCenter, m_titles.at(i));

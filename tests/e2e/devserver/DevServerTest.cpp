@@ -863,12 +863,12 @@ void DevServerTest::hcpServices()
         previous = created;
         QVERIFY(value.toObject().value("orderLineItems"_L1).isArray());
     }
-    QCOMPARE(post(u"GetOrdersByTerritoryId"_s, {{u"hcpId"_s, hcpId}, {u"limit"_s, u"1"_s}})
-                 .array(),
+    QCOMPARE(post(u"GetOrdersByTerritoryId"_s, {{u"hcpId"_s, hcpId}, {u"limit"_s, u"1"_s}}).array(),
              QJsonArray{all.first()});
     QCOMPARE(post(u"GetOrdersByTerritoryId"_s, {{u"hcpId"_s, u"nobody"_s}}).array(), QJsonArray());
 
-    const QJsonArray online = post(u"GetLastPhysiciansOnlineOrders"_s, {{u"hcpId"_s, hcpId}}).array();
+    const QJsonArray online =
+        post(u"GetLastPhysiciansOnlineOrders"_s, {{u"hcpId"_s, hcpId}}).array();
     QCOMPARE(online.size(), all.size() / 2);
     QCOMPARE(online.first().toObject().value("refprefix"_L1).toString(), u"POL"_s);
     QCOMPARE(online.first().toObject().value("reference"_L1),
@@ -878,15 +878,14 @@ void DevServerTest::hcpServices()
     QString territory;
     for (const QJsonValue& area : post(u"GetFSAByUserId"_s, {}).array()) {
         if (area.toObject().value("FSA"_L1).toString().compare(postal.left(3),
-                                                                Qt::CaseInsensitive) == 0)
+                                                               Qt::CaseInsensitive) == 0)
             territory = area.toObject().value("TerritoryId"_L1).toString();
     }
     QVERIFY(!territory.isEmpty());
-    const QJsonArray territories =
-        post(u"GetAllocationByRepAndHcpId"_s, {{u"hcpId"_s, addressId}})
-            .object()
-            .value("Territories"_L1)
-            .toArray();
+    const QJsonArray territories = post(u"GetAllocationByRepAndHcpId"_s, {{u"hcpId"_s, addressId}})
+                                       .object()
+                                       .value("Territories"_L1)
+                                       .toArray();
     QCOMPARE(territories.size(), 1);
     QCOMPARE(territories.first().toObject().value("TerritoryId"_L1).toString(), territory);
     QVERIFY(!territories.first().toObject().value("Allocations"_L1).toArray().isEmpty());

@@ -198,7 +198,8 @@ QString tst_HcpDetailController::label(HcpDetailController* detail, int section,
                                        int tag) const
 {
     HcpDetailCell* cell = detail->cellAt(section, row);
-    auto* found = cell != nullptr ? qobject_cast<QLabel*>(ViewTags::viewWithTag(cell, tag)) : nullptr;
+    auto* found =
+        cell != nullptr ? qobject_cast<QLabel*>(ViewTags::viewWithTag(cell, tag)) : nullptr;
     return found != nullptr ? found->text() : u"(none)"_s;
 }
 
@@ -242,11 +243,10 @@ void tst_HcpDetailController::orderHistory()
             Clock::timeZone());
         QVERIFY(created.isValid());
         QCOMPARE(detail->cellAt(3, row)->reuseIdentifier(), u"_showOrdHeader"_s);
-        QCOMPARE(label(detail, 3, row, 102), order.value("refprefix"_L1).toString() +
-                                                 order.value("reference"_L1).toString());
+        QCOMPARE(label(detail, 3, row, 102),
+                 order.value("refprefix"_L1).toString() + order.value("reference"_L1).toString());
         QCOMPARE(label(detail, 3, row, 101), created.toString(u"MM-dd-yyyy"_s));
-        QCOMPARE(label(detail, 3, row, 104),
-                 QString::number(qAbs(created.secsTo(m_now)) / 86400));
+        QCOMPARE(label(detail, 3, row, 104), QString::number(qAbs(created.secsTo(m_now)) / 86400));
         QCOMPARE(label(detail, 3, row, 105), u"Days Ago"_s);
         const QJsonArray items = order.value("orderLineItems"_L1).toArray();
         for (qsizetype j = 0; j < items.size(); ++j) {
@@ -312,8 +312,8 @@ void tst_HcpDetailController::badReplies_data()
     QTest::newRow("values that are not orders")
         << u"non-objects"_s << QString() << false << true << true;
     QTest::newRow("numbers for texts") << u"numbers"_s << QString() << false << true << true;
-    QTest::newRow("no line lists") << u"missing:orderLineItems"_s << QString() << false << true
-                                   << true;
+    QTest::newRow("no line lists")
+        << u"missing:orderLineItems"_s << QString() << false << true << true;
     QTest::newRow("dates in another pattern")
         << u"other-dates"_s << QString() << false << true << false;
     QTest::newRow("a slow answer") << u"delay:800"_s << QString() << false << true << true;
@@ -337,8 +337,7 @@ void tst_HcpDetailController::badReplies()
 
     QCOMPARE(ApplicationHarness::alertTexts().value(0), alert);
     QCOMPARE(StatusOverlay::history().contains(u"No Orders Found!"_s), noOrdersFound);
-    QCOMPARE(detail->cellAt(3, 0)->reuseIdentifier(),
-             rows ? u"_showOrdHeader"_s : u"_typeD"_s);
+    QCOMPARE(detail->cellAt(3, 0)->reuseIdentifier(), rows ? u"_showOrdHeader"_s : u"_typeD"_s);
     if (rows) {
         const QString date = label(detail, 3, 0, 101);
         QCOMPARE(!date.isEmpty(), datesShown);

@@ -1,3 +1,5 @@
+#include "app/AppDelegate.h"
+#include "app/TabBarController.h"
 #include "hcp/HcpAdditionalDetails.h"
 #include "hcp/HcpDetailCell.h"
 #include "hcp/HcpDetailController.h"
@@ -11,8 +13,6 @@
 #include "support/HcpSession.h"
 #include "support/SampleHcps.h"
 #include "support/TestSandbox.h"
-#include "app/AppDelegate.h"
-#include "app/TabBarController.h"
 
 #include <QAction>
 #include <QLabel>
@@ -92,12 +92,18 @@ void tst_HcpAdditionalDetails::rows_data()
                                                 u"Fax: 514-555-0148"_s};
     // Missing values show one blank.
     QTest::newRow("no values") << u"3003"_s
-                               << QStringList{u"Address Type: Primary"_s, u"Facility Name:  "_s,
-                                              u"Address 1:  "_s,  u"Address 2:  "_s,
-                                              u"Address 3:  "_s,  u"Province:  "_s,
-                                              u"City:  "_s,       u"Postal:  "_s,
-                                              u"Email:  "_s,      u"Telephone:  "_s,
-                                              u"Extension:  "_s,  u"Fax:  "_s};
+                               << QStringList{u"Address Type: Primary"_s,
+                                              u"Facility Name:  "_s,
+                                              u"Address 1:  "_s,
+                                              u"Address 2:  "_s,
+                                              u"Address 3:  "_s,
+                                              u"Province:  "_s,
+                                              u"City:  "_s,
+                                              u"Postal:  "_s,
+                                              u"Email:  "_s,
+                                              u"Telephone:  "_s,
+                                              u"Extension:  "_s,
+                                              u"Fax:  "_s};
 }
 
 void tst_HcpAdditionalDetails::rows()

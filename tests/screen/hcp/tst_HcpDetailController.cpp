@@ -287,9 +287,9 @@ void tst_HcpDetailController::requestTypeSheet_data()
     QTest::newRow("Delivery, after a stale disbursement mode")
         << u"Delivery"_s << std::optional<QString>()
         << QStringList{u"501/T01"_s, u"501/T02"_s, u"502/T01"_s, u"503/T01"_s, u"504/T02"_s};
-    QTest::newRow("Disbursement")
-        << u"Disbursement"_s << std::optional<QString>(u"DISBURSEMENT"_s)
-        << QStringList{u"501/L2025-0001"_s, u"501/L2025-0002"_s, u"504/L2025-0107"_s};
+    QTest::newRow("Disbursement") << u"Disbursement"_s << std::optional<QString>(u"DISBURSEMENT"_s)
+                                  << QStringList{u"501/L2025-0001"_s, u"501/L2025-0002"_s,
+                                                 u"504/L2025-0107"_s};
     QTest::newRow("Cancel") << u"Cancel"_s << std::optional<QString>(u"DISBURSEMENT"_s)
                             << QStringList{u"OLD/"_s};
 }
@@ -316,8 +316,7 @@ void tst_HcpDetailController::requestTypeSheet()
     QCOMPARE(sheet->style(), AlertController::Style::ActionSheet);
     QCOMPARE(sheet->title(), u"Select Request Type:"_s);
     QCOMPARE(sheet->message(), u"Please click to select request type."_s);
-    QCOMPARE(sheet->actionTitles(),
-             (QStringList{u"Delivery"_s, u"Disbursement"_s, u"Cancel"_s}));
+    QCOMPARE(sheet->actionTitles(), (QStringList{u"Delivery"_s, u"Disbursement"_s, u"Cancel"_s}));
     QVERIFY(detail->alertController != nullptr);
     QVERIFY(AlertPresenter::instance().tap(choice));
     QCoreApplication::processEvents();

@@ -83,8 +83,8 @@ private slots:
 
 private:
     ManagedObjectContext& context() { return *m_harness->app()->managedObjectContext(); }
-    void addHcp(const QString& id, const QString& first, const QString& last,
-                const QString& postal, const QString& facility = {});
+    void addHcp(const QString& id, const QString& first, const QString& last, const QString& postal,
+                const QString& facility = {});
     void addOrder(const QString& projectCode, const QString& addressId);
     QStringList shownIds() const;
 
@@ -124,9 +124,8 @@ void tst_HcpListViewController::cleanup()
     Localization::setPreferredLanguages({});
 }
 
-void tst_HcpListViewController::addHcp(const QString& id, const QString& first,
-                                       const QString& last, const QString& postal,
-                                       const QString& facility)
+void tst_HcpListViewController::addHcp(const QString& id, const QString& first, const QString& last,
+                                       const QString& postal, const QString& facility)
 {
     HealthCareProfessional hcp(context().insertNewObject(HealthCareProfessional::entityName()));
     hcp.setShiptoaddressid(id);
@@ -163,19 +162,16 @@ void tst_HcpListViewController::search_data()
     QTest::addColumn<QStringList>("shown");
     const QStringList everyone{u"1001"_s, u"3003"_s, u"4004"_s, u"5005"_s,
                                u"6006"_s, u"2002"_s, u"7007"_s};
-    QTest::newRow("typing alone does not filter")
-        << Steps{type(u"helene"_s)} << everyone;
+    QTest::newRow("typing alone does not filter") << Steps{type(u"helene"_s)} << everyone;
     QTest::newRow("Search filters, accents and case folded")
         << Steps{type(u"HELENE"_s), pressSearch()} << QStringList{u"1001"_s};
     QTest::newRow("a scope change filters with the typed text")
-        << Steps{type(u"ab"_s), scope(2)}
-        << QStringList{u"4004"_s, u"5005"_s};
+        << Steps{type(u"ab"_s), scope(2)} << QStringList{u"4004"_s, u"5005"_s};
     QTest::newRow("the same text in the Name scope")
         << Steps{type(u"ab"_s), scope(1)} << QStringList{};
     QTest::newRow("percent and underscore are plain characters")
         << Steps{type(u"0% Health_"_s), pressSearch()} << QStringList{u"2002"_s};
-    QTest::newRow("a quote") << Steps{type(u"o'brien"_s), pressSearch()}
-                             << QStringList{u"2002"_s};
+    QTest::newRow("a quote") << Steps{type(u"o'brien"_s), pressSearch()} << QStringList{u"2002"_s};
     QTest::newRow("a text that matches nothing")
         << Steps{type(u"zzz"_s), pressSearch()} << QStringList{};
     QTest::newRow("an empty search is everyone") << Steps{pressSearch()} << everyone;

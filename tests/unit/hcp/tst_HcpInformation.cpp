@@ -83,10 +83,10 @@ void tst_HcpInformation::informationArray_data()
     // The fallbacks: "." for the names, the localised defaults, one blank elsewhere; the joined
     // address is made of empty texts.
     QTest::newRow("no values") << false
-                               << QStringList{u"."_s, u"."_s, u"DR"_s, u"MALE"_s, u"English"_s,
+                               << QStringList{u"."_s, u"."_s, u"DR"_s,   u"MALE"_s,    u"English"_s,
                                               u" "_s, u" "_s, u"    "_s, u"Primary"_s, u" "_s,
-                                              u" "_s, u" "_s, u" "_s, u" "_s, u" "_s, u" "_s,
-                                              u" "_s, u" "_s};
+                                              u" "_s, u" "_s, u" "_s,    u" "_s,       u" "_s,
+                                              u" "_s, u" "_s, u" "_s};
 }
 
 void tst_HcpInformation::informationArray()
@@ -95,13 +95,13 @@ void tst_HcpInformation::informationArray()
     QFETCH(QStringList, expected);
     QMap<QString, QString> values;
     if (complete)
-        values = {{u"firstname"_s, u"Hélène"_s},     {u"lastname"_s, u"Bélanger"_s},
-                  {u"gender"_s, u"F"_s},             {u"language"_s, u"French"_s},
-                  {u"phone"_s, u"514-555-0147"_s},   {u"fax"_s, u"514-555-0148"_s},
-                  {u"facility"_s, u"Clinique"_s},    {u"address1"_s, u"4200 Saint-Denis"_s},
-                  {u"address2"_s, u"Bureau 3"_s},    {u"address3"_s, u"Porte 4"_s},
-                  {u"province"_s, u"QC"_s},          {u"city"_s, u"Montréal"_s},
-                  {u"postal"_s, u"H2X 3K8"_s},       {u"department"_s, u"204"_s},
+        values = {{u"firstname"_s, u"Hélène"_s},   {u"lastname"_s, u"Bélanger"_s},
+                  {u"gender"_s, u"F"_s},           {u"language"_s, u"French"_s},
+                  {u"phone"_s, u"514-555-0147"_s}, {u"fax"_s, u"514-555-0148"_s},
+                  {u"facility"_s, u"Clinique"_s},  {u"address1"_s, u"4200 Saint-Denis"_s},
+                  {u"address2"_s, u"Bureau 3"_s},  {u"address3"_s, u"Porte 4"_s},
+                  {u"province"_s, u"QC"_s},        {u"city"_s, u"Montréal"_s},
+                  {u"postal"_s, u"H2X 3K8"_s},     {u"department"_s, u"204"_s},
                   {u"email"_s, u"h@example.org"_s}};
     const QStringList values_ = HcpInformation::informationArray(insert(values));
     QCOMPARE(values_.size(), int(HcpInformation::SlotCount));
@@ -129,9 +129,11 @@ void tst_HcpInformation::frenchFallbacks()
 
 void tst_HcpInformation::shipToDictionary()
 {
-    const QMap<QString, QString> full = HcpInformation::shipToDictionary(insert(
-        {{u"firstname"_s, u"Noah"_s}, {u"shiptoaddressid"_s, u"2002"_s},
-         {u"identitymanagerid"_s, u"IM-2"_s}, {u"postal"_s, u"K1A 0B1"_s}}));
+    const QMap<QString, QString> full =
+        HcpInformation::shipToDictionary(insert({{u"firstname"_s, u"Noah"_s},
+                                                 {u"shiptoaddressid"_s, u"2002"_s},
+                                                 {u"identitymanagerid"_s, u"IM-2"_s},
+                                                 {u"postal"_s, u"K1A 0B1"_s}}));
     QCOMPARE(full.size(), 16);
     QCOMPARE(QStringList(full.keys()).size(), HcpInformation::shipToKeys().size());
     QCOMPARE(full.value(u"firstname"_s), u"Noah"_s);

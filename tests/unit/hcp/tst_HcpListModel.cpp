@@ -72,9 +72,9 @@ void tst_HcpListModel::sectionsWithHeaders()
 {
     HcpListModel model(HcpListModel::Layout::Sections, u"hcplist"_s);
     model.ensureFetched();
-    QCOMPARE(titles(model), (QStringList{QString(), u", ZOÉ"_s, u"B"_s, u"BÉLANGER, ZOÉ"_s,
-                                         u"BÉRUBÉ, ZOÉ"_s, u"C"_s, u"CHEN, ZOÉ"_s,
-                                         u"CÔTÉ, ZOÉ"_s}));
+    QCOMPARE(titles(model),
+             (QStringList{QString(), u", ZOÉ"_s, u"B"_s, u"BÉLANGER, ZOÉ"_s, u"BÉRUBÉ, ZOÉ"_s,
+                          u"C"_s, u"CHEN, ZOÉ"_s, u"CÔTÉ, ZOÉ"_s}));
     QCOMPARE(model.sectionIndexTitles(), (QStringList{QString(), u"B"_s, u"C"_s}));
     QVERIFY(model.isHeader(2));
     QVERIFY(model.hcpAt(2).isNull());

@@ -117,8 +117,8 @@ void tst_HcpSearch::finds()
     QFETCH(int, scope);
     QFETCH(QStringList, found);
     bool ok = false;
-    const QList<ManagedObject> rows =
-        m_app->managedObjectContext()->executeFetchRequest(HcpSearch::listRequest(text, scope), &ok);
+    const QList<ManagedObject> rows = m_app->managedObjectContext()->executeFetchRequest(
+        HcpSearch::listRequest(text, scope), &ok);
     QVERIFY(ok);
     QStringList ids;
     for (const ManagedObject& row : rows)

@@ -73,8 +73,8 @@ void tst_OrderHistory::judge_data()
     QTest::newRow("null") << reply(200, "null") << O::EndedSession << 0;
     QTest::newRow("status 500") << reply(500, kTwoOrders) << O::NoData << 0;
     QTest::newRow("status 404") << reply(404, "Not Found") << O::NoData << 0;
-    QTest::newRow("transport error") << NetworkResult::failure(TransportError::TimedOut)
-                                     << O::NoData << 0;
+    QTest::newRow("transport error")
+        << NetworkResult::failure(TransportError::TimedOut) << O::NoData << 0;
     QTest::newRow("empty array") << reply(200, "[]") << O::NoData << 0;
     QTest::newRow("empty object") << reply(200, "{}") << O::NoData << 0;
     QTest::newRow("an object is no history")
@@ -112,8 +112,8 @@ void tst_OrderHistory::rowsOfStrangeOrders_data()
     QTest::addColumn<Rows>("expected");
     QTest::newRow("no line list") << R"([{"refprefix":"SR","reference":"7",
         "datecreated":"2025-03-14T12:00:00"}])"_ba
-                                  << Rows{{u"TYPE1"_s, u"SR"_s, u"7"_s, QString(),
-                                           u"03-14-2025"_s, u"0"_s}};
+                                  << Rows{{u"TYPE1"_s, u"SR"_s, u"7"_s, QString(), u"03-14-2025"_s,
+                                           u"0"_s}};
     QTest::newRow("line list that is not a list")
         << R"([{"reference":"7","orderLineItems":{"Stored_Product_Name":"A"}}])"_ba
         << Rows{{u"TYPE1"_s, QString(), u"7"_s, QString(), QString(), u"0"_s}};
@@ -180,7 +180,8 @@ void tst_OrderHistory::requestBodies()
     };
     QCOMPARE(body(OrderHistory::Kind::Orders, u"IM-7"_s),
              (QJsonObject{{u"hcpId"_s, u"IM-7"_s}, {u"limit"_s, u"5"_s}}));
-    QCOMPARE(body(OrderHistory::Kind::PolOrders, u"IM-7"_s), (QJsonObject{{u"hcpId"_s, u"IM-7"_s}}));
+    QCOMPARE(body(OrderHistory::Kind::PolOrders, u"IM-7"_s),
+             (QJsonObject{{u"hcpId"_s, u"IM-7"_s}}));
     // A missing id is sent as the empty text.
     QCOMPARE(body(OrderHistory::Kind::Orders, QString()).value("hcpId"_L1), QJsonValue(u""_s));
     QCOMPARE(OrderHistory::servicePath(OrderHistory::Kind::Orders),

@@ -91,8 +91,8 @@ void tst_ProductChoiceRules::listed_data()
         << QStringList{u"Arvelia/T01"_s, u"Bexitrol/T01"_s, u"Cardiolex/T01"_s};
     QTest::newRow("another territory") << false << QVariant(u"T02"_s) << QString()
                                        << QStringList{u"Arvelia/T02"_s, u"Dermanyl/T02"_s};
-    QTest::newRow("a territory without allocations") << false << QVariant(u"T09"_s) << QString()
-                                                     << QStringList{};
+    QTest::newRow("a territory without allocations")
+        << false << QVariant(u"T09"_s) << QString() << QStringList{};
     QTest::newRow("no territory") << false << QVariant() << QString() << QStringList{};
     QTest::newRow("search in the name, folded")
         << false << QVariant(u"T02"_s) << u"DERMA"_s << QStringList{u"Dermanyl/T02"_s};
@@ -105,8 +105,8 @@ void tst_ProductChoiceRules::listed_data()
     QTest::newRow("every batch with a name")
         << true << QVariant() << QString()
         << QStringList{u"Arvelia/L2025-0001"_s, u"Arvelia/L2025-0002"_s, u"Dermanyl/L2025-0107"_s};
-    QTest::newRow("batches by search") << true << QVariant(u"T01"_s) << u"derm"_s
-                                       << QStringList{u"Dermanyl/L2025-0107"_s};
+    QTest::newRow("batches by search")
+        << true << QVariant(u"T01"_s) << u"derm"_s << QStringList{u"Dermanyl/L2025-0107"_s};
 }
 
 void tst_ProductChoiceRules::listed()
@@ -126,13 +126,15 @@ void tst_ProductChoiceRules::allocationTexts_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("detail");
     QTest::newRow("order maximum below the allocation")
-        << Values{{u"productname"_s, u"Arvelia"_s}, {u"productdescription"_s, u"10 mg"_s},
-                  {u"avail_allocation"_s, qint64(12)}, {u"ordermax"_s, qint64(5)}}
+        << Values{{u"productname"_s, u"Arvelia"_s},
+                  {u"productdescription"_s, u"10 mg"_s},
+                  {u"avail_allocation"_s, qint64(12)},
+                  {u"ordermax"_s, qint64(5)}}
         << u"Arvelia  10 mg"_s << u"5"_s;
-    QTest::newRow("a decimal allocation")
-        << Values{{u"productname"_s, u"B"_s}, {u"avail_allocation"_s, 2.5},
-                  {u"ordermax"_s, qint64(10)}}
-        << u"B  "_s << u"2.5"_s;
+    QTest::newRow("a decimal allocation") << Values{{u"productname"_s, u"B"_s},
+                                                    {u"avail_allocation"_s, 2.5},
+                                                    {u"ordermax"_s, qint64(10)}}
+                                          << u"B  "_s << u"2.5"_s;
     QTest::newRow("no order maximum counts as 0")
         << Values{{u"productname"_s, u"C"_s}, {u"avail_allocation"_s, qint64(8)}} << u"C  "_s
         << u"0"_s;
@@ -163,9 +165,9 @@ void tst_ProductChoiceRules::allocationTexts()
 void tst_ProductChoiceRules::batchTexts()
 {
     const QString longName(90, u'Z');
-    const ManagedObject batch = row(u"RepInventory"_s, {{u"productname"_s, longName},
-                                                        {u"lotcode"_s, u"L-1"_s},
-                                                        {u"qtyavailable"_s, qint64(14)}});
+    const ManagedObject batch = row(
+        u"RepInventory"_s,
+        {{u"productname"_s, longName}, {u"lotcode"_s, u"L-1"_s}, {u"qtyavailable"_s, qint64(14)}});
     // Batch titles are not shortened.
     QCOMPARE(ProductChoiceRules::title(batch, true), longName + u"  L-1"_s);
     QCOMPARE(ProductChoiceRules::detail(batch, true), u"14"_s);
@@ -191,16 +193,15 @@ void tst_ProductChoiceRules::duplicates_data()
     QTest::newRow("product of another territory, the segue refuses it")
         << false << otherTerritory << P::Segue << true;
     QTest::newRow("the same product id as a number is another product")
-        << false << Values{{u"productid"_s, qint64(501)}, {u"territoryid"_s, u"T01"_s}}
-        << P::Segue << false;
+        << false << Values{{u"productid"_s, qint64(501)}, {u"territoryid"_s, u"T01"_s}} << P::Segue
+        << false;
     const Values sameBatch{{u"productid"_s, u"501"_s}, {u"productlotnumber"_s, u"L2025-0001"_s}};
     const Values otherBatch{{u"productid"_s, u"501"_s}, {u"productlotnumber"_s, u"L2025-0002"_s}};
     QTest::newRow("the same batch, Done") << true << sameBatch << P::DoneButton << true;
     QTest::newRow("the same batch, segue") << true << sameBatch << P::Segue << true;
-    QTest::newRow("another batch of the product, Done") << true << otherBatch << P::DoneButton
-                                                        << false;
-    QTest::newRow("another batch of the product, segue") << true << otherBatch << P::Segue
-                                                         << false;
+    QTest::newRow("another batch of the product, Done")
+        << true << otherBatch << P::DoneButton << false;
+    QTest::newRow("another batch of the product, segue") << true << otherBatch << P::Segue << false;
 }
 
 void tst_ProductChoiceRules::duplicates()
@@ -211,13 +212,12 @@ void tst_ProductChoiceRules::duplicates()
     if (!existingLine.isEmpty())
         row(ActiveOrder::entityName(), existingLine);
     const ManagedObject chosen =
-        disbursement ? row(u"RepInventory"_s,
-                           {{u"productid"_s, u"501"_s}, {u"lotcode"_s, u"L2025-0001"_s}})
-                     : row(u"Allocation"_s,
-                           {{u"productid"_s, u"501"_s}, {u"territoryid"_s, u"T01"_s}});
-    QTEST(ProductChoiceRules::isDuplicate(context(), chosen, disbursement, path,
-                                          QVariant(u"T01"_s)),
-          "refused");
+        disbursement
+            ? row(u"RepInventory"_s, {{u"productid"_s, u"501"_s}, {u"lotcode"_s, u"L2025-0001"_s}})
+            : row(u"Allocation"_s, {{u"productid"_s, u"501"_s}, {u"territoryid"_s, u"T01"_s}});
+    QTEST(
+        ProductChoiceRules::isDuplicate(context(), chosen, disbursement, path, QVariant(u"T01"_s)),
+        "refused");
 }
 
 void tst_ProductChoiceRules::workingLineCopiesTheRow_data()
@@ -237,14 +237,17 @@ void tst_ProductChoiceRules::workingLineCopiesTheRow_data()
                             {u"ordermax"_s, qint64(4)}};
     // Copied unchanged, negative and zero amounts too.
     QTest::newRow("from an allocation") << false << allocation << allocation;
-    QTest::newRow("from a batch")
-        << true
-        << Values{{u"productid"_s, u"504"_s}, {u"productname"_s, u"Dermanyl"_s},
-                  {u"productdescription"_s, u"crème"_s}, {u"lotcode"_s, u"L-7"_s},
-                  {u"qtyavailable"_s, qint64(0)}}
-        << Values{{u"productid"_s, u"504"_s}, {u"productname"_s, u"Dermanyl"_s},
-                  {u"productdescription"_s, u"crème"_s}, {u"productlotnumber"_s, u"L-7"_s},
-                  {u"avail_inventory"_s, qint64(0)}};
+    QTest::newRow("from a batch") << true
+                                  << Values{{u"productid"_s, u"504"_s},
+                                            {u"productname"_s, u"Dermanyl"_s},
+                                            {u"productdescription"_s, u"crème"_s},
+                                            {u"lotcode"_s, u"L-7"_s},
+                                            {u"qtyavailable"_s, qint64(0)}}
+                                  << Values{{u"productid"_s, u"504"_s},
+                                            {u"productname"_s, u"Dermanyl"_s},
+                                            {u"productdescription"_s, u"crème"_s},
+                                            {u"productlotnumber"_s, u"L-7"_s},
+                                            {u"avail_inventory"_s, qint64(0)}};
 }
 
 void tst_ProductChoiceRules::workingLineCopiesTheRow()
@@ -252,9 +255,9 @@ void tst_ProductChoiceRules::workingLineCopiesTheRow()
     QFETCH(bool, disbursement);
     QFETCH(Values, source);
     QFETCH(Values, line);
-    const ManagedObject chosen =
-        row(disbursement ? u"RepInventory"_s : u"Allocation"_s, source);
-    const ManagedObject made = ProductChoiceRules::insertWorkingLine(context(), chosen, disbursement);
+    const ManagedObject chosen = row(disbursement ? u"RepInventory"_s : u"Allocation"_s, source);
+    const ManagedObject made =
+        ProductChoiceRules::insertWorkingLine(context(), chosen, disbursement);
     for (auto it = line.begin(); it != line.end(); ++it)
         QCOMPARE(made.value(it.key()), it.value());
     QVERIFY(!made.value(u"user_input"_s).isValid());
