@@ -105,8 +105,8 @@ std::optional<FaultRule> FaultRule::parse(const QString& text, QString* error)
             } else if (word == "type"_L1 && !argument.trimmed().isEmpty()) {
                 spec.contentType = argument.trimmed().toUtf8();
             } else {
-                *error = u"with a body only delay, status and type may come first: \"%1\""_s.arg(
-                    token);
+                *error =
+                    u"with a body only delay, status and type may come first: \"%1\""_s.arg(token);
                 return std::nullopt;
             }
         }
@@ -176,9 +176,10 @@ std::optional<FaultRule> FaultRule::parse(const QString& text, QString* error)
 QString FaultRule::grammar()
 {
     return u"delay:MS, status:CODE, html, empty-array, empty-object, null, truncated, hang, "
-           "handshake, wrong-kind, non-objects, numbers, other-dates, missing:KEY (comma-separated: "
-           "one delay and one other); or a given answer: [delay:MS,][status:CODE,][type:MEDIA,]"
-           "body:TEXT or ...file:PATH (the body or file last, taken as it stands)"_s;
+           "handshake, wrong-kind, non-objects, numbers, other-dates, missing:KEY "
+           "(comma-separated: one delay and one other); or a given answer: "
+           "[delay:MS,][status:CODE,][type:MEDIA,]body:TEXT or ...file:PATH (the body or file "
+           "last, taken as it stands)"_s;
 }
 
 } // namespace devserver

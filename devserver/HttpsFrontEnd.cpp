@@ -45,8 +45,7 @@ std::optional<HttpReply> faultReply(const FaultRule& fault)
         if (!fault.file.isEmpty()) {
             QFile file(fault.file);
             if (!file.open(QIODevice::ReadOnly))
-                return HttpReply::text("The fault's file cannot be read: " +
-                                           fault.file.toUtf8(),
+                return HttpReply::text("The fault's file cannot be read: " + fault.file.toUtf8(),
                                        500);
             body = file.readAll();
         }

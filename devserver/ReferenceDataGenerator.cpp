@@ -75,18 +75,20 @@ const std::array<QString, 10> kStrengths{
 
 // Every status the order list's scopes show, call reports among them.
 const std::array<QString, 8> kStatuses{
-    u"Shipped"_s,   u"SentToWarehouse"_s, u"ReadyForShipping"_s, u"OnHold"_s,
-    u"Cancelled"_s, u"Active"_s,          u"New"_s,              u"CallReport"_s,
+    u"Shipped"_s, u"SentToWarehouse"_s, u"ReadyForShipping"_s,
+    u"OnHold"_s,  u"Cancelled"_s,       u"Active"_s,
+    u"New"_s,     u"CallReport"_s,
 };
 
 // Order references of varied length, as the numeric-aware order sorts them: mostly six
-// digits, every fifth one short, every seventh ten digits; all distinct.
+// digits, every fifth one short, every seventh ten digits (clear of the numbers accepted
+// submissions get); all distinct.
 QString orderReference(int o)
 {
     if (o % 5 == 4)
         return QString::number(o + 1);
     if (o % 7 == 6)
-        return QString::number(1000000000LL + o);
+        return QString::number(9000000000LL + o);
     return QString::number(400001 + o);
 }
 

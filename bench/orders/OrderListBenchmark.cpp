@@ -95,9 +95,19 @@ struct Fixture
     QString path() const { return stack->storeFilePath(); }
 };
 
+// Made by the first benchmark that runs; main drops it (and its folder) before the
+// application object goes.
+std::unique_ptr<Fixture>& sharedFixture()
+{
+    static std::unique_ptr<Fixture> shared;
+    return shared;
+}
+
 Fixture& fixture()
 {
-    static Fixture* shared = new Fixture();
+    std::unique_ptr<Fixture>& shared = sharedFixture();
+    if (!shared)
+        shared = std::make_unique<Fixture>();
     return *shared;
 }
 
@@ -166,7 +176,8 @@ struct Raw
                          " AND (kv_match(\"shipping_lastname\", ?, 3, 0) OR "
                          "kv_match(\"shipping_firstname\", ?, 3, 0) OR "
                          "kv_match(\"shipping_postalcode\", ?, 3, 0) OR "
-                         "kv_match(\"reference\", ?, 3, 0)))" + order_by);
+                         "kv_match(\"reference\", ?, 3, 0)))" +
+                         order_by);
     }
     ~Raw()
     {
@@ -200,12 +211,13 @@ struct Raw
     {
         if (sqlite3_column_type(statement, column) == SQLITE_NULL)
             return QString(u""_s);
-        return OrderCardText::dateText(
-            QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column), QTimeZone::utc()));
+        return OrderCardText::dateText(QDateTime::fromMSecsSinceEpoch(
+            sqlite3_column_int64(statement, column), QTimeZone::utc()));
     }
     qint64 count(sqlite3_stmt* statement)
     {
-        const qint64 value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+        const qint64 value =
+            sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
         sqlite3_reset(statement);
         return value;
     }
@@ -216,13 +228,15 @@ struct Raw
         sqlite3_bind_text(ownReferences, 1, "DRAFT", -1, SQLITE_STATIC);
         std::vector<QByteArray> references;
         while (sqlite3_step(ownReferences) == SQLITE_ROW)
-            references.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(ownReferences, 0)),
-                                    sqlite3_column_bytes(ownReferences, 0));
+            references.emplace_back(
+                reinterpret_cast<const char*>(sqlite3_column_text(ownReferences, 0)),
+                sqlite3_column_bytes(ownReferences, 0));
         sqlite3_reset(ownReferences);
         for (size_t first = 0; first < references.size(); first += 500) {
             const size_t n = std::min<size_t>(500, references.size() - first);
-            QByteArray sql = "SELECT \"Z_PK\" FROM \"Order\" WHERE (\"unique_reference\" IS NULL AND "
-                             "((\"reference\" IS NOT NULL AND \"reference\" IN (?";
+            QByteArray sql =
+                "SELECT \"Z_PK\" FROM \"Order\" WHERE (\"unique_reference\" IS NULL AND "
+                "((\"reference\" IS NOT NULL AND \"reference\" IN (?";
             for (size_t i = 1; i < n; ++i)
                 sql += ",?";
             sql += "))))";
@@ -309,7 +323,8 @@ struct Raw
         const std::vector<qint64> orders = ids(all);
         counts.clear();
         while (sqlite3_step(lineCounts) == SQLITE_ROW)
-            counts.emplace(sqlite3_column_int64(lineCounts, 0), sqlite3_column_int64(lineCounts, 1));
+            counts.emplace(sqlite3_column_int64(lineCounts, 0),
+                           sqlite3_column_int64(lineCounts, 1));
         sqlite3_reset(lineCounts);
         return screen(orders);
     }
@@ -423,5 +438,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedFixture().reset();
     return 0;
 }

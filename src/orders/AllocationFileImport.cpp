@@ -27,6 +27,7 @@ bool AllocationFileImport::popAllocDetailData(const QString& passPhrase)
     ChangeScope unit(context);
     if (!unit.isActive() || !context.deleteAllObjects(Allocation::entityName()))
         return false;
-    const AllocationKeyTable::Outcome outcome = AllocationKeyTable::insertRows(context, territories);
+    const AllocationKeyTable::Outcome outcome =
+        AllocationKeyTable::insertRows(context, territories);
     return unit.commit() && outcome.inserted > 0;
 }

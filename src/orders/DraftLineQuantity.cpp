@@ -22,8 +22,8 @@ std::int32_t DraftLineQuantity::orderedQuantity(const QVariant& quantityordered)
 }
 
 DraftLineQuantity::Amounts DraftLineQuantity::reopened(const QVariant& quantityordered,
-                                                        const QVariant& availAllocation,
-                                                        const QVariant& availInventory)
+                                                       const QVariant& availAllocation,
+                                                       const QVariant& availInventory)
 {
     Amounts amounts;
     const std::int32_t ordered = orderedQuantity(quantityordered);

@@ -78,7 +78,8 @@ void DraftReopening::restore(ViewController* screen, const Order& order,
     app->globalShipType = textOf(order, u"shipping_type"_s);
     app->globalShipInfo = textOf(order, u"shipping_instructions"_s);
     app->globalHcpDictionary = shipToDictionary(order);
-    if (const std::optional<QString> territory = ValueText::variantText(order.value(u"territoryid"_s)))
+    if (const std::optional<QString> territory =
+            ValueText::variantText(order.value(u"territoryid"_s)))
         UserDefaultKeys::territoryId.write(*territory);
     else
         UserDefaultKeys::territoryId.remove();
@@ -100,14 +101,16 @@ int DraftReopening::restoreLines(ManagedObjectContext& context, const Order& ord
     int made = 0;
     for (const OrderLineItem& line : order.toOrderDetails()) {
         FetchRequest request(Allocation::entityName());
-        request.setPredicate(Predicate::in(u"territoryid"_s, territory) &&
-                             Predicate::in(u"productid"_s, storedForms(line.value(u"productid"_s))));
+        request.setPredicate(
+            Predicate::in(u"territoryid"_s, territory) &&
+            Predicate::in(u"productid"_s, storedForms(line.value(u"productid"_s))));
         for (const Allocation& allocation :
              ManagedObject::listAs<Allocation>(context.executeFetchRequest(request))) {
             ActiveOrder working(context.insertNewObject(ActiveOrder::entityName()));
-            for (const char* key : {"territoryid", "territoryname", "productname",
-                                    "productdescription"})
-                working.setValue(QLatin1String(key), textOrNone(allocation.value(QLatin1String(key))));
+            for (const char* key :
+                 {"territoryid", "territoryname", "productname", "productdescription"})
+                working.setValue(QLatin1String(key),
+                                 textOrNone(allocation.value(QLatin1String(key))));
             working.setValue(u"productid"_s, textOrNone(line.value(u"productid"_s)));
             for (const char* key : {"max_computed", "lowlevelquantity", "ordermax"})
                 working.setValue(QLatin1String(key), allocation.value(QLatin1String(key)));

@@ -32,7 +32,8 @@ QString OrderCardText::dateText(const QDateTime& date)
 QString OrderCardText::headingDate(const Order& order)
 {
     const QString code = order.projectcode();
-    if (code == OrderVocabulary::projectCodeOffline() || code == OrderVocabulary::projectCodeDraft())
+    if (code == OrderVocabulary::projectCodeOffline() ||
+        code == OrderVocabulary::projectCodeDraft())
         return dateText(order.datecreated());
     const QDateTime date = order.status() == OrderVocabulary::statusDisbursement()
                                ? order.datesigned()

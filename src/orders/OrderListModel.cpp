@@ -58,8 +58,8 @@ void OrderListModel::build()
     }
     if (!m_countsValid && m_context) {
         bool ok = false;
-        m_lineCounts = m_context->countsOfRelatedObjects(Order::entityName(), u"toOrderDetails"_s,
-                                                         &ok);
+        m_lineCounts =
+            m_context->countsOfRelatedObjects(Order::entityName(), u"toOrderDetails"_s, &ok);
         m_countsValid = ok;
     }
     const QList<qint64>& ids = m_controller->fetchedObjectIds();

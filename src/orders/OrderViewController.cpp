@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -127,8 +128,7 @@ void OrderViewController::buildViews()
     column->addWidget(topnavbar);
 
     QStringList scopes;
-    for (const char* title :
-         {"All", "In Progress", "On Hold", "Shipped", "Cancelled", "**Draft**"})
+    for (const char* title : {"All", "In Progress", "On Hold", "Shipped", "Cancelled", "**Draft**"})
         scopes.append(localized(QLatin1String(title)));
     auto* scopeRow = new QWidget(this);
     scopeRow->setObjectName(u"scopeRow"_s);
@@ -150,6 +150,7 @@ void OrderViewController::buildViews()
 
     tableView = new OrderTableView(this);
     tableView->setAccessibleName(localized(u"Orders"_s));
+    tableView->verticalScrollBar()->setAccessibleName(tableView->accessibleName());
     m_model = new OrderListModel(this);
     tableView->setModel(m_model);
     for (const QString& identifier :
@@ -161,7 +162,8 @@ void OrderViewController::buildViews()
                 didSelectRow(row);
             });
             if (QPushButton* button = cell->viewDetailsButton())
-                connect(button, &QPushButton::clicked, this, [this, button] { goToDetails(button); });
+                connect(button, &QPushButton::clicked, this,
+                        [this, button] { goToDetails(button); });
             return cell;
         });
     }
@@ -173,7 +175,8 @@ void OrderViewController::buildViews()
     column->addWidget(offlineBar);
 
     connectSegue(newRequestButton, OrderScenes::newOrderSegue);
-    connect(segmentBar, &SegmentedControl::valueChanged, this, &OrderViewController::segmentClicked);
+    connect(segmentBar, &SegmentedControl::valueChanged, this,
+            &OrderViewController::segmentClicked);
     connect(segmentedControl, &SegmentedControl::valueChanged, this,
             &OrderViewController::segmentClicked);
     connect(searchBar, &SearchBar::editingBegan, this, &OrderViewController::searchEditingBegan);
@@ -205,8 +208,8 @@ void OrderViewController::applyAppearance()
                                    NamedColours::colour(u"custom-gray-universal"_s));
     searchBar->setButtonTitleColour(NamedColours::colour(u"custom-white-universal"_s));
     for (SegmentedControl* control :
-         {static_cast<SegmentedControl*>(segmentBar), static_cast<SegmentedControl*>(segmentedControl),
-          searchBar->scopeBar()}) {
+         {static_cast<SegmentedControl*>(segmentBar),
+          static_cast<SegmentedControl*>(segmentedControl), searchBar->scopeBar()}) {
         control->setTintColour(Qt::white);
         control->setSelectedTitleColour(Qt::black);
     }
@@ -342,8 +345,8 @@ void OrderViewController::didSelectRow(int row)
     auto* cell = qobject_cast<OrderCell*>(tableView->cellForRow(row));
     if (cell == nullptr)
         return;
-    if (auto* button = qobject_cast<QAbstractButton*>(
-            ViewTags::viewWithTag(cell, OrderCell::viewDetailsTag)))
+    if (auto* button =
+            qobject_cast<QAbstractButton*>(ViewTags::viewWithTag(cell, OrderCell::viewDetailsTag)))
         goToDetails(button);
 }
 
@@ -480,12 +483,12 @@ void OrderViewController::presentRequestTypeSheet()
             app->globalMode = mode;
         self->performSegueWithIdentifier(OrderScenes::newOrderSegue, self);
     };
-    alertController = RequestTypeSheet::make(
-        [start] { start(OptionalText()); }, [start] { start(u"DISBURSEMENT"_s); },
-        [self] {
-            if (self)
-                self->alertController.reset();
-        });
+    alertController = RequestTypeSheet::make([start] { start(OptionalText()); },
+                                             [start] { start(u"DISBURSEMENT"_s); },
+                                             [self] {
+                                                 if (self)
+                                                     self->alertController.reset();
+                                             });
     alertController->setPopoverSource(this,
                                       ScreenRoutines::sourceRectForCenteredAlertController(this));
     AlertPresenter::instance().present(alertController);

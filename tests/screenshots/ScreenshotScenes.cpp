@@ -19,6 +19,7 @@
 #include "screenshots/ControlScenes.h"
 #include "screenshots/DashboardReportScenes.h"
 #include "screenshots/HcpScenes.h"
+#include "screenshots/OrderListScenes.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QLabel>
@@ -227,6 +228,7 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                    },
                    loadedBefore});
     DashboardReportScenes::appendTo(scenes);
+    OrderListScenes::appendTo(scenes);
     HcpScreenshotScenes::appendTo(scenes);
     return scenes;
 }

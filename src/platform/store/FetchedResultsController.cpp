@@ -74,8 +74,7 @@ void FetchedResultsController::readBatch(qsizetype position) const
     const qsizetype first = batch * size;
     const QList<qint64> ids = m_ids.mid(first, size);
     // A record deleted since the fetch is left out and stays a null handle.
-    const QList<ManagedObject> records =
-        m_context->existingObjects(m_request.entityName(), ids);
+    const QList<ManagedObject> records = m_context->existingObjects(m_request.entityName(), ids);
     qsizetype next = 0;
     for (qsizetype i = 0; i < ids.size() && next < records.size(); ++i) {
         if (records.at(next).objectId() == ids.at(i))

@@ -1092,8 +1092,8 @@ QList<ManagedObject> ManagedObjectContext::existingObjects(const QString& entity
     constexpr qsizetype chunk = 500;
     for (qsizetype first = 0; first < missing.size(); first += chunk) {
         const qsizetype count = qMin(chunk, missing.size() - first);
-        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (?")
-                          .arg(s->columns, s->table);
+        QString sql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (?").arg(s->columns, s->table);
         for (qsizetype i = 1; i < count; ++i)
             sql += QLatin1String(",?");
         sql += QLatin1Char(')');
@@ -1247,7 +1247,8 @@ void ManagedObjectContext::rollbackChangeScope()
             records.push_back(live->shared_from_this());
     }
     for (const auto& weak : d->scopeDeleted) {
-        if (std::shared_ptr<ManagedObjectData> data = weak.lock(); data && !made.contains(data.get()))
+        if (std::shared_ptr<ManagedObjectData> data = weak.lock();
+            data && !made.contains(data.get()))
             records.push_back(std::move(data));
     }
     d->scopeInserted.clear();

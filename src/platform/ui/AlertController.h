@@ -51,7 +51,10 @@ public:
     QWidget* popoverSourceView() const { return m_sourceView; }
     QRectF popoverSourceRect() const { return m_sourceRect; }
     // The view that shows the alert follows the anchor through this.
-    void setAnchorObserver(std::function<void()> observer) { m_anchorObserver = std::move(observer); }
+    void setAnchorObserver(std::function<void()> observer)
+    {
+        m_anchorObserver = std::move(observer);
+    }
 
 private:
     QPointer<QWidget> m_sourceView;

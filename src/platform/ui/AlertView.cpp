@@ -109,11 +109,6 @@ AlertView::AlertView(AlertController* alert, QWidget* parent)
     });
 }
 
-QRect AlertView::cardGeometry() const
-{
-    return m_card->geometry();
-}
-
 void AlertView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -123,6 +118,11 @@ void AlertView::showEvent(QShowEvent* event)
         m_fields.first()->setFocus(Qt::OtherFocusReason);
     else if (m_defaultButton != nullptr)
         m_defaultButton->setFocus(Qt::OtherFocusReason);
+}
+
+QRect AlertView::cardGeometry() const
+{
+    return m_card->geometry();
 }
 
 void AlertView::paintEvent(QPaintEvent* event)

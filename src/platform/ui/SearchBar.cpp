@@ -200,6 +200,9 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event)
 
 void SearchBar::applyStyle()
 {
+    // Layouts read the sheet's rules before the bar is first shown; an unpolished widget keeps
+    // those cached rules when its sheet is replaced, so the bar would keep its first colours.
+    ensurePolished();
     setStyleSheet(QStringLiteral("#searchBar { background: %1; }"
                                  "#searchField { background: %2; color: %3; border: none; "
                                  "border-radius: 8px; padding: 4px 8px; font-size: 15px; }"

@@ -745,14 +745,13 @@ void DevServerTest::givenAnswer_data()
         << 503 << QByteArray("text/html; charset=utf-8") << QByteArray("<p>Down, again</p>");
     QTest::newRow("an empty body") << u"type:text/plain,body:"_s << QByteArray() << 200
                                    << QByteArray("text/plain") << QByteArray();
-    QTest::newRow("after a delay") << u"delay:50,body:null"_s << QByteArray() << 200 << json
-                                   << QByteArray("null");
+    QTest::newRow("after a delay")
+        << u"delay:50,body:null"_s << QByteArray() << 200 << json << QByteArray("null");
     QTest::newRow("a file's bytes")
         << u"status:200,type:text/plain,file:@FILE"_s << QByteArray("Order received [SR:1]\r\n")
         << 200 << QByteArray("text/plain") << QByteArray("Order received [SR:1]\r\n");
-    QTest::newRow("a file that is not there")
-        << u"file:/nonexistent/reply.json"_s << QByteArray() << 500 << QByteArray("text/plain")
-        << QByteArray();
+    QTest::newRow("a file that is not there") << u"file:/nonexistent/reply.json"_s << QByteArray()
+                                              << 500 << QByteArray("text/plain") << QByteArray();
 }
 
 void DevServerTest::givenAnswer()
@@ -949,10 +948,10 @@ void DevServerTest::control_data()
     QTest::newRow("status out of range") << QByteArray("POST") << u"/faults"_s
                                          << u"Services/GetClientById"_s << u"status:99"_s << 400;
     QTest::newRow("another fault with a given body")
-        << QByteArray("POST") << u"/faults"_s << u"Services/GetClientById"_s
-        << u"html,body:{}"_s << 400;
-    QTest::newRow("a file without a path") << QByteArray("POST") << u"/faults"_s
-                                           << u"Services/GetClientById"_s << u"file:"_s << 400;
+        << QByteArray("POST") << u"/faults"_s << u"Services/GetClientById"_s << u"html,body:{}"_s
+        << 400;
+    QTest::newRow("a file without a path")
+        << QByteArray("POST") << u"/faults"_s << u"Services/GetClientById"_s << u"file:"_s << 400;
     QTest::newRow("unknown service")
         << QByteArray("POST") << u"/faults"_s << u"Services/Nope"_s << u"html"_s << 400;
     QTest::newRow("handshake for one service")

@@ -94,7 +94,8 @@ void tst_OrderListOnline::init()
     QVERIFY(m_screen != nullptr);
     // The allocations as the load left them (a test's refresh may have changed them).
     if (allocations() != m_loaded)
-        AllocationRefresh::getAllocationDetailData(m_screen, AllocationRefresh::Option::orderList());
+        AllocationRefresh::getAllocationDetailData(m_screen,
+                                                   AllocationRefresh::Option::orderList());
     QCOMPARE(allocations(), m_loaded);
     AppDelegate* app = m_harness.app();
     app->globalMode.reset();
@@ -136,8 +137,8 @@ OrderViewController* tst_OrderListOnline::signInAndShowOrders()
     m_loaded = allocations();
     TabBarController* tabs = m_harness.tabs();
     tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::OrdersTag));
-    auto* navigation =
-        qobject_cast<NavigationController*>(tabs->viewControllerWithTag(TabBarController::OrdersTag));
+    auto* navigation = qobject_cast<NavigationController*>(
+        tabs->viewControllerWithTag(TabBarController::OrdersTag));
     return navigation ? qobject_cast<OrderViewController*>(navigation->viewControllers().value(0))
                       : nullptr;
 }
@@ -160,8 +161,8 @@ QStringList tst_OrderListOnline::lines() const
                                 SortDescriptor(u"productlotnumber"_s)});
     QStringList rows;
     for (const ManagedObject& row : context().executeFetchRequest(request)) {
-        QString text = row.value(u"territoryid"_s).toString() + u'/' +
-                       row.value(u"productid"_s).toString();
+        QString text =
+            row.value(u"territoryid"_s).toString() + u'/' + row.value(u"productid"_s).toString();
         if (const QString lot = row.value(u"productlotnumber"_s).toString(); !lot.isEmpty())
             text += u'@' + lot;
         rows.append(text);
@@ -181,7 +182,8 @@ int tst_OrderListOnline::allocationCalls() const
 ViewController* tst_OrderListOnline::presentedForm() const
 {
     const QList<ViewController*> shown = m_harness.window()->presentedControllers();
-    auto* navigation = shown.isEmpty() ? nullptr : qobject_cast<NavigationController*>(shown.last());
+    auto* navigation =
+        shown.isEmpty() ? nullptr : qobject_cast<NavigationController*>(shown.last());
     return navigation ? navigation->topViewController() : nullptr;
 }
 
@@ -237,14 +239,18 @@ void tst_OrderListOnline::reopenedDraftOnline()
     // The refresh replaces these rows: their values are taken now.
     const QVariant first = allocated.at(0).value(u"productid"_s);
     const QVariant second = allocated.at(1).value(u"productid"_s);
-    SampleOrders::insert(
-        context(), {.reference = u"D-7"_s, .status = u"DRAFT"_s, .projectcode = u"DRAFT"_s,
-                    .firstName = u"Élise"_s, .lastName = u"Bélanger"_s,
-                    .postalCode = area.fsa() + u" 1A1"_s, .created = QDateTime::currentDateTimeUtc(),
-                    .territoryId = area.territory_id(), .shippingType = u"ground"_s,
-                    .lines = {{u"One"_s, qint64(1), {}, {}, first},
-                              {u"Two"_s, qint64(100000), {}, {}, second},
-                              {u"None"_s, qint64(1), {}, {}, u"NOPE"_s}}});
+    SampleOrders::insert(context(), {.reference = u"D-7"_s,
+                                     .status = u"DRAFT"_s,
+                                     .projectcode = u"DRAFT"_s,
+                                     .firstName = u"Élise"_s,
+                                     .lastName = u"Bélanger"_s,
+                                     .postalCode = area.fsa() + u" 1A1"_s,
+                                     .created = QDateTime::currentDateTimeUtc(),
+                                     .territoryId = area.territory_id(),
+                                     .shippingType = u"ground"_s,
+                                     .lines = {{u"One"_s, qint64(1), {}, {}, first},
+                                               {u"Two"_s, qint64(100000), {}, {}, second},
+                                               {u"None"_s, qint64(1), {}, {}, u"NOPE"_s}}});
     QVERIFY(context().save());
     m_screen->rebuildResultSet();
     m_screen->searchBar->setSelectedScopeButtonIndex(5);
@@ -253,7 +259,8 @@ void tst_OrderListOnline::reopenedDraftOnline()
     OrderListModel* model = m_screen->listModel();
     QCOMPARE(model->numberOfSections(), 1);
     m_screen->tableView->scrollToRow(model->rowCount() - 1);
-    auto* summary = qobject_cast<OrderCell*>(m_screen->tableView->cellForRow(model->rowCount() - 1));
+    auto* summary =
+        qobject_cast<OrderCell*>(m_screen->tableView->cellForRow(model->rowCount() - 1));
     QVERIFY(summary != nullptr);
     QTest::mouseClick(summary->viewDetailsButton(), Qt::LeftButton);
     QCOMPARE(allocationCalls(), before + 1);
@@ -280,9 +287,10 @@ void tst_OrderListOnline::storedOrderMakesNoCall()
     OrderListModel* model = m_screen->listModel();
     QVERIFY(model->numberOfSections() > 0);
     const int before = allocationCalls();
-    m_screen->tableView->scrollToRow(model->rowForIndexPath(0, model->numberOfRowsInSection(0) - 1));
-    auto* summary = qobject_cast<OrderCell*>(
-        m_screen->tableView->cellForRow(model->rowForIndexPath(0, model->numberOfRowsInSection(0) - 1)));
+    m_screen->tableView->scrollToRow(
+        model->rowForIndexPath(0, model->numberOfRowsInSection(0) - 1));
+    auto* summary = qobject_cast<OrderCell*>(m_screen->tableView->cellForRow(
+        model->rowForIndexPath(0, model->numberOfRowsInSection(0) - 1)));
     QVERIFY(summary != nullptr);
     const Order order = model->orderAt(0);
     QTest::mouseClick(summary->viewDetailsButton(), Qt::LeftButton);

@@ -80,9 +80,10 @@ TabBarController* OrdersScreenFixture::tabs() const
 OrderViewController* OrdersScreenFixture::screen() const
 {
     TabBarController* controller = tabs();
-    auto* navigation = controller ? qobject_cast<NavigationController*>(controller->viewControllerWithTag(
-                                        TabBarController::OrdersTag))
-                                  : nullptr;
+    auto* navigation = controller
+                           ? qobject_cast<NavigationController*>(
+                                 controller->viewControllerWithTag(TabBarController::OrdersTag))
+                           : nullptr;
     return navigation ? qobject_cast<OrderViewController*>(navigation->viewControllers().value(0))
                       : nullptr;
 }

@@ -136,8 +136,7 @@ void tst_OrderViewController::addAllocation(const QVariant& territory, const QVa
     row.setValue(u"avail_inventory"_s, qint64(50));
 }
 
-void tst_OrderViewController::addStock(const QString& lot, const QString& product,
-                                       qint64 quantity)
+void tst_OrderViewController::addStock(const QString& lot, const QString& product, qint64 quantity)
 {
     RepInventory batch(context().insertNewObject(RepInventory::entityName()));
     batch.setLotcode(lot);
@@ -190,6 +189,12 @@ void tst_OrderViewController::loadAndFirstAppearance()
     QVERIFY(!list->searchBar->showsCancelButton());
     QCOMPARE(list->topnavbar->palette().color(QPalette::Window).name(), bars.name());
     QVERIFY(list->topnavbar->styleSheet().contains(bars.name()));
+    QVERIFY2(list->searchBar->styleSheet().contains(bars.name()),
+             qPrintable(list->searchBar->styleSheet()));
+    {
+        const QImage shot = list->searchBar->grab().toImage();
+        QCOMPARE(shot.pixelColor(3, 3).name(), bars.name());
+    }
     // Segment 0 badged from load; the offline bar shown (no connection here).
     QCOMPARE(list->segmentedControl->getBadgeNumberForSegmentAtIndex(0), 1U);
     QVERIFY(list->segmentedControl->badgeForSegmentAtIndex(0) != nullptr);
@@ -200,9 +205,9 @@ void tst_OrderViewController::loadAndFirstAppearance()
     QCOMPARE(m_fixture->tabs()->itemWithTag(TabBarController::SyncTag)->badgeValue(),
              std::optional<QString>(u"1"_s));
     // "All": everything but the draft, by reference descending (numeric-aware).
-    QCOMPARE(listedReferences(), (QStringList{u"1000000006"_s, u"999999999"_s, u"800012"_s,
-                                              u"400731"_s, u"400730"_s, u"400727"_s, u"45"_s,
-                                              u"9"_s}));
+    QCOMPARE(listedReferences(),
+             (QStringList{u"1000000006"_s, u"999999999"_s, u"800012"_s, u"400731"_s, u"400730"_s,
+                          u"400727"_s, u"45"_s, u"9"_s}));
 }
 
 void tst_OrderViewController::cardsShowTheirRows()
@@ -224,8 +229,7 @@ void tst_OrderViewController::cardsShowTheirRows()
              (QStringList{u"09/03/2025 [DB800012]|Noémie, Gagné"_s,
                           u"Ostéofix 10 mg Boîte de 28 L2025-0007|2"_s,
                           u"Rhinazol 5 mg L2025-0011|1"_s, u"Disbursement |View Details"_s}));
-    QCOMPARE(m_fixture->summaryOf(u"400730"_s)->label(604)->text(),
-             u"OnHold Allocation review"_s);
+    QCOMPARE(m_fixture->summaryOf(u"400730"_s)->label(604)->text(), u"OnHold Allocation review"_s);
     // An order without lines: heading and summary.
     OrderListModel* model = m_fixture->screen()->listModel();
     QCOMPARE(model->numberOfRowsInSection(5), 2);
@@ -311,10 +315,12 @@ void tst_OrderViewController::searchOnlyOnSearchScopeOrCancel()
 
 void tst_OrderViewController::appearanceDropsDuplicatesAndTheDraftBadge()
 {
-    SampleOrders::insert(context(), {.reference = u"400800"_s, .status = u"New"_s,
-                                     .created = kNow, .uniqueReference = u"U-1"_s});
-    SampleOrders::insert(context(), {.reference = u"400800"_s, .status = u"Shipped"_s,
-                                     .created = kNow});
+    SampleOrders::insert(context(), {.reference = u"400800"_s,
+                                     .status = u"New"_s,
+                                     .created = kNow,
+                                     .uniqueReference = u"U-1"_s});
+    SampleOrders::insert(context(),
+                         {.reference = u"400800"_s, .status = u"Shipped"_s, .created = kNow});
     QVERIFY(context().save());
     m_fixture->start();
     OrderViewController* list = m_fixture->screen();
@@ -350,8 +356,8 @@ void tst_OrderViewController::sheetCancelChangesNothing()
     AlertController* sheet = AlertPresenter::instance().current();
     QVERIFY(sheet != nullptr);
     QCOMPARE(sheet->style(), AlertController::Style::ActionSheet);
-    QCOMPARE(m_fixture->alert(), (QStringList{u"Select request type:"_s,
-                                              u"Please click to select request type."_s}));
+    QCOMPARE(m_fixture->alert(),
+             (QStringList{u"Select request type:"_s, u"Please click to select request type."_s}));
     QCOMPARE(sheet->actionTitles(), (QStringList{u"Delivery"_s, u"Disbursement"_s, u"Cancel"_s}));
     QVERIFY(m_fixture->presented() == nullptr);
     QVERIFY(AlertPresenter::instance().tap(u"Cancel"_s));
@@ -404,7 +410,8 @@ void tst_OrderViewController::sheetStartsDeliveryOrDisbursement()
     // Offline: no refresh, no alert.
     QCOMPARE(m_fixture->alert(), QStringList());
     if (action == u"Delivery"_s) {
-        ActiveOrder zero(context().executeFetchRequest(FetchRequest(ActiveOrder::entityName())).at(1));
+        ActiveOrder zero(
+            context().executeFetchRequest(FetchRequest(ActiveOrder::entityName())).at(1));
         QVERIFY(!zero.value(u"avail_allocation"_s).isValid()); // 0 left: none
     }
 }
@@ -429,8 +436,10 @@ void tst_OrderViewController::sheetIsCentredAndFollowsTheWindow()
     QCoreApplication::processEvents();
     const QPoint turned = list->mapTo(m_fixture->window(), list->rect().center());
     QVERIFY2((centreOf() - turned).manhattanLength() <= 4,
-             qPrintable(u"%1,%2 vs %3,%4"_s.arg(centreOf().x()).arg(centreOf().y())
-                            .arg(turned.x()).arg(turned.y())));
+             qPrintable(u"%1,%2 vs %3,%4"_s.arg(centreOf().x())
+                            .arg(centreOf().y())
+                            .arg(turned.x())
+                            .arg(turned.y())));
     QVERIFY(AlertPresenter::instance().tap(u"Cancel"_s));
 }
 
@@ -469,8 +478,8 @@ void tst_OrderViewController::offlineWithoutAllocationFile()
     m_fixture->app()->globalClientOptionCanDisburse = u"NO"_s;
     m_fixture->start();
     QTest::mouseClick(m_fixture->screen()->newRequestButton, Qt::LeftButton);
-    QCOMPARE(m_fixture->alert(), (QStringList{u"Error Loading Allocation"_s,
-                                              u"Please Reload Data"_s}));
+    QCOMPARE(m_fixture->alert(),
+             (QStringList{u"Error Loading Allocation"_s, u"Please Reload Data"_s}));
     QCOMPARE(AlertPresenter::instance().current()->actionTitles(), QStringList{u"OK"_s});
     QVERIFY(m_fixture->presentedForm() != nullptr);
     QCOMPARE(productsOf(context()), QStringList());
@@ -502,19 +511,26 @@ void tst_OrderViewController::reopenedDraft()
     addAllocation(u"T01"_s, u"20006"_s, qint64(10));
     ActiveOrder left(context().insertNewObject(ActiveOrder::entityName()));
     left.setProductid(u"LEFT"_s);
-    const Order draft = SampleOrders::insert(
-        context(), {.reference = u"D-1"_s, .status = u"DRAFT"_s, .projectcode = u"DRAFT"_s,
-                    .firstName = u"Raphaël"_s, .lastName = u"Desrosiers"_s,
-                    .postalCode = u"H2X 3B4"_s, .created = kNow, .territoryId = u"T01"_s,
-                    .shippingType = u"Air"_s, .instructions = u"Réception"_s,
-                    .lines = {{u"Équilibra"_s, u"7.9"_s, {}, {}, u"20005"_s},
-                              {u"Kestralin"_s, qint64(4), {}, {}, u"20006"_s},
-                              {u"Gone"_s, qint64(1), {}, {}, u"29999"_s}}});
+    const Order draft =
+        SampleOrders::insert(context(), {.reference = u"D-1"_s,
+                                         .status = u"DRAFT"_s,
+                                         .projectcode = u"DRAFT"_s,
+                                         .firstName = u"Raphaël"_s,
+                                         .lastName = u"Desrosiers"_s,
+                                         .postalCode = u"H2X 3B4"_s,
+                                         .created = kNow,
+                                         .territoryId = u"T01"_s,
+                                         .shippingType = u"Air"_s,
+                                         .instructions = u"Réception"_s,
+                                         .lines = {{u"Équilibra"_s, u"7.9"_s, {}, {}, u"20005"_s},
+                                                   {u"Kestralin"_s, qint64(4), {}, {}, u"20006"_s},
+                                                   {u"Gone"_s, qint64(1), {}, {}, u"29999"_s}}});
     QVERIFY(context().save());
     m_fixture->app()->EstimatedDeliveryHour = u"00:30:00"_s; // hour 0: adds nothing
     m_fixture->start();
-    QTest::mouseClick(m_fixture->screen()->searchBar->scopeBar()->findChildren<QToolButton*>().at(5),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        m_fixture->screen()->searchBar->scopeBar()->findChildren<QToolButton*>().at(5),
+        Qt::LeftButton);
     QCOMPARE(listedReferences(), QStringList{u"D-1"_s});
     QVERIFY(m_fixture->viewDetails(u"D-1"_s));
     RecordingForm* form = m_fixture->presentedForm();
@@ -579,8 +595,8 @@ void tst_OrderViewController::callReportOpensItsView()
     QVERIFY(m_fixture->viewDetails(u"9"_s));
     auto* report = qobject_cast<CallReportViewController*>(m_fixture->presented());
     QVERIFY(report != nullptr);
-    QCOMPARE(report->shownTexts(), (QStringList{u"13/03/2025 [CR9]"_s, u"Wei, Chen"_s,
-                                                u"Pulmivent 100 mg 2"_s}));
+    QCOMPARE(report->shownTexts(),
+             (QStringList{u"13/03/2025 [CR9]"_s, u"Wei, Chen"_s, u"Pulmivent 100 mg 2"_s}));
     // Nothing is prepared for it beyond the reset of the request in progress.
     QCOMPARE(m_fixture->app()->globalMode, std::optional<QString>(u"DISBURSEMENT"_s));
     QTest::mouseClick(report->backButton(), Qt::LeftButton);
@@ -627,7 +643,8 @@ void tst_OrderViewController::failedListFetch()
     list->rebuildResultSet();
     StoreFaultInjection::reset();
     QCOMPARE(shown, u"The local data could not be read."_s);
-    QCOMPARE(m_fixture->alert(), (QStringList{u"Error!"_s, u"The local data could not be read."_s}));
+    QCOMPARE(m_fixture->alert(),
+             (QStringList{u"Error!"_s, u"The local data could not be read."_s}));
     QCOMPARE(sections(), 0);
     // Nothing was lost: the next rebuild lists them all again.
     QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
@@ -646,7 +663,8 @@ void tst_OrderViewController::failedRemovalOpensNothing()
     StoreFaultInjection::failNthCommit(1);
     QTest::mouseClick(m_fixture->screen()->newRequestButton, Qt::LeftButton);
     StoreFaultInjection::reset();
-    QCOMPARE(m_fixture->alert(), (QStringList{u"Error!"_s, u"The local data could not be saved."_s}));
+    QCOMPARE(m_fixture->alert(),
+             (QStringList{u"Error!"_s, u"The local data could not be saved."_s}));
     QVERIFY(m_fixture->presented() == nullptr);
     QVERIFY(!left.isDeleted());
     QCOMPARE(productsOf(context()), QStringList{u"LEFT"_s});

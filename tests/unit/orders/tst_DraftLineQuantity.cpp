@@ -54,18 +54,18 @@ void TestDraftLineQuantity::reopened_data()
     QTest::addColumn<QVariant>("availAllocation");
     QTest::addColumn<QVariant>("availInventory");
     const QVariant none;
-    QTest::newRow("12 ordered, 5 left: 5") << QVariant(qint64(12)) << QVariant(qint64(5))
-                                           << QVariant(qint64(40)) << QVariant(qint64(5))
-                                           << QVariant(qint64(5)) << QVariant(qint64(40));
-    QTest::newRow("3 ordered, 5 left: 3") << QVariant(qint64(3)) << QVariant(qint64(5))
-                                          << QVariant(qint64(40)) << QVariant(qint64(3))
-                                          << QVariant(qint64(5)) << QVariant(qint64(40));
+    QTest::newRow("12 ordered, 5 left: 5")
+        << QVariant(qint64(12)) << QVariant(qint64(5)) << QVariant(qint64(40))
+        << QVariant(qint64(5)) << QVariant(qint64(5)) << QVariant(qint64(40));
+    QTest::newRow("3 ordered, 5 left: 3")
+        << QVariant(qint64(3)) << QVariant(qint64(5)) << QVariant(qint64(40)) << QVariant(qint64(3))
+        << QVariant(qint64(5)) << QVariant(qint64(40));
     QTest::newRow("0 left keeps 0, the quantity becomes 0")
         << QVariant(qint64(4)) << QVariant(qint64(0)) << QVariant(qint64(1)) << QVariant(qint64(0))
         << QVariant(qint64(0)) << QVariant(qint64(1));
-    QTest::newRow("seven and nine tenths as text: 7") << QVariant(u"7.9"_s) << QVariant(qint64(9))
-                                                     << none << QVariant(qint64(7))
-                                                     << QVariant(qint64(9)) << none;
+    QTest::newRow("seven and nine tenths as text: 7")
+        << QVariant(u"7.9"_s) << QVariant(qint64(9)) << none << QVariant(qint64(7))
+        << QVariant(qint64(9)) << none;
     QTest::newRow("a negative allocation: no quantity, no allocation")
         << QVariant(qint64(2)) << QVariant(qint64(-3)) << QVariant(qint64(-1)) << none << none
         << none;

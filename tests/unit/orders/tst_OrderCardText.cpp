@@ -73,39 +73,54 @@ void TestOrderCardText::heading_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("server copy: date and reference")
-        << SampleOrders::Spec{.reference = u"400731"_s, .status = u"Shipped"_s,
-                              .refprefix = u"SR"_s, .firstName = u"Élise"_s,
-                              .lastName = u"Bélanger"_s, .created = kCreated}
+        << SampleOrders::Spec{.reference = u"400731"_s,
+                              .status = u"Shipped"_s,
+                              .refprefix = u"SR"_s,
+                              .firstName = u"Élise"_s,
+                              .lastName = u"Bélanger"_s,
+                              .created = kCreated}
         << QByteArray("UTC") << u"05/03/2025 [SR400731]"_s << u"Élise, Bélanger"_s;
     QTest::newRow("the device's time zone decides the day")
-        << SampleOrders::Spec{.reference = u"7"_s, .status = u"New"_s, .refprefix = u"SR"_s,
+        << SampleOrders::Spec{.reference = u"7"_s,
+                              .status = u"New"_s,
+                              .refprefix = u"SR"_s,
                               .created = kCreated}
         << QByteArray("Asia/Tokyo") << u"06/03/2025 [SR7]"_s << u", "_s;
     QTest::newRow("waiting for upload: the date alone")
-        << SampleOrders::Spec{.reference = u"999999999"_s, .status = u"New"_s,
-                              .projectcode = u"OFFLINE"_s, .created = kCreated}
+        << SampleOrders::Spec{.reference = u"999999999"_s,
+                              .status = u"New"_s,
+                              .projectcode = u"OFFLINE"_s,
+                              .created = kCreated}
         << QByteArray("UTC") << u"05/03/2025"_s << u", "_s;
-    QTest::newRow("draft: the date alone")
-        << SampleOrders::Spec{.status = u"DRAFT"_s, .projectcode = u"DRAFT"_s,
-                              .firstName = u"Zoé"_s, .created = kCreated}
-        << QByteArray("UTC") << u"05/03/2025"_s << u"Zoé, "_s;
+    QTest::newRow("draft: the date alone") << SampleOrders::Spec{.status = u"DRAFT"_s,
+                                                                 .projectcode = u"DRAFT"_s,
+                                                                 .firstName = u"Zoé"_s,
+                                                                 .created = kCreated}
+                                           << QByteArray("UTC") << u"05/03/2025"_s << u"Zoé, "_s;
     QTest::newRow("failed upload: its error reference")
-        << SampleOrders::Spec{.reference = u"ERROR"_s, .status = u"New"_s,
-                              .projectcode = u"ERROR"_s, .refprefix = u"ERR"_s,
+        << SampleOrders::Spec{.reference = u"ERROR"_s,
+                              .status = u"New"_s,
+                              .projectcode = u"ERROR"_s,
+                              .refprefix = u"ERR"_s,
                               .created = kCreated}
         << QByteArray("UTC") << u"05/03/2025 [ERRERROR]"_s << u", "_s;
     QTest::newRow("disbursement: the signing date")
-        << SampleOrders::Spec{.reference = u"800012"_s, .status = u"Disbursement"_s,
-                              .refprefix = u"DB"_s, .created = kCreated, .signedAt = kSigned}
+        << SampleOrders::Spec{.reference = u"800012"_s,
+                              .status = u"Disbursement"_s,
+                              .refprefix = u"DB"_s,
+                              .created = kCreated,
+                              .signedAt = kSigned}
         << QByteArray("UTC") << u"07/03/2025 [DB800012]"_s << u", "_s;
-    QTest::newRow("disbursement never signed")
-        << SampleOrders::Spec{.reference = u"800013"_s, .status = u"Disbursement"_s,
-                              .refprefix = u"DB"_s, .created = kCreated}
-        << QByteArray("UTC") << u" [DB800013]"_s << u", "_s;
+    QTest::newRow("disbursement never signed") << SampleOrders::Spec{.reference = u"800013"_s,
+                                                                     .status = u"Disbursement"_s,
+                                                                     .refprefix = u"DB"_s,
+                                                                     .created = kCreated}
+                                               << QByteArray("UTC") << u" [DB800013]"_s << u", "_s;
     QTest::newRow("an older version left everything absent")
         << SampleOrders::Spec{} << QByteArray("UTC") << u" []"_s << u", "_s;
     QTest::newRow("markup in a name stays text")
-        << SampleOrders::Spec{.reference = u"<b>1</b>"_s, .firstName = u"<i>Ann</i>"_s,
+        << SampleOrders::Spec{.reference = u"<b>1</b>"_s,
+                              .firstName = u"<i>Ann</i>"_s,
                               .lastName = u"&amp;"_s}
         << QByteArray("UTC") << u" [<b>1</b>]"_s << u"<i>Ann</i>, &amp;"_s;
 }
@@ -148,8 +163,8 @@ void TestOrderCardText::lines()
     QFETCH(QString, status);
     QFETCH(QList<SampleOrders::Line>, lines);
     QFETCH(QStringList, texts);
-    const Order order = SampleOrders::insert(*m_app->managedObjectContext(),
-                                             {.reference = u"1"_s, .status = status, .lines = lines});
+    const Order order = SampleOrders::insert(
+        *m_app->managedObjectContext(), {.reference = u"1"_s, .status = status, .lines = lines});
     QStringList shown;
     for (const OrderLineItem& line : OrderCardText::sortedLines(order))
         shown.append(OrderCardText::lineProduct(order, line) + u'|' +
@@ -164,8 +179,8 @@ void TestOrderCardText::summary_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("text");
     QTest::newRow("status alone") << u"Shipped"_s << QString() << u"en"_s << u"Shipped "_s;
-    QTest::newRow("status and reason") << u"OnHold"_s << u"Allocation review"_s << u"en"_s
-                                       << u"OnHold Allocation review"_s;
+    QTest::newRow("status and reason")
+        << u"OnHold"_s << u"Allocation review"_s << u"en"_s << u"OnHold Allocation review"_s;
     QTest::newRow("both translated") << u"OnHold"_s << u"Allocation review"_s << u"fr"_s
                                      << u"En attente Révision de l'allocation"_s;
     QTest::newRow("an unknown reason as it is")

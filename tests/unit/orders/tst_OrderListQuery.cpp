@@ -81,9 +81,8 @@ void TestOrderListQuery::scopes_data()
     QTest::addColumn<QStringList>("references");
     // One order per status; the reference says which (sorted descending, numeric-aware).
     QTest::newRow("All: every order but drafts, an absent status too")
-        << int(OrderListQuery::All)
-        << QStringList{u"11"_s, u"10"_s, u"9"_s, u"8"_s, u"7"_s, u"6"_s, u"5"_s,
-                       u"4"_s,  u"3"_s,  u"2"_s, u"1"_s};
+        << int(OrderListQuery::All) << QStringList{u"11"_s, u"10"_s, u"9"_s, u"8"_s, u"7"_s, u"6"_s,
+                                                   u"5"_s,  u"4"_s,  u"3"_s, u"2"_s, u"1"_s};
     QTest::newRow("In Progress") << int(OrderListQuery::InProgress)
                                  << QStringList{u"4"_s, u"3"_s, u"2"_s, u"1"_s};
     QTest::newRow("On Hold") << int(OrderListQuery::OnHold) << QStringList{u"5"_s};
@@ -101,13 +100,14 @@ void TestOrderListQuery::scopes()
     QFETCH(int, scope);
     QFETCH(QStringList, references);
     ManagedObjectContext& context = *m_app->managedObjectContext();
-    const QStringList statuses{u"Active"_s,       u"New"_s,       u"ReadyForShipping"_s,
-                               u"SentToWarehouse"_s, u"OnHold"_s, u"Shipped"_s,
-                               u"Cancelled"_s,    u"Disbursement"_s, u"CallReport"_s,
-                               u"onhold"_s, // another spelling is no status of a scope
-                               QString(),         u"DRAFT"_s};
+    const QStringList statuses{
+        u"Active"_s,  u"New"_s,       u"ReadyForShipping"_s, u"SentToWarehouse"_s, u"OnHold"_s,
+        u"Shipped"_s, u"Cancelled"_s, u"Disbursement"_s,     u"CallReport"_s,
+        u"onhold"_s, // another spelling is no status of a scope
+        QString(),    u"DRAFT"_s};
     for (int i = 0; i < statuses.size(); ++i)
-        SampleOrders::insert(context, {.reference = QString::number(i + 1), .status = statuses.at(i)});
+        SampleOrders::insert(context,
+                             {.reference = QString::number(i + 1), .status = statuses.at(i)});
     QVERIFY(context.save());
     QCOMPARE(listed(scope), references);
 }
@@ -120,8 +120,7 @@ void TestOrderListQuery::scopeButtons_data()
     QTest::newRow("no client yet") << std::optional<QString>() << 6;
     QTest::newRow("the client without drafts") << std::optional<QString>(u"halvern"_s) << 5;
     QTest::newRow("its name in capitals") << std::optional<QString>(u"HALVERN"_s) << 5;
-    QTest::newRow("a name that only contains it")
-        << std::optional<QString>(u"halvern2"_s) << 6;
+    QTest::newRow("a name that only contains it") << std::optional<QString>(u"halvern2"_s) << 6;
 }
 
 void TestOrderListQuery::scopeButtons()
@@ -130,8 +129,8 @@ void TestOrderListQuery::scopeButtons()
     QFETCH(int, buttons);
     const QStringList titles = OrderListQuery::scopeButtonTitles(client);
     QCOMPARE(titles.size(), buttons);
-    QCOMPARE(titles.mid(0, 5), (QStringList{u"All"_s, u"In Progress"_s, u"On Hold"_s,
-                                            u"Shipped"_s, u"Cancelled"_s}));
+    QCOMPARE(titles.mid(0, 5),
+             (QStringList{u"All"_s, u"In Progress"_s, u"On Hold"_s, u"Shipped"_s, u"Cancelled"_s}));
     if (buttons == 6)
         QCOMPARE(titles.last(), u"**Draft**"_s);
     QCOMPARE(OrderListQuery::hidesDraftScope(client), buttons == 5);
@@ -142,12 +141,13 @@ void TestOrderListQuery::searchPieces_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("pieces");
     QTest::newRow("one word") << u"Côté"_s << QStringList{u"Côté"_s};
-    QTest::newRow("two blanks between two words") << u"élise  bél"_s
-                                                  << QStringList{u"élise"_s, u"bél"_s};
+    QTest::newRow("two blanks between two words")
+        << u"élise  bél"_s << QStringList{u"élise"_s, u"bél"_s};
     QTest::newRow("blanks around") << u"  smith "_s << QStringList{u"smith"_s};
     QTest::newRow("only blanks") << u"   "_s << QStringList();
     QTest::newRow("empty") << QString() << QStringList();
-    QTest::newRow("a tab is not a split, it is trimmed") << u"\tsmith\t"_s << QStringList{u"smith"_s};
+    QTest::newRow("a tab is not a split, it is trimmed")
+        << u"\tsmith\t"_s << QStringList{u"smith"_s};
     QTest::newRow("a pasted line break inside a piece")
         << u"bél\nanger x"_s << QStringList{u"bél\nanger"_s, u"x"_s};
     QTest::newRow("characters of other query languages")
@@ -175,17 +175,17 @@ void TestOrderListQuery::searchMatches_data()
         << u"elise  Côte"_s << all << QStringList{u"3"_s};
     QTest::newRow("every piece must be found") << u"élise smith"_s << all << QStringList();
     QTest::newRow("postal code") << u"h2x"_s << all << QStringList{u"7"_s};
-    QTest::newRow("inside the reference") << u"4001"_s << all
-                                          << QStringList{u"400120"_s, u"400110"_s};
+    QTest::newRow("inside the reference")
+        << u"4001"_s << all << QStringList{u"400120"_s, u"400110"_s};
     QTest::newRow("% is a character") << u"%"_s << all << QStringList{u"400110"_s};
     QTest::newRow("_ is a character") << u"_"_s << all << QStringList{u"400120"_s};
     QTest::newRow("a quote") << u"o'br"_s << all << QStringList{u"50"_s};
-    QTest::newRow("a line break at the end is trimmed") << u"côté\n"_s << all
-                                                        << QStringList{u"3"_s};
+    QTest::newRow("a line break at the end is trimmed")
+        << u"côté\n"_s << all << QStringList{u"3"_s};
     QTest::newRow("a line break inside matches literally") << u"cô\nté"_s << all << QStringList();
     QTest::newRow("1,000 characters") << QString(1000, u'a') << all << QStringList();
-    QTest::newRow("text and scope") << u"4001"_s << int(OrderListQuery::Shipped)
-                                    << QStringList{u"400120"_s};
+    QTest::newRow("text and scope")
+        << u"4001"_s << int(OrderListQuery::Shipped) << QStringList{u"400120"_s};
     QTest::newRow("drafts are found in their scope only")
         << u"draft"_s << int(OrderListQuery::Draft) << QStringList{u"-"_s};
 }
@@ -196,19 +196,30 @@ void TestOrderListQuery::searchMatches()
     QFETCH(int, scope);
     QFETCH(QStringList, references);
     ManagedObjectContext& context = *m_app->managedObjectContext();
-    SampleOrders::insert(context, {.reference = u"7"_s, .status = u"Shipped"_s,
-                                   .firstName = u"Élise"_s, .lastName = u"Bélanger"_s,
+    SampleOrders::insert(context, {.reference = u"7"_s,
+                                   .status = u"Shipped"_s,
+                                   .firstName = u"Élise"_s,
+                                   .lastName = u"Bélanger"_s,
                                    .postalCode = u"H2X 1Y4"_s});
-    SampleOrders::insert(context, {.reference = u"3"_s, .status = u"New"_s, .firstName = u"Elise"_s,
-                                   .lastName = u"Côté"_s, .postalCode = u"G1R 4P3"_s});
-    SampleOrders::insert(context, {.reference = u"50"_s, .status = u"OnHold"_s,
-                                   .firstName = u"James"_s, .lastName = u"O'Brien"_s});
-    SampleOrders::insert(context, {.reference = u"400110"_s, .status = u"Active"_s,
-                                   .firstName = u"Clinique 50%"_s, .lastName = u"Nguyen"_s});
-    SampleOrders::insert(context, {.reference = u"400120"_s, .status = u"Shipped"_s,
-                                   .firstName = u"Sarah"_s, .lastName = u"Mac_Donald"_s});
-    SampleOrders::insert(context, {.status = u"DRAFT"_s, .firstName = u"Draft"_s,
-                                   .lastName = u"Draftee"_s});
+    SampleOrders::insert(context, {.reference = u"3"_s,
+                                   .status = u"New"_s,
+                                   .firstName = u"Elise"_s,
+                                   .lastName = u"Côté"_s,
+                                   .postalCode = u"G1R 4P3"_s});
+    SampleOrders::insert(context, {.reference = u"50"_s,
+                                   .status = u"OnHold"_s,
+                                   .firstName = u"James"_s,
+                                   .lastName = u"O'Brien"_s});
+    SampleOrders::insert(context, {.reference = u"400110"_s,
+                                   .status = u"Active"_s,
+                                   .firstName = u"Clinique 50%"_s,
+                                   .lastName = u"Nguyen"_s});
+    SampleOrders::insert(context, {.reference = u"400120"_s,
+                                   .status = u"Shipped"_s,
+                                   .firstName = u"Sarah"_s,
+                                   .lastName = u"Mac_Donald"_s});
+    SampleOrders::insert(context,
+                         {.status = u"DRAFT"_s, .firstName = u"Draft"_s, .lastName = u"Draftee"_s});
     QVERIFY(context.save());
     QCOMPARE(listed(scope, text), references);
 }
@@ -219,13 +230,19 @@ void TestOrderListQuery::numericAwareOrderWithDateTiebreak()
     const QDateTime early(QDate(2025, 3, 1), QTime(9, 0), QTimeZone::utc());
     // Inserted in no particular order; the same reference twice, told apart by the date.
     const QList<std::pair<QString, QDateTime>> rows = {
-        {u"10"_s, early},       {u"9"_s, early},           {u"100"_s, early},
-        {u"10"_s, early.addDays(1)}, {u"a9"_s, early},     {u"A10"_s, early},
-        {u"10"_s, early.addDays(2)}, {QString(), early}, {u"2"_s, QDateTime()},
+        {u"10"_s, early},
+        {u"9"_s, early},
+        {u"100"_s, early},
+        {u"10"_s, early.addDays(1)},
+        {u"a9"_s, early},
+        {u"A10"_s, early},
+        {u"10"_s, early.addDays(2)},
+        {QString(), early},
+        {u"2"_s, QDateTime()},
     };
     for (const auto& [reference, created] : rows) {
-        Order order = SampleOrders::insert(context, {.reference = reference, .status = u"New"_s,
-                                                     .created = created});
+        Order order = SampleOrders::insert(
+            context, {.reference = reference, .status = u"New"_s, .created = created});
         order.setShipping_lastname(created.isValid() ? created.toString(u"dd"_s) : u"none"_s);
     }
     QVERIFY(context.save());

@@ -107,8 +107,7 @@ QStringList TestOrderRequests::references()
     FetchRequest request(Order::entityName());
     request.setSortDescriptors({SortDescriptor(u"reference"_s), SortDescriptor(u"status"_s)});
     QStringList texts;
-    for (const Order& order :
-         ManagedObject::listAs<Order>(context().executeFetchRequest(request)))
+    for (const Order& order : ManagedObject::listAs<Order>(context().executeFetchRequest(request)))
         texts.append(order.reference() + u'/' + order.status() +
                      (order.unique_reference().isNull() ? u""_s : u"/own"_s));
     return texts;
@@ -163,8 +162,10 @@ void TestOrderRequests::removeDuplicates_data()
         << QList<Copy>{{u"1"_s, u"New"_s, own}, {u"2"_s, u"Shipped"_s, {}}} << 0
         << QStringList{u"1/New/own"_s, u"2/Shipped"_s};
     QTest::newRow("two stored orders, their copies go, both")
-        << QList<Copy>{{u"1"_s, u"Shipped"_s, own}, {u"1"_s, u"Shipped"_s, {}},
-                       {u"2"_s, u"New"_s, u"UUID-2"_s}, {u"2"_s, u"OnHold"_s, {}},
+        << QList<Copy>{{u"1"_s, u"Shipped"_s, own},
+                       {u"1"_s, u"Shipped"_s, {}},
+                       {u"2"_s, u"New"_s, u"UUID-2"_s},
+                       {u"2"_s, u"OnHold"_s, {}},
                        {u"2"_s, u"New"_s, {}}}
         << 3 << QStringList{u"1/Shipped/own"_s, u"2/New/own"_s};
     QTest::newRow("a stored order without a status counts")
@@ -178,7 +179,8 @@ void TestOrderRequests::removeDuplicates()
     QFETCH(int, removed);
     QFETCH(QStringList, left);
     for (const Copy& copy : orders)
-        SampleOrders::insert(context(), {.reference = copy.reference, .status = copy.status,
+        SampleOrders::insert(context(), {.reference = copy.reference,
+                                         .status = copy.status,
                                          .uniqueReference = copy.uniqueReference,
                                          .lines = {{u"Line"_s, qint64(1)}}});
     QVERIFY(context().save());
@@ -191,9 +193,10 @@ void TestOrderRequests::removeDuplicates()
 
 void TestOrderRequests::removeDuplicatesFailedSaveKeepsEverything()
 {
-    SampleOrders::insert(context(), {.reference = u"7"_s, .status = u"New"_s,
-                                     .uniqueReference = u"U"_s});
-    const Order copy = SampleOrders::insert(context(), {.reference = u"7"_s, .status = u"Shipped"_s});
+    SampleOrders::insert(context(),
+                         {.reference = u"7"_s, .status = u"New"_s, .uniqueReference = u"U"_s});
+    const Order copy =
+        SampleOrders::insert(context(), {.reference = u"7"_s, .status = u"Shipped"_s});
     QVERIFY(context().save());
     StoreFaultInjection::failNthCommit(1);
     QCOMPARE(OrderDuplicates::RemoveDuplicates(context()), 0);
@@ -213,8 +216,7 @@ void TestOrderRequests::allocationFile_data()
         {"ProductId":7}],"Allocations":[{"TerritoryId":"T1","ProductId":"P1","Max":5},
         {"TerritoryId":"T1","ProductId":"7"},{"TerritoryId":"T1","ProductId":7},
         {"TerritoryId":"T1","ProductId":"P9"}, 3]}]})";
-    QTest::newRow("a usable file replaces the rows")
-        << good << QStringList{u"7"_s, u"P1"_s};
+    QTest::newRow("a usable file replaces the rows") << good << QStringList{u"7"_s, u"P1"_s};
     QTest::newRow("no file") << QByteArray("-") << old;
     QTest::newRow("altered") << QByteArray("altered:") + good << old;
     QTest::newRow("not JSON") << QByteArray("{\"Territories\":[") << old;
@@ -255,8 +257,10 @@ void TestOrderRequests::allocationFile()
 
 void TestOrderRequests::draftShipTo()
 {
-    Order draft = SampleOrders::insert(context(), {.status = u"DRAFT"_s, .projectcode = u"DRAFT"_s,
-                                                   .firstName = u"Élise"_s, .lastName = u"Bélanger"_s,
+    Order draft = SampleOrders::insert(context(), {.status = u"DRAFT"_s,
+                                                   .projectcode = u"DRAFT"_s,
+                                                   .firstName = u"Élise"_s,
+                                                   .lastName = u"Bélanger"_s,
                                                    .postalCode = u"H2X 1Y4"_s});
     draft.setShipping_suite(u"12"_s);
     draft.setShipping_city(u"Montréal"_s);
@@ -281,13 +285,15 @@ void TestOrderRequests::draftLines()
     addAllocation(u"T01"_s, qint64(20007), qint64(0)); // the server sent this id as a number
     addAllocation(u"T01"_s, u"20009"_s, qint64(-2), qint64(-4));
     addAllocation(u"T02"_s, u"20011"_s, qint64(9)); // another territory
-    const Order draft = SampleOrders::insert(
-        context(), {.status = u"DRAFT"_s, .projectcode = u"DRAFT"_s, .territoryId = u"T01"_s,
-                    .lines = {{u"A"_s, u"12"_s, {}, {}, u"20005"_s},
-                              {u"B"_s, qint64(3), {}, {}, u"20007"_s},
-                              {u"C"_s, u"7.9"_s, {}, {}, u"20009"_s},
-                              {u"D"_s, qint64(2), {}, {}, u"20011"_s},
-                              {u"E"_s, qint64(1), {}, {}, u"99999"_s}}});
+    const Order draft =
+        SampleOrders::insert(context(), {.status = u"DRAFT"_s,
+                                         .projectcode = u"DRAFT"_s,
+                                         .territoryId = u"T01"_s,
+                                         .lines = {{u"A"_s, u"12"_s, {}, {}, u"20005"_s},
+                                                   {u"B"_s, qint64(3), {}, {}, u"20007"_s},
+                                                   {u"C"_s, u"7.9"_s, {}, {}, u"20009"_s},
+                                                   {u"D"_s, qint64(2), {}, {}, u"20011"_s},
+                                                   {u"E"_s, qint64(1), {}, {}, u"99999"_s}}});
     QVERIFY(context().save());
     QCOMPARE(DraftReopening::restoreLines(context(), draft), 3);
     const QList<ActiveOrder> lines = workingLines();
@@ -340,11 +346,13 @@ void TestOrderRequests::draftPostalArea()
     addPostalArea(u"H2X"_s, u"T07"_s, u"2"_s, u"1"_s);
     addPostalArea(u"K1A"_s, u"T09"_s, u"4"_s, u"2"_s);
     addPostalArea(u"H2Z"_s, u"T08"_s, u"5"_s, u"3"_s);
-    const Order draft = SampleOrders::insert(
-        context(), {.status = u"DRAFT"_s, .projectcode = u"DRAFT"_s,
-                    .postalCode = postal.isNull() ? u""_s : postal, .territoryId = u"T01"_s,
-                    .shippingType = shipType.isNull() ? u""_s : shipType,
-                    .instructions = u"Porte arrière"_s});
+    const Order draft =
+        SampleOrders::insert(context(), {.status = u"DRAFT"_s,
+                                         .projectcode = u"DRAFT"_s,
+                                         .postalCode = postal.isNull() ? u""_s : postal,
+                                         .territoryId = u"T01"_s,
+                                         .shippingType = shipType.isNull() ? u""_s : shipType,
+                                         .instructions = u"Porte arrière"_s});
     QVERIFY(context().save());
     QList<ManagedObject> found;
     DraftReopening::restore(nullptr, draft, &found);
@@ -357,7 +365,8 @@ void TestOrderRequests::draftPostalArea()
     QCOMPARE(found.isEmpty(), estimate.isEmpty());
     if (estimate.isEmpty()) {
         // Without a postal area the stored type stays as it is; nothing else is set.
-        QCOMPARE(m_app->globalShipType, std::optional<QString>(shipType.isNull() ? u""_s : shipType));
+        QCOMPARE(m_app->globalShipType,
+                 std::optional<QString>(shipType.isNull() ? u""_s : shipType));
         QVERIFY(!m_app->globalShipDays);
         QVERIFY(!m_app->globalShipTypeSelected);
     } else {
@@ -373,9 +382,11 @@ void TestOrderRequests::draftRemovalFailureStartsNothing()
     ActiveOrder left(context().insertNewObject(ActiveOrder::entityName()));
     left.setProductid(u"LEFT"_s);
     addAllocation(u"T01"_s, u"20005"_s, qint64(5));
-    const Order draft = SampleOrders::insert(
-        context(), {.status = u"DRAFT"_s, .projectcode = u"DRAFT"_s, .territoryId = u"T01"_s,
-                    .lines = {{u"A"_s, qint64(2), {}, {}, u"20005"_s}}});
+    const Order draft =
+        SampleOrders::insert(context(), {.status = u"DRAFT"_s,
+                                         .projectcode = u"DRAFT"_s,
+                                         .territoryId = u"T01"_s,
+                                         .lines = {{u"A"_s, qint64(2), {}, {}, u"20005"_s}}});
     QVERIFY(context().save());
     QString shown;
     QObject::connect(&m_app->storeStack(), &StoreStack::storeFailed,
@@ -393,11 +404,14 @@ void TestOrderRequests::draftRemovalFailureStartsNothing()
 void TestOrderRequests::tableRows()
 {
     const QDateTime now(QDate(2025, 3, 5), QTime(12, 0), QTimeZone::utc());
-    SampleOrders::insert(context(), {.reference = u"3"_s, .status = u"New"_s, .created = now,
+    SampleOrders::insert(context(), {.reference = u"3"_s,
+                                     .status = u"New"_s,
+                                     .created = now,
                                      .lines = {{u"B"_s, qint64(1)}, {u"A"_s, qint64(2)}}});
     SampleOrders::insert(context(), {.reference = u"2"_s, .status = u"New"_s, .created = now});
-    SampleOrders::insert(context(), {.reference = u"1"_s, .status = u"New"_s, .created = now,
-                                     .lines = {{u"C"_s, qint64(3)}}});
+    SampleOrders::insert(
+        context(),
+        {.reference = u"1"_s, .status = u"New"_s, .created = now, .lines = {{u"C"_s, qint64(3)}}});
     QVERIFY(context().save());
     FetchedResultsController controller(&context(),
                                         OrderListQuery::fetchRequest(OrderListQuery::All, {}));
@@ -425,8 +439,9 @@ void TestOrderRequests::tableRows()
     QCOMPARE(model.index(3).data(Qt::UserRole + 1).toString(), u"_summary"_s);
 
     // A line added elsewhere: the next reload counts it.
-    SampleOrders::insert(context(), {.reference = u"4"_s, .status = u"New"_s, .created = now,
-                                     .lines = {{u"D"_s, qint64(1)}}});
+    SampleOrders::insert(
+        context(),
+        {.reference = u"4"_s, .status = u"New"_s, .created = now, .lines = {{u"D"_s, qint64(1)}}});
     QVERIFY(context().save());
     QVERIFY(controller.performFetch());
     model.reload();

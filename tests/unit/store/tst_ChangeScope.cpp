@@ -283,7 +283,8 @@ void TestChangeScope::relatedCountsInOneQuery()
     item.setRelatedObject(u"folder"_s, other);
     // Unsaved records count too: they are written through first.
     bool ok = false;
-    const QHash<qint64, qint64> counts = m_context->countsOfRelatedObjects(kFolder, u"items"_s, &ok);
+    const QHash<qint64, qint64> counts =
+        m_context->countsOfRelatedObjects(kFolder, u"items"_s, &ok);
     QVERIFY(ok);
     QCOMPARE(counts.value(m_folder.objectId()), 3);
     QCOMPARE(counts.value(other.objectId()), 1);
