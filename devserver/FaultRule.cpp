@@ -26,6 +26,10 @@ constexpr KindName kKindNames[] = {
     {FaultRule::Kind::NonObjects, "non-objects"_L1},
     {FaultRule::Kind::Numbers, "numbers"_L1},
     {FaultRule::Kind::OtherDates, "other-dates"_L1},
+    {FaultRule::Kind::LongText, "long-text"_L1},
+    {FaultRule::Kind::Deep, "deep"_L1},
+    {FaultRule::Kind::WrongTypes, "wrong-types"_L1},
+    {FaultRule::Kind::Drop, "drop"_L1},
 };
 
 // Delays stay below ten minutes so a typo cannot park a connection for ever.
@@ -176,10 +180,10 @@ std::optional<FaultRule> FaultRule::parse(const QString& text, QString* error)
 QString FaultRule::grammar()
 {
     return u"delay:MS, status:CODE, html, empty-array, empty-object, null, truncated, hang, "
-           "handshake, wrong-kind, non-objects, numbers, other-dates, missing:KEY "
-           "(comma-separated: one delay and one other); or a given answer: "
-           "[delay:MS,][status:CODE,][type:MEDIA,]body:TEXT or ...file:PATH (the body or file "
-           "last, taken as it stands)"_s;
+           "handshake, wrong-kind, non-objects, numbers, other-dates, missing:KEY, long-text, "
+           "deep, wrong-types, drop (comma-separated: one delay and one other); or a given "
+           "answer: [delay:MS,][status:CODE,][type:MEDIA,]body:TEXT or ...file:PATH (the body or "
+           "file last, taken as it stands)"_s;
 }
 
 } // namespace devserver

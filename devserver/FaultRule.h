@@ -26,6 +26,12 @@ struct FaultRule
         Numbers,    // every text made of digits sent as a JSON number
         MissingKey, // the key named in `key` left out of every object
         OtherDates, // every date-time text ("yyyy-MM-ddTHH:mm:ss") written "dd/MM/yyyy HH:mm"
+        // Hostile answers:
+        LongText,   // the first text value of the answer 10 MB long (a body that is not JSON:
+                    // 10 MB of text in its place)
+        Deep,       // the answer inside 1,000 nested arrays
+        WrongTypes, // every value inside an object of another JSON type
+        Drop,       // the request is handled, then the connection closed without an answer
         Body,       // a given body (text, or a file's bytes) with a status and content type
     };
 

@@ -62,6 +62,10 @@ std::optional<HttpReply> faultReply(const FaultRule& fault)
     case FaultRule::Kind::Numbers:
     case FaultRule::Kind::MissingKey:
     case FaultRule::Kind::OtherDates:
+    case FaultRule::Kind::LongText:
+    case FaultRule::Kind::Deep:
+    case FaultRule::Kind::WrongTypes:
+    case FaultRule::Kind::Drop:
         break;
     }
     return std::nullopt;
@@ -111,6 +115,15 @@ bool HttpsFrontEnd::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     qCInfo(lcDevServer).noquote() << line;
     m_journal.record({std::move(copy), reply.status, faultText, setCookies});
 
+    if (fault.kind == FaultRule::Kind::Drop) {
+        // Handled (an order is taken in) but never answered: the caller cannot know.
+        const QPointer<QTcpSocket> target(socket);
+        QTimer::singleShot(fault.delayMs, socket, [target] {
+            if (target)
+                target->disconnectFromHost();
+        });
+        return true;
+    }
     const QByteArray bytes = reply.serialized();
     if (fault.delayMs > 0) {
         const QPointer<QTcpSocket> target(socket);

@@ -621,7 +621,19 @@ void DevServerTest::routing()
     QVERIFY2(ok, e.body.constData());
 }
 
-enum class Expect { Normal, Status, LoginPage, Exactly, TruncatedNormal, NoAnswer, Refused };
+enum class Expect {
+    Normal,
+    Status,
+    LoginPage,
+    Exactly,
+    TruncatedNormal,
+    NoAnswer,
+    Refused,
+    LongText,
+    Nested,
+    OtherTypes,
+    Dropped
+};
 
 void DevServerTest::faults_data()
 {
@@ -657,6 +669,14 @@ void DevServerTest::faults_data()
     QTest::newRow("every service: sign-in gets HTML")
         << u"*"_s << u"html"_s << u"/Account/SignIn"_s << int(Expect::LoginPage) << 200
         << QByteArray();
+    QTest::newRow("a 10 MB text") << client << u"long-text"_s << clientPath << int(Expect::LongText)
+                                  << 200 << QByteArray();
+    QTest::newRow("1,000 levels of nesting")
+        << client << u"deep"_s << clientPath << int(Expect::Nested) << 200 << QByteArray();
+    QTest::newRow("values of other types") << client << u"wrong-types"_s << clientPath
+                                           << int(Expect::OtherTypes) << 200 << QByteArray();
+    QTest::newRow("handled, then the connection dropped")
+        << client << u"drop"_s << clientPath << int(Expect::Dropped) << 0 << QByteArray();
     QTest::newRow("leading slash as the account paths write it")
         << u"/Account/SignIn"_s << u"status:503"_s << u"/Account/SignIn"_s << int(Expect::Status)
         << 503 << QByteArray();
@@ -719,6 +739,49 @@ void DevServerTest::faults()
     case Expect::Refused:
         QCOMPARE(e.error, QNetworkReply::SslHandshakeFailedError);
         break;
+    case Expect::LongText: {
+        bool ok = false;
+        const QJsonDocument document = parsed(e.body, &ok);
+        QVERIFY(ok && document.isObject());
+        qsizetype longest = 0;
+        for (const QJsonValue& value : document.object())
+            longest = qMax(longest, value.toString().size());
+        QVERIFY(longest >= 10 * 1000 * 1000);
+        break;
+    }
+    case Expect::Nested: {
+        QVERIFY(e.body.startsWith(QByteArray(QByteArray(1000, '[') + normal.body)));
+        QVERIFY(e.body.endsWith(QByteArray(normal.body + QByteArray(1000, ']'))));
+        bool ok = false;
+        QJsonValue value = parsed(e.body, &ok).array();
+        QVERIFY(ok);
+        int depth = 1;
+        while (value.toArray().size() == 1 && value.toArray().at(0).isArray()) {
+            value = value.toArray().at(0);
+            ++depth;
+        }
+        QCOMPARE(depth, 1000);
+        break;
+    }
+    case Expect::OtherTypes: {
+        bool ok = false;
+        const QJsonObject before = parsed(normal.body, &ok).object();
+        const QJsonObject after = parsed(e.body, &ok).object();
+        QVERIFY(ok);
+        QCOMPARE(after.keys(), before.keys());
+        for (const QString& key : before.keys())
+            QVERIFY2(after.value(key).type() != before.value(key).type(), qPrintable(key));
+        break;
+    }
+    case Expect::Dropped: {
+        QVERIFY2(e.error == QNetworkReply::RemoteHostClosedError,
+                 qPrintable(QString::number(e.error)));
+        // The service did handle it: the journal has the call with its status.
+        const QJsonArray journal = m_server.requests();
+        QVERIFY(!journal.isEmpty());
+        QCOMPARE(journal.last().toObject().value("status"_L1).toInt(), 200);
+        break;
+    }
     }
 
     // Clearing the fault restores the normal answer.

@@ -24,6 +24,8 @@ public:
     //   "elsewhereCnLocalhost"  elsewhere.invalid only, common name localhost, trusted CA
     //   "ipAsName"              the name (DNS entry) "127.0.0.1" only, trusted CA
     //   "ipOnly"                the IP entry 127.0.0.1 only, common name elsewhere.invalid
+    //   "expired"     127.0.0.1 and localhost, trusted CA, valid in January 2020 only
+    //   "selfSigned"  127.0.0.1 and localhost, signed by its own key
     QString certificateFile(const QString& name) const;
     QString keyFile(const QString& name) const;
     // One more server certificate signed by the trusted CA, for example
@@ -34,6 +36,8 @@ public:
 private:
     bool run(const QStringList& arguments);
     bool makeCa(const QString& name);
+    bool makeExpired(const QString& name, const QString& ca, const QString& subjectAltName);
+    bool makeSelfSigned(const QString& name, const QString& subjectAltName);
     QString path(const QString& file) const;
 
     QTemporaryDir m_dir;

@@ -29,7 +29,8 @@ private slots:
 
     void serverIsAcceptedOrRefused_data();
     void serverIsAcceptedOrRefused();
-    void serverOfferingOnlyTls11IsRefused();
+    void serverOfferingOnlyAnOldProtocolIsRefused_data();
+    void serverOfferingOnlyAnOldProtocolIsRefused();
     void hostMustBeAnAlternativeName_data();
     void hostMustBeAnAlternativeName();
 
@@ -107,6 +108,40 @@ void ServerTrustTest::serverIsAcceptedOrRefused_data()
         << other << QString() << loopback << true << refused;
     QTest::newRow("QA: valid leaf that is not the pinned one, call without the rule")
         << other << QStringLiteral("QA") << loopback << false << accepted;
+
+    // The system's evaluation refuses the same peers on a call without the rule.
+    QTest::newRow("trusted chain, call without the rule")
+        << loopback << qa << QString() << false << accepted;
+    QTest::newRow("certificate for another host name, call without the rule")
+        << QStringLiteral("otherHost") << qa << QString() << false << tls;
+    for (const bool rule : {true, false}) {
+        const char* call = rule ? "" : ", call without the rule";
+        QTest::addRow("expired certificate%s", call)
+            << QStringLiteral("expired") << qa << QString() << rule << tls;
+        QTest::addRow("self-signed certificate%s", call)
+            << QStringLiteral("selfSigned") << qa << QString() << rule << tls;
+        // Even the pinned leaf itself is refused when the chain does not pass.
+        QTest::addRow("QA: expired pinned leaf%s", call)
+            << QStringLiteral("expired") << QStringLiteral("QA") << QStringLiteral("expired")
+            << rule << tls;
+    }
+
+    // The pin matrix: only "qa" and "www", exactly, accept a valid leaf other than the pinned
+    // one; a call without the rule never compares leaves.
+    const QStringList environments = {QStringLiteral("www"), qa, QStringLiteral("QA"),
+                                      QStringLiteral("other")};
+    for (const QString& environment : environments) {
+        const bool pins = environment != qa && environment != QStringLiteral("www");
+        const QByteArray name = environment.toUtf8();
+        QTest::addRow("matrix %s: the pinned leaf", name.constData())
+            << loopback << environment << loopback << true << accepted;
+        QTest::addRow("matrix %s: the pinned leaf, call without the rule", name.constData())
+            << loopback << environment << loopback << false << accepted;
+        QTest::addRow("matrix %s: another valid leaf", name.constData())
+            << other << environment << loopback << true << (pins ? refused : accepted);
+        QTest::addRow("matrix %s: another valid leaf, call without the rule", name.constData())
+            << other << environment << loopback << false << accepted;
+    }
 }
 
 void ServerTrustTest::hostMustBeAnAlternativeName_data()
@@ -203,8 +238,25 @@ void ServerTrustTest::serverIsAcceptedOrRefused()
     QCOMPARE(server.bytesReceived(), 0);
 }
 
-void ServerTrustTest::serverOfferingOnlyTls11IsRefused()
+void ServerTrustTest::serverOfferingOnlyAnOldProtocolIsRefused_data()
 {
+    QTest::addColumn<QString>("protocol"); // the openssl option
+    QTest::addColumn<QString>("version");  // as openssl names it
+    QTest::addColumn<bool>("trustRule");
+    for (const bool rule : {true, false}) {
+        const char* call = rule ? "" : ", call without the rule";
+        QTest::addRow("TLS 1.0 only%s", call)
+            << QStringLiteral("-tls1") << QStringLiteral("TLSv1") << rule;
+        QTest::addRow("TLS 1.1 only%s", call)
+            << QStringLiteral("-tls1_1") << QStringLiteral("TLSv1.1") << rule;
+    }
+}
+
+void ServerTrustTest::serverOfferingOnlyAnOldProtocolIsRefused()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, version);
+    QFETCH(bool, trustRule);
     quint16 port = 0;
     {
         QTcpServer probe;
@@ -212,25 +264,26 @@ void ServerTrustTest::serverOfferingOnlyTls11IsRefused()
         port = probe.serverPort();
     }
     const QString address = QStringLiteral("127.0.0.1:") + QString::number(port);
-    // OpenSSL 3 allows TLS 1.1 only at security level 0.
-    const QStringList oldProtocol = {QStringLiteral("-tls1_1"), QStringLiteral("-cipher"),
+    // OpenSSL 3 allows TLS 1.0 and 1.1 only at security level 0.
+    const QStringList oldProtocol = {protocol, QStringLiteral("-cipher"),
                                      QStringLiteral("DEFAULT@SECLEVEL=0")};
+    // Without -www the peer prints whatever application data reaches it.
     QProcess peer;
     peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(
-        QStringLiteral("openssl"),
-        QStringList{
-            QStringLiteral("s_server"), QStringLiteral("-accept"), address, QStringLiteral("-cert"),
-            m_certificates->certificateFile(QStringLiteral("loopback")), QStringLiteral("-key"),
-            m_certificates->keyFile(QStringLiteral("loopback")), QStringLiteral("-www")} +
-            oldProtocol);
+    peer.start(QStringLiteral("openssl"),
+               QStringList{QStringLiteral("s_server"), QStringLiteral("-accept"), address,
+                           QStringLiteral("-cert"),
+                           m_certificates->certificateFile(QStringLiteral("loopback")),
+                           QStringLiteral("-key"),
+                           m_certificates->keyFile(QStringLiteral("loopback"))} +
+                   oldProtocol);
     QVERIFY(peer.waitForStarted(10000));
-    QByteArray banner;
-    while (!banner.contains("ACCEPT") && peer.waitForReadyRead(10000))
-        banner += peer.readAll();
-    QVERIFY2(banner.contains("ACCEPT"), banner.constData());
+    QByteArray output;
+    while (!output.contains("ACCEPT") && peer.waitForReadyRead(10000))
+        output += peer.readAll();
+    QVERIFY2(output.contains("ACCEPT"), output.constData());
 
-    // The peer does speak TLS 1.1 to a client that offers it...
+    // The peer does speak the old protocol to a client that offers it...
     QProcess client;
     client.setProcessChannelMode(QProcess::MergedChannels);
     client.start(QStringLiteral("openssl"),
@@ -241,17 +294,23 @@ void ServerTrustTest::serverOfferingOnlyTls11IsRefused()
     client.closeWriteChannel();
     QVERIFY(client.waitForFinished(20000));
     const QByteArray handshake = client.readAll();
-    if (!handshake.contains("TLSv1.1"))
-        QSKIP("this machine's OpenSSL cannot serve TLS 1.1 at all");
+    const QByteArray name = version.toLatin1();
+    if (!handshake.contains(QByteArray("Protocol  : " + name + '\n')) &&
+        !handshake.contains(QByteArray(", " + name + ",")))
+        QSKIP(qPrintable(QStringLiteral("this machine's OpenSSL cannot serve ") + version));
 
-    // ...and the application refuses it.
+    // ...and the application refuses it, before a byte of the request leaves.
     const NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(
-        request(QStringLiteral("https://") + address, true));
+        request(QStringLiteral("https://") + address, trustRule));
 
     QCOMPARE(result.transportError, TransportError::TlsFailed);
     QVERIFY(!result.httpStatus);
+    peer.waitForReadyRead(500);
+    output += peer.readAll();
     peer.kill();
     QVERIFY(peer.waitForFinished(10000));
+    output += peer.readAll();
+    QVERIFY2(!output.contains("SignIn") && !output.contains("POST"), output.constData());
 }
 
 QTEST_MAIN(ServerTrustTest)
