@@ -152,7 +152,8 @@ void tst_ProductChoice::addsAWorkingLine()
     QCOMPARE(line.value(u"productid"_s), QVariant(u"503"_s));
     QCOMPARE(line.value(u"territoryid"_s), QVariant(u"T01"_s));
     QCOMPARE(line.value(u"avail_allocation"_s), QVariant(qint64(40)));
-    QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"NEW"_s));
+    // The picker's "NEW", which the form that shows next settles as it counts its lines.
+    QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"EXISTING"_s));
     // A new form took the old one's place and got the chosen product.
     QTRY_VERIFY(m_form.isNull() && m_picker.isNull());
     ViewController* fresh = HcpSession::topOfHcpTab(*m_harness);
@@ -210,7 +211,10 @@ void tst_ProductChoice::confirm()
     QCoreApplication::processEvents();
     QCOMPARE(lineCount(), added ? 2 : 1);
     if (added) {
-        QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"NEW"_s));
+        // The picker's "NEW": a new form settles it as it counts its lines; the form beneath
+        // Done reloaded at the save, before the picker set it.
+        QCOMPARE(m_harness->app()->globalProductChosen,
+                 OptionalText(viaDoneButton ? u"NEW"_s : u"EXISTING"_s));
         QTRY_VERIFY(m_picker.isNull());
         return;
     }
@@ -263,7 +267,8 @@ void tst_ProductChoice::cancel()
     QVERIFY(m_picker->cancelTapped());
     QCoreApplication::processEvents();
     QCOMPARE(lineCount(), 0);
-    QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"NEW"_s));
+    // The picker's "NEW", which the form that shows next settles as it counts its lines.
+    QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"EXISTING"_s));
     QTRY_VERIFY(m_picker.isNull());
     QCOMPARE(HcpSession::topOfHcpTab(*m_harness)->storyboardIdentifier(), AppScenes::requestForm);
 }
