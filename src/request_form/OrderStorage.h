@@ -2,6 +2,7 @@
 
 #include "platform/foundation/OptionalText.h"
 #include "request_form/SubmissionReply.h"
+#include "store/ActiveOrder.h"
 #include "store/Order.h"
 #include "sync/OrderRequestBody.h"
 
@@ -11,7 +12,7 @@
 
 #include <optional>
 
-class ActiveOrder;
+
 class ManagedObjectContext;
 
 // Storing a request from the form (createOrder:): the Order with its lines, the local stock

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/NetworkRequest.h"
+#include "store/ActiveOrder.h"
 #include "sync/OrderRequestBody.h"
 
 #include <QByteArray>
@@ -9,7 +10,7 @@
 
 #include <chrono>
 
-class ActiveOrder;
+
 
 // The live submission of a request (sendOrderToKT:): the body from the request map and the
 // form's own lines, posted to the order or disbursement service with the JSON headers, the

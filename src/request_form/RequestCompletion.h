@@ -4,13 +4,14 @@
 #include "request_form/OrderDictionary.h"
 #include "request_form/OrderStorage.h"
 #include "request_form/SubmissionReply.h"
+#include "store/ActiveOrder.h"
 #include "store/Order.h"
 
 #include <QList>
 
 #include <optional>
 
-class ActiveOrder;
+
 class ManagedObjectContext;
 
 // What Done and Save Draft do with a request once the form has gathered it: the quantity check,

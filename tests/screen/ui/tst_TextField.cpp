@@ -19,6 +19,13 @@ struct Change
     friend bool operator==(const Change&, const Change&) = default;
 };
 
+// Drops arrive only during a drag; the test hands one to the field's own handler.
+class DroppableField : public TextField
+{
+public:
+    using TextField::dropEvent;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -42,7 +49,7 @@ private slots:
 private:
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
 
-    std::unique_ptr<TextField> m_field;
+    std::unique_ptr<DroppableField> m_field;
     QList<Change> m_changes;
     bool m_accept = true;
     int m_edited = 0;
@@ -50,7 +57,7 @@ private:
 
 void TestTextField::init()
 {
-    m_field = std::make_unique<TextField>();
+    m_field = std::make_unique<DroppableField>();
     m_changes.clear();
     m_accept = true;
     m_edited = 0;
@@ -191,7 +198,7 @@ void TestTextField::dropAndUndo()
     QMimeData data;
     data.setText(u"x\ny"_s);
     QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_field.get(), &drop);
+    m_field->dropEvent(&drop);
     QCOMPARE(m_changes.last().text, u"x y"_s);
     QCOMPARE(m_changes.last().length, 0);
 }

@@ -133,11 +133,12 @@ void TestQuantityEntry::keystrokeSequences_data()
         << u"7"_s << QStringList{u"3"_s, u"4"_s, del} << QStringList{u"3"_s, u"34"_s, u"34"_s}
         << false;
     QTest::newRow("delete first, then digits append")
-        << u"7"_s << QStringList{del, u"2"_s} << QStringList{u"7"_s, u"72"_s} << false;
+        << u"4"_s << QStringList{del, u"2"_s} << QStringList{u"4"_s, u"42"_s} << false;
     QTest::newRow("zero then five")
         << u"0"_s << QStringList{u"0"_s, u"5"_s} << QStringList{u"0"_s, u"5"_s} << false;
-    QTest::newRow("online cap after two digits")
-        << u"0"_s << QStringList{u"1"_s, u"5"_s} << QStringList{u"1"_s, u"12"_s} << false;
+    QTest::newRow("online cap after three digits")
+        << u"0"_s << QStringList{u"1"_s, u"5"_s, u"0"_s}
+        << QStringList{u"1"_s, u"15"_s, u"50"_s} << false;
     QTest::newRow("eighth digit saturates")
         << u"5"_s << QStringList{u"9999999"_s, u"9"_s}
         << QStringList{u"9999999"_s, u"9999999"_s} << true;
@@ -158,7 +159,7 @@ void TestQuantityEntry::keystrokeSequences()
     QFETCH(QStringList, keys);
     QFETCH(QStringList, shown);
     QFETCH(bool, disbursement);
-    const QuantityEntry::Line amounts = line(5, 100, 50, 12, 2);
+    const QuantityEntry::Line amounts = line(500, 1000, 500, 50, 2);
     const QuantityEntry::Conditions conditions{true, disbursement, u"0"_s, u"0"_s};
     QString quantity = start;
     bool appending = false; // a line was just selected
