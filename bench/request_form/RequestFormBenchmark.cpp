@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -70,6 +71,15 @@ QList<ActiveOrder> fillStore(ManagedObjectContext& context)
     return lines;
 }
 
+struct Amounts
+{
+    qint64 row = 0;
+    double allocation = 0;
+    double inventory = 0;
+    double used = 0;
+    double total = 0;
+};
+
 struct Raw
 {
     sqlite3* db = nullptr;
@@ -110,9 +120,8 @@ struct Raw
                            -1, &item, nullptr);
         sqlite3_prepare_v2(db,
                            "SELECT \"Z_PK\", \"avail_allocation\", \"avail_inventory\", "
-                           "\"quantity_used\", \"totalmax\" FROM \"Allocation\" WHERE "
-                           "\"territoryid\" = ? AND \"productid\" = ? ORDER BY \"Z_PK\" DESC "
-                           "LIMIT 1",
+                           "\"quantity_used\", \"totalmax\", \"productid\" FROM "
+                           "\"Allocation\" WHERE \"territoryid\" = ? ORDER BY \"Z_PK\"",
                            -1, &find, nullptr);
         sqlite3_prepare_v2(db,
                            "UPDATE \"Allocation\" SET \"avail_allocation\" = ?, "
@@ -157,6 +166,18 @@ struct Raw
         sqlite3_step(order);
         sqlite3_reset(order);
         const qint64 header = sqlite3_last_insert_rowid(db);
+        // The territory's allocation rows read once, the latest row of each product kept.
+        QHash<QByteArray, Amounts> latest;
+        text(find, 1, "T1");
+        while (sqlite3_step(find) == SQLITE_ROW) {
+            const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(find, 5));
+            latest.insert(QByteArray(id), Amounts{sqlite3_column_int64(find, 0),
+                                                  sqlite3_column_double(find, 1),
+                                                  sqlite3_column_double(find, 2),
+                                                  sqlite3_column_double(find, 3),
+                                                  sqlite3_column_double(find, 4)});
+        }
+        sqlite3_reset(find);
         for (const QByteArray& product : products) {
             text(item, 1, "unassigned");
             text(item, 2, "CL-42");
@@ -169,25 +190,20 @@ struct Raw
             sqlite3_bind_int64(item, 9, header);
             sqlite3_step(item);
             sqlite3_reset(item);
-            text(find, 1, "T1");
-            text(find, 2, product);
-            if (sqlite3_step(find) == SQLITE_ROW) {
-                const qint64 row = sqlite3_column_int64(find, 0);
-                const double allocation = sqlite3_column_double(find, 1);
-                const double inventory = sqlite3_column_double(find, 2);
-                const double used = sqlite3_column_double(find, 3);
-                const double total = sqlite3_column_double(find, 4);
-                sqlite3_reset(find);
-                sqlite3_bind_double(stock, 1, allocation - 1);
-                sqlite3_bind_double(stock, 2, inventory - 1);
-                sqlite3_bind_double(stock, 3, (used + 1) / total * 100.0);
-                sqlite3_bind_double(stock, 4, used + 1);
-                sqlite3_bind_int64(stock, 5, row);
-                sqlite3_step(stock);
-                sqlite3_reset(stock);
-            } else {
-                sqlite3_reset(find);
-            }
+            const auto found = latest.find(product);
+            if (found == latest.end())
+                continue;
+            Amounts& a = *found;
+            a.allocation -= 1;
+            a.inventory -= 1;
+            a.used += 1;
+            sqlite3_bind_double(stock, 1, a.allocation);
+            sqlite3_bind_double(stock, 2, a.inventory);
+            sqlite3_bind_double(stock, 3, a.used / a.total * 100.0);
+            sqlite3_bind_double(stock, 4, a.used);
+            sqlite3_bind_int64(stock, 5, a.row);
+            sqlite3_step(stock);
+            sqlite3_reset(stock);
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
@@ -287,7 +303,7 @@ void BM_DoneOffline(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Keystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
-BENCHMARK(BM_DoneOffline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_DoneOffline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 int main(int argc, char** argv)
 {

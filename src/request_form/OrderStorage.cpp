@@ -89,6 +89,9 @@ OrderStorage::Result OrderStorage::createOrder(ManagedObjectContext& context,
     if (!unit.isActive())
         return fail();
 
+    // One instant for every record, in UTC: stored dates are UTC milliseconds, and a local
+    // time would be converted again for each line.
+    const QDateTime now = request.now.isValid() ? request.now.toUTC() : QDateTime::currentDateTimeUtc();
     const OptionalText clientId =
         request.clientId ? PXRCrypter::deciphraData(*request.clientId) : std::nullopt;
     Order order(context.insertNewObject(Order::entityName()));
@@ -131,8 +134,8 @@ OrderStorage::Result OrderStorage::createOrder(ManagedObjectContext& context,
         }
         break;
     }
-    order.setDatecreated(request.now);
-    order.setDatesigned(request.now);
+    order.setDatecreated(now);
+    order.setDatesigned(now);
 
     for (const ActiveOrder& line : request.lines) {
         const qint64 quantity = OrderSubmission::quantity(line);
@@ -151,7 +154,7 @@ OrderStorage::Result OrderStorage::createOrder(ManagedObjectContext& context,
             item.setProductlotnumber(line.productlotnumber());
         item.setStored_product_code(u"--"_s);
         item.setQuantityordered(quantity);
-        item.setDatecreated(request.now);
+        item.setDatecreated(now);
         item.setToOrderHeader(order);
     }
 

@@ -8,23 +8,14 @@
 #include "store/Allocation.h"
 #include "store/RepInventory.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The last of the matching records in the order they were inserted; a null record for none.
-ManagedObject latest(ManagedObjectContext& context, const FetchRequest& request, bool* ok)
-{
-    const QList<ManagedObject> found = context.executeFetchRequest(request, ok);
-    ManagedObject last;
-    for (const ManagedObject& record : found) {
-        if (last.isNull() || record.objectId() > last.objectId())
-            last = record;
-    }
-    return last;
-}
 
 // A whole number stays one when stored again.
 QVariant number(double value)
@@ -74,21 +65,55 @@ QVariantList StockUpdate::storedForms(const QVariant& value)
     return forms;
 }
 
+namespace {
+
+// The text by which a stored identifier is matched (a number as its digits).
+QString keyText(const QVariant& value)
+{
+    return ValueText::variantText(value).value_or(QString());
+}
+
+// The latest inserted record for each key among the records found by one fetch.
+template<typename Key>
+QHash<Key, ManagedObject> latestByKey(const QList<ManagedObject>& records,
+                                      const std::function<Key(const ManagedObject&)>& keyOf)
+{
+    QHash<Key, ManagedObject> latest;
+    for (const ManagedObject& record : records) {
+        const Key key = keyOf(record);
+        auto it = latest.find(key);
+        if (it == latest.end())
+            latest.insert(key, record);
+        else if (record.objectId() > it->objectId())
+            *it = record;
+    }
+    return latest;
+}
+
+} // namespace
+
 bool StockUpdate::updateAllocation(ManagedObjectContext& context, const QList<ActiveOrder>& lines,
                                    const QString& territoryId)
 {
+    // One fetch for the territory, not one per line: the lines are matched in memory, each in
+    // turn, so two lines of a product both count against its record.
+    FetchRequest request(Allocation::entityName());
+    request.setPredicate(Predicate::in(u"territoryid"_s, storedForms(territoryId)));
+    bool ok = true;
+    const QList<ManagedObject> found = context.executeFetchRequest(request, &ok);
+    if (!ok)
+        return false;
+    const QHash<QString, ManagedObject> byProduct = latestByKey<QString>(
+        found, [](const ManagedObject& record) { return keyText(record.value(u"productid"_s)); });
     for (const ActiveOrder& line : lines) {
         const qint64 ordered = OrderSubmission::quantity(line);
         if (ordered <= 0)
             continue;
         const double q = double(ordered);
-        FetchRequest request(Allocation::entityName());
-        request.setPredicate(Predicate::in(u"territoryid"_s, storedForms(territoryId)) &&
-                             Predicate::in(u"productid"_s, storedForms(line.value(u"productid"_s))));
-        bool ok = true;
-        Allocation allocation(latest(context, request, &ok));
-        if (!ok)
-            return false;
+        const std::optional<QString> product = ValueText::variantText(line.value(u"productid"_s));
+        if (!product)
+            continue;
+        Allocation allocation(byProduct.value(*product));
         if (allocation.isNull())
             continue;
         allocation.setValue(u"avail_allocation"_s, lowered(allocation.avail_allocation(), q));
@@ -104,18 +129,33 @@ bool StockUpdate::updateAllocation(ManagedObjectContext& context, const QList<Ac
 
 bool StockUpdate::updateRepInventory(ManagedObjectContext& context, const QList<ActiveOrder>& lines)
 {
+    QVariantList products;
+    for (const ActiveOrder& line : lines) {
+        if (OrderSubmission::quantity(line) > 0)
+            products.append(storedForms(line.value(u"productid"_s)));
+    }
+    if (products.isEmpty())
+        return true;
+    FetchRequest request(RepInventory::entityName());
+    request.setPredicate(Predicate::in(u"productid"_s, products));
+    bool ok = true;
+    const QList<ManagedObject> found = context.executeFetchRequest(request, &ok);
+    if (!ok)
+        return false;
+    using Lot = std::pair<QString, QString>;
+    const QHash<Lot, ManagedObject> byLot = latestByKey<Lot>(found, [](const ManagedObject& record) {
+        return Lot{keyText(record.value(u"lotcode"_s)), keyText(record.value(u"productid"_s))};
+    });
     for (const ActiveOrder& line : lines) {
         const qint64 ordered = OrderSubmission::quantity(line);
         if (ordered <= 0)
             continue;
-        FetchRequest request(RepInventory::entityName());
-        request.setPredicate(
-            Predicate::in(u"lotcode"_s, storedForms(line.value(u"productlotnumber"_s))) &&
-            Predicate::in(u"productid"_s, storedForms(line.value(u"productid"_s))));
-        bool ok = true;
-        RepInventory lot(latest(context, request, &ok));
-        if (!ok)
-            return false;
+        const std::optional<QString> lotCode =
+            ValueText::variantText(line.value(u"productlotnumber"_s));
+        const std::optional<QString> product = ValueText::variantText(line.value(u"productid"_s));
+        if (!lotCode || !product)
+            continue;
+        RepInventory lot(byLot.value(Lot{*lotCode, *product}));
         if (lot.isNull())
             continue;
         lot.setValue(u"qtyavailable"_s, number(amount(lot.qtyavailable()) - double(ordered)));
