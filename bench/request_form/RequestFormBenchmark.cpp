@@ -171,11 +171,10 @@ struct Raw
         text(find, 1, "T1");
         while (sqlite3_step(find) == SQLITE_ROW) {
             const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(find, 5));
-            latest.insert(QByteArray(id), Amounts{sqlite3_column_int64(find, 0),
-                                                  sqlite3_column_double(find, 1),
-                                                  sqlite3_column_double(find, 2),
-                                                  sqlite3_column_double(find, 3),
-                                                  sqlite3_column_double(find, 4)});
+            latest.insert(QByteArray(id),
+                          Amounts{sqlite3_column_int64(find, 0), sqlite3_column_double(find, 1),
+                                  sqlite3_column_double(find, 2), sqlite3_column_double(find, 3),
+                                  sqlite3_column_double(find, 4)});
         }
         sqlite3_reset(find);
         for (const QByteArray& product : products) {
@@ -231,8 +230,8 @@ void BM_Keystroke(benchmark::State& state)
             const double rawTime = seconds(start);
 
             start = Clock::now();
-            const QuantityEntry::Keystroke typed = QuantityEntry::apply(
-                false, u"1"_s, digit, QuantityEntry::Line::of(line), online);
+            const QuantityEntry::Keystroke typed =
+                QuantityEntry::apply(false, u"1"_s, digit, QuantityEntry::Line::of(line), online);
             const QString message = typed.warning ? localized(*typed.warning) : QString();
             benchmark::DoNotOptimize(message);
             if (!WorkingLineStore::UpdateAOValue(context, line, typed.quantity.toLongLong()))

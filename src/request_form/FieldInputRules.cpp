@@ -49,8 +49,7 @@ FieldInputRules::Kind FieldInputRules::kindOf(int tag)
 }
 
 FieldInputRules::Decision FieldInputRules::instructionsChange(const QString& current,
-                                                              qsizetype location,
-                                                              qsizetype length,
+                                                              qsizetype location, qsizetype length,
                                                               const QString& replacement,
                                                               bool locked)
 {

@@ -24,8 +24,15 @@ public:
     static constexpr qsizetype instructionsLength = 25;
     static constexpr qsizetype numberLength = 10;
 
-    enum class Kind { Keypad, Instructions, SignatureEmail, SignatureSms, SignatureFax,
-                      NotificationEmail, Unused };
+    enum class Kind {
+        Keypad,
+        Instructions,
+        SignatureEmail,
+        SignatureSms,
+        SignatureFax,
+        NotificationEmail,
+        Unused
+    };
     static Kind kindOf(int tag);
 
     // What a change of a field's text comes to.
@@ -40,8 +47,8 @@ public:
 
     // The instructions field: refused while locked and for a line break; a paste of two or more
     // characters that would pass 25 is cut to the room left; other changes up to 25.
-    static Decision instructionsChange(const QString& current, qsizetype location,
-                                       qsizetype length, const QString& replacement, bool locked);
+    static Decision instructionsChange(const QString& current, qsizetype location, qsizetype length,
+                                       const QString& replacement, bool locked);
     // SMS and fax: deletions always; anything else while the field holds fewer than 10.
     static Decision numberChange(const QString& current, const QString& replacement);
 

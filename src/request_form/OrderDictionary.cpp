@@ -23,9 +23,10 @@ QString hcpValue(const QMap<QString, QString>& hcp, const char* key)
 const QStringList& OrderDictionary::hcpKeys()
 {
     static const QStringList keys = {
-        u"firstname"_s, u"lastname"_s, u"facility"_s, u"suite"_s,    u"address1"_s, u"address2"_s,
-        u"address3"_s,  u"province"_s, u"city"_s,     u"postal"_s,   u"status"_s,   u"phone"_s,
-        u"fax"_s,       u"email"_s,    u"identitymanagerid"_s,       u"shiptoaddressid"_s,
+        u"firstname"_s,       u"lastname"_s, u"facility"_s, u"suite"_s, u"address1"_s,
+        u"address2"_s,        u"address3"_s, u"province"_s, u"city"_s,  u"postal"_s,
+        u"status"_s,          u"phone"_s,    u"fax"_s,      u"email"_s, u"identitymanagerid"_s,
+        u"shiptoaddressid"_s,
     };
     return keys;
 }
@@ -128,8 +129,7 @@ OrderRequestBody::Values OrderDictionary::populateOrderDictionary(const Inputs& 
     map.set(u"RelatedOrders"_s, in.selectedMonths >= 1 && in.timesToRepeat >= 1
                                     ? localized(u"Wait until next sync"_s)
                                     : QString());
-    map.set(u"ShipAcknowledgementType"_s,
-            in.shippingNotificationEnabled ? u"email"_s : QString());
+    map.set(u"ShipAcknowledgementType"_s, in.shippingNotificationEnabled ? u"email"_s : QString());
 
     const bool byEmail = in.signatureRequestEnabled && in.signatureRequestByEmail;
     const bool bySms = in.signatureRequestEnabled && in.signatureRequestBySms;

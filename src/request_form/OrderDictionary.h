@@ -20,8 +20,8 @@ public:
     {
         // The request's own values.
         QString iPadOrderId;
-        QString latitude;  // order_latitude, empty while no fix is known
-        QString longitude; // order_longitude
+        QString latitude;           // order_latitude, empty while no fix is known
+        QString longitude;          // order_longitude
         QMap<QString, QString> hcp; // the 16 ship-to keys; a missing one counts as empty
         qint64 selectedMonths = 0;  // the month interval
         qint64 timesToRepeat = 0;   // the repeat period in months
@@ -39,10 +39,10 @@ public:
         QString signatureRequestFax;
         QString signature; // the signature value
         // From the device and the process.
-        QString territoryId;  // PXR_territoryid
-        QString allocationId; // PXR_allocationid
+        QString territoryId;   // PXR_territoryid
+        QString allocationId;  // PXR_allocationid
         OptionalText clientId; // PXR_clientid deciphered; absent leaves ClientId empty
-        QString appVersion;   // "v%@b%@"
+        QString appVersion;    // "v%@b%@"
         QDateTime now;
     };
 

@@ -91,7 +91,8 @@ OrderStorage::Result OrderStorage::createOrder(ManagedObjectContext& context,
 
     // One instant for every record, in UTC: stored dates are UTC milliseconds, and a local
     // time would be converted again for each line.
-    const QDateTime now = request.now.isValid() ? request.now.toUTC() : QDateTime::currentDateTimeUtc();
+    const QDateTime now =
+        request.now.isValid() ? request.now.toUTC() : QDateTime::currentDateTimeUtc();
     const OptionalText clientId =
         request.clientId ? PXRCrypter::deciphraData(*request.clientId) : std::nullopt;
     Order order(context.insertNewObject(Order::entityName()));

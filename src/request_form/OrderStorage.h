@@ -12,7 +12,6 @@
 
 #include <optional>
 
-
 class ManagedObjectContext;
 
 // Storing a request from the form (createOrder:): the Order with its lines, the local stock

@@ -67,9 +67,9 @@ QString OrderSubmission::servicePath(bool disbursement)
 
 NetworkRequest OrderSubmission::request(const QByteArray& body, bool disbursement)
 {
-    NetworkRequest request = ServiceRequest::request(
-        ServiceRequest::Variant::Json, ServiceRequest::globalBaseUrl(), servicePath(disbursement),
-        body);
+    NetworkRequest request =
+        ServiceRequest::request(ServiceRequest::Variant::Json, ServiceRequest::globalBaseUrl(),
+                                servicePath(disbursement), body);
     if (const auto timeout = g_callTimeout.load(); timeout > 0)
         request.setTimeout(std::chrono::milliseconds(timeout));
     ServerTrust::applyTo(request);

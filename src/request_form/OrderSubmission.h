@@ -10,8 +10,6 @@
 
 #include <chrono>
 
-
-
 // The live submission of a request (sendOrderToKT:): the body from the request map and the
 // form's own lines, posted to the order or disbursement service with the JSON headers, the
 // cookie and the server-trust rule, waited for on the calling thread (at most the call's

@@ -29,8 +29,8 @@ public:
     struct Conditions
     {
         bool online = false;
-        bool disbursement = false; // no cap while typing
-        QString backOrder;         // globalClientOptionBO, compared exactly with "1"
+        bool disbursement = false;   // no cap while typing
+        QString backOrder;           // globalClientOptionBO, compared exactly with "1"
         QString backOrderAllocation; // globalClientOptionBO_Alloc
     };
 
@@ -42,17 +42,17 @@ public:
 
     // How the line's row looks after the keystroke.
     enum class Look {
-        CappedBackground, // translucent orange background, text colours unchanged
-        Gray,             // both texts gray, white background
+        CappedBackground,   // translucent orange background, text colours unchanged
+        Gray,               // both texts gray, white background
         GrayHighlightWhite, // both texts gray, white background, product highlight white
-        LowLevel,         // both texts rgb(1, 0.6, 0), white background
-        Black,            // both texts black, white background
-        Orange,           // both texts orange, product highlight "custom-text-universal"
+        LowLevel,           // both texts rgb(1, 0.6, 0), white background
+        Black,              // both texts black, white background
+        Orange,             // both texts orange, product highlight "custom-text-universal"
     };
 
     struct Keystroke
     {
-        QString quantity;           // what the line shows and stores
+        QString quantity;               // what the line shows and stores
         std::optional<QString> warning; // the untranslated message, titled "Warning"
         Look look = Look::Black;
     };

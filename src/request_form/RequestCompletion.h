@@ -11,7 +11,6 @@
 
 #include <optional>
 
-
 class ManagedObjectContext;
 
 // What Done and Save Draft do with a request once the form has gathered it: the quantity check,
@@ -39,8 +38,8 @@ public:
     struct Result
     {
         Ending ending = Ending::Closed;
-        bool sent = false;     // an online submission was made
-        QString reply;         // its reply text
+        bool sent = false; // an online submission was made
+        QString reply;     // its reply text
         OrderStorage::Result storage;
         std::optional<SubmissionReply::Message> message;
         QString iPadOrderId;

@@ -46,8 +46,8 @@ SignatureAcceptance::Result SignatureAcceptance::check(const Inputs& inputs)
         }
         result.shippingNotificationEmail = addresses.join(u',');
     }
-    const bool signed_ = inputs.mode == Mode::Drawn ? inputs.pointCount >= minimumPoints
-                                                    : inputs.hasPhoto;
+    const bool signed_ =
+        inputs.mode == Mode::Drawn ? inputs.pointCount >= minimumPoints : inputs.hasPhoto;
     if (!signed_)
         result.failure = Failure::SignatureTooSmall;
     return result;
@@ -68,14 +68,12 @@ SignatureAcceptance::Message SignatureAcceptance::message(Failure failure)
         return {u"Error"_s, u"Not valid Email for Shipping Notification"_s, QString()};
     case Failure::SignatureTooSmall:
         return {u"Signature Invalid"_s,
-                u"Signature does not meet minimum size requirement, please try again."_s,
-                u"OK"_s};
+                u"Signature does not meet minimum size requirement, please try again."_s, u"OK"_s};
     }
     return {};
 }
 
 bool SignatureAcceptance::restoresScrolling(Failure failure)
 {
-    return failure != Failure::NoNotificationTarget &&
-           failure != Failure::InvalidNotificationEmail;
+    return failure != Failure::NoNotificationTarget && failure != Failure::InvalidNotificationEmail;
 }

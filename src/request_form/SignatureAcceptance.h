@@ -14,8 +14,8 @@ public:
 
     struct Inputs
     {
-        bool needsHcp = false;  // a new request or a disbursement
-        bool hcpChosen = false; // globalHcpChosen set
+        bool needsHcp = false;    // a new request or a disbursement
+        bool hcpChosen = false;   // globalHcpChosen set
         bool anyQuantity = false; // one of the form's own lines has a quantity above 0
         bool notificationEnabled = false;
         QStringList targetNotificationList;
@@ -26,11 +26,12 @@ public:
 
     enum class Failure {
         None,
-        NoHcp,              // alert "No Selection Was Made"
-        NoQuantity,         // alert "Not valid quantity"
-        NoNotificationTarget, // alert "Error" / "Not valid method of notification detected"
-        InvalidNotificationEmail, // message bar "Error" / "Not valid Email for Shipping Notification"
-        SignatureTooSmall,  // alert "Signature Invalid"
+        NoHcp,                    // alert "No Selection Was Made"
+        NoQuantity,               // alert "Not valid quantity"
+        NoNotificationTarget,     // alert "Error" / "Not valid method of notification detected"
+        InvalidNotificationEmail, // message bar "Error" / "Not valid Email for Shipping
+                                  // Notification"
+        SignatureTooSmall,        // alert "Signature Invalid"
     };
 
     struct Result
@@ -54,7 +55,10 @@ public:
     };
     static Message message(Failure failure);
     // Whether the failure goes to the message bar rather than an alert.
-    static bool isBarMessage(Failure failure) { return failure == Failure::InvalidNotificationEmail; }
+    static bool isBarMessage(Failure failure)
+    {
+        return failure == Failure::InvalidNotificationEmail;
+    }
     // Whether the table's scrolling is turned on again after the outcome (not after a
     // notification failure).
     static bool restoresScrolling(Failure failure);

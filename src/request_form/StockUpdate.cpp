@@ -143,9 +143,10 @@ bool StockUpdate::updateRepInventory(ManagedObjectContext& context, const QList<
     if (!ok)
         return false;
     using Lot = std::pair<QString, QString>;
-    const QHash<Lot, ManagedObject> byLot = latestByKey<Lot>(found, [](const ManagedObject& record) {
-        return Lot{keyText(record.value(u"lotcode"_s)), keyText(record.value(u"productid"_s))};
-    });
+    const QHash<Lot, ManagedObject> byLot =
+        latestByKey<Lot>(found, [](const ManagedObject& record) {
+            return Lot{keyText(record.value(u"lotcode"_s)), keyText(record.value(u"productid"_s))};
+        });
     for (const ActiveOrder& line : lines) {
         const qint64 ordered = OrderSubmission::quantity(line);
         if (ordered <= 0)

@@ -52,7 +52,8 @@ SubmissionReply::Message SubmissionReply::message(const Classification& classifi
 
 SubmissionReply::Message SubmissionReply::duplicateMessage()
 {
-    return {localized(u"Error"_s), localized(u"Order has been duplicated, it can't be registered"_s),
+    return {localized(u"Error"_s),
+            localized(u"Order has been duplicated, it can't be registered"_s),
             MessageBar::Type::Error};
 }
 
@@ -66,9 +67,10 @@ SubmissionReply::Message SubmissionReply::rejectedMessage()
 
 SubmissionReply::Message SubmissionReply::offlineMessage()
 {
-    return {localized(u"Warning"_s),
-            localized(u"Order has been saved to Offline Mode and can be submitted at a later time"_s),
-            MessageBar::Type::Error};
+    return {
+        localized(u"Warning"_s),
+        localized(u"Order has been saved to Offline Mode and can be submitted at a later time"_s),
+        MessageBar::Type::Error};
 }
 
 SubmissionReply::Message SubmissionReply::notStoredMessage()

@@ -4,8 +4,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "store/ActiveOrder.h"
 
-bool WorkingLineStore::UpdateAOValue(ManagedObjectContext& context, ActiveOrder& line,
-                                     qint64 value)
+bool WorkingLineStore::UpdateAOValue(ManagedObjectContext& context, ActiveOrder& line, qint64 value)
 {
     if (line.isNull() || line.isDeleted())
         return false;

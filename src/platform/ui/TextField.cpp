@@ -118,8 +118,8 @@ TextField::Range TextField::selectionOrCursor() const
 
 std::optional<TextField::Range> TextField::deletionRange(QKeyEvent* event) const
 {
-    const bool backward = event->matches(QKeySequence::DeleteStartOfWord) ||
-                          event->key() == Qt::Key_Backspace;
+    const bool backward =
+        event->matches(QKeySequence::DeleteStartOfWord) || event->key() == Qt::Key_Backspace;
     const bool forward = event->matches(QKeySequence::DeleteEndOfWord) ||
                          event->matches(QKeySequence::DeleteEndOfLine) ||
                          event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Delete;
@@ -242,8 +242,8 @@ void TextField::contextMenuEvent(QContextMenuEvent* event)
     cut->setEnabled(editable && hasSelectedText());
     QAction* copyAction = menu.addAction(tr("Copy"), this, [this] { copy(); });
     copyAction->setEnabled(hasSelectedText() && echoMode() == Normal);
-    QAction* paste = menu.addAction(
-        tr("Paste"), this, [this] { pasteText(QApplication::clipboard()->text()); });
+    QAction* paste =
+        menu.addAction(tr("Paste"), this, [this] { pasteText(QApplication::clipboard()->text()); });
     paste->setEnabled(editable && !QApplication::clipboard()->text().isEmpty());
     QAction* remove = menu.addAction(tr("Delete"), this, [this] {
         if (hasSelectedText())

@@ -147,9 +147,12 @@ RequestCompletion::Request TestRequestSubmission::makeRequest(bool disbursement)
 {
     RequestCompletion::Request request;
     OrderDictionary::Inputs& in = request.inputs;
-    in.hcp = {{u"firstname"_s, u"Élise"_s}, {u"lastname"_s, u"Roy"_s},
-              {u"facility"_s, u"Clinique A&B <Nord>"_s}, {u"identitymanagerid"_s, u"IM-7"_s},
-              {u"shiptoaddressid"_s, u"SA-9"_s}, {u"email"_s, u"hcp@clinic.ca"_s}};
+    in.hcp = {{u"firstname"_s, u"Élise"_s},
+              {u"lastname"_s, u"Roy"_s},
+              {u"facility"_s, u"Clinique A&B <Nord>"_s},
+              {u"identitymanagerid"_s, u"IM-7"_s},
+              {u"shiptoaddressid"_s, u"SA-9"_s},
+              {u"email"_s, u"hcp@clinic.ca"_s}};
     in.instructions = u"Back door"_s;
     in.carrier = u"Ground"_s;
     in.disbursement = disbursement;
@@ -202,9 +205,9 @@ void TestRequestSubmission::replies_data()
     QTest::newRow("bracket") << u"type:text/plain,body:[AB:123]"_s << u"TEMP"_s << u"AB"_s
                              << u"123"_s
                              << u"Order AB:123 has been successfully submitted for processing"_s;
-    QTest::newRow("capital Error") << u"type:text/plain,body:Error: [AB:123]"_s << u"TEMP"_s
-                                   << u"AB"_s << u"123"_s
-                                   << u"Order AB:123 has been successfully submitted for processing"_s;
+    QTest::newRow("capital Error")
+        << u"type:text/plain,body:Error: [AB:123]"_s << u"TEMP"_s << u"AB"_s << u"123"_s
+        << u"Order AB:123 has been successfully submitted for processing"_s;
     QTest::newRow("an error") << u"type:text/plain,body:An error: [AB:123]"_s << u"ERROR"_s
                               << u"ERR"_s << u"ERROR"_s << rejected;
     QTest::newRow("OK") << u"type:text/plain,body:OK"_s << u"ERROR"_s << u"ERR"_s << u"ERROR"_s
@@ -219,10 +222,9 @@ void TestRequestSubmission::replies_data()
     QTest::newRow("error status, accepted text")
         << u"status:500,type:text/plain,body:[AB:77]"_s << u"TEMP"_s << u"AB"_s << u"77"_s
         << u"Order AB:77 has been successfully submitted for processing"_s;
-    QTest::newRow("ended session's login page") << u"html"_s << u"ERROR"_s << u"ERR"_s
-                                                << u"ERROR"_s << rejected;
-    QTest::newRow("not UTF-8") << u"nonutf8"_s << u"ERROR"_s << u"ERR"_s << u"ERROR"_s
-                               << rejected;
+    QTest::newRow("ended session's login page")
+        << u"html"_s << u"ERROR"_s << u"ERR"_s << u"ERROR"_s << rejected;
+    QTest::newRow("not UTF-8") << u"nonutf8"_s << u"ERROR"_s << u"ERR"_s << u"ERROR"_s << rejected;
 }
 
 void TestRequestSubmission::replies()
@@ -237,7 +239,8 @@ void TestRequestSubmission::replies()
         const QString file = m_sandbox->root() + u"/reply.bin"_s;
         QFile bytes(file);
         QVERIFY(bytes.open(QIODevice::WriteOnly));
-        bytes.write("[AB:\xff\xfe""1]");
+        bytes.write("[AB:\xff\xfe"
+                    "1]");
         bytes.close();
         spec = u"type:text/plain,file:"_s + file;
     }
@@ -299,7 +302,8 @@ void TestRequestSubmission::replies()
 
 void TestRequestSubmission::acceptedByTheBackEndItself()
 {
-    const RequestCompletion::Result result = RequestCompletion::done(context(), makeRequest(), true);
+    const RequestCompletion::Result result =
+        RequestCompletion::done(context(), makeRequest(), true);
     QCOMPARE(result.storage.reply.outcome, SubmissionReply::Outcome::Accepted);
     QCOMPARE(result.storage.reply.refprefix, u"SR"_s);
     QCOMPARE(orders().constFirst().projectcode(), u"TEMP"_s);
@@ -310,8 +314,10 @@ void TestRequestSubmission::hangingBackEndTimesOut()
     QVERIFY(m_server.setFault(u"Services/CreateOrder"_s, u"hang"_s));
     OrderSubmission::setCallTimeout(1500ms);
     bool overlayDuringWait = false;
-    NetworkSession::setWaitObserver([&](const NetworkRequest&) { overlayDuringWait = StatusOverlay::isVisible(); });
-    const RequestCompletion::Result result = RequestCompletion::done(context(), makeRequest(), true);
+    NetworkSession::setWaitObserver(
+        [&](const NetworkRequest&) { overlayDuringWait = StatusOverlay::isVisible(); });
+    const RequestCompletion::Result result =
+        RequestCompletion::done(context(), makeRequest(), true);
     NetworkSession::setWaitObserver({});
     QVERIFY(overlayDuringWait);
     QVERIFY(result.reply.isEmpty());
@@ -322,7 +328,8 @@ void TestRequestSubmission::hangingBackEndTimesOut()
 void TestRequestSubmission::refusedHandshake()
 {
     QVERIFY(m_server.setFault(u"*"_s, u"handshake"_s));
-    const RequestCompletion::Result result = RequestCompletion::done(context(), makeRequest(), true);
+    const RequestCompletion::Result result =
+        RequestCompletion::done(context(), makeRequest(), true);
     m_server.clearFaults();
     QVERIFY(result.reply.isEmpty());
     QCOMPARE(orders().constFirst().projectcode(), u"ERROR"_s);

@@ -61,10 +61,11 @@ void TestTextField::init()
     m_changes.clear();
     m_accept = true;
     m_edited = 0;
-    m_field->setShouldChangeCharacters([this](TextField&, TextField::Range range, const QString& text) {
-        m_changes.append({range.location, range.length, text});
-        return m_accept;
-    });
+    m_field->setShouldChangeCharacters(
+        [this](TextField&, TextField::Range range, const QString& text) {
+            m_changes.append({range.location, range.length, text});
+            return m_accept;
+        });
     connect(m_field.get(), &TextField::editingChanged, this, [this] { ++m_edited; });
     m_field->show();
     m_field->setFocus();
@@ -138,10 +139,11 @@ void TestTextField::refusalKeepsTheText()
 
 void TestTextField::hookPutsItsOwnText()
 {
-    m_field->setShouldChangeCharacters([](TextField& field, TextField::Range range, const QString& text) {
-        field.replaceRange(range, text.left(2));
-        return false;
-    });
+    m_field->setShouldChangeCharacters(
+        [](TextField& field, TextField::Range range, const QString& text) {
+            field.replaceRange(range, text.left(2));
+            return false;
+        });
     QApplication::clipboard()->setText(u"abcdef"_s);
     QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     QApplication::sendEvent(m_field.get(), &paste);

@@ -29,7 +29,7 @@ void TestFieldInputRules::instructions_data()
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("result"); // the rule's own text, or null
 
-    const QString twenty = u"Leave at front desk."_s; // 20 characters
+    const QString twenty = u"Leave at front desk."_s;    // 20 characters
     const QString full = u"Leave with the reception."_s; // 25
     QTest::newRow("paste cut to the room left")
         << twenty << 20 << 0 << u"0123456789"_s << false << false << twenty + u"01234"_s;
@@ -42,13 +42,12 @@ void TestFieldInputRules::instructions_data()
     QTest::newRow("a long paste into a full field adds nothing")
         << full << 25 << 0 << u"abcdef"_s << false << false << full;
     QTest::newRow("a long paste over a selection uses its room")
-        << full << 0 << 5 << u"0123456789"_s << false << false
-        << u"01234"_s + full.mid(5);
+        << full << 0 << 5 << u"0123456789"_s << false << false << u"01234"_s + full.mid(5);
     QTest::newRow("a paste is not cut inside a character")
         << twenty << 20 << 0 << u"abcd\U0001F600z"_s << false << false << twenty + u"abcd"_s;
     QTest::newRow("locked refuses") << twenty << 0 << 0 << u"x"_s << true << false << QString();
-    QTest::newRow("line break refused") << twenty << 0 << 0 << u"\n"_s << false << false
-                                        << QString();
+    QTest::newRow("line break refused")
+        << twenty << 0 << 0 << u"\n"_s << false << false << QString();
 }
 
 void TestFieldInputRules::instructions()

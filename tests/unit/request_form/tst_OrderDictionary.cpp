@@ -19,10 +19,14 @@ OrderDictionary::Inputs request()
 {
     OrderDictionary::Inputs inputs;
     inputs.iPadOrderId = u"11111111-2222-3333-4444-555555555555"_s;
-    inputs.hcp = {{u"firstname"_s, u"Élise"_s},          {u"lastname"_s, u"Roy"_s},
-                  {u"facility"_s, u"Clinique A&B <Nord>"_s}, {u"email"_s, u"hcp@clinic.ca"_s},
-                  {u"phone"_s, u"5145550101"_s},          {u"fax"_s, u"5145550102"_s},
-                  {u"identitymanagerid"_s, u"IM-7"_s},   {u"shiptoaddressid"_s, u"SA-9"_s},
+    inputs.hcp = {{u"firstname"_s, u"Élise"_s},
+                  {u"lastname"_s, u"Roy"_s},
+                  {u"facility"_s, u"Clinique A&B <Nord>"_s},
+                  {u"email"_s, u"hcp@clinic.ca"_s},
+                  {u"phone"_s, u"5145550101"_s},
+                  {u"fax"_s, u"5145550102"_s},
+                  {u"identitymanagerid"_s, u"IM-7"_s},
+                  {u"shiptoaddressid"_s, u"SA-9"_s},
                   {u"postal"_s, u"H2X 1Y4"_s}};
     inputs.instructions = u"Back door"_s;
     inputs.carrier = u"Ground"_s;
@@ -54,7 +58,8 @@ private slots:
 
 void TestOrderDictionary::keys()
 {
-    const OrderRequestBody::Values map = OrderDictionary::populateOrderDictionary(request(), u"REF"_s);
+    const OrderRequestBody::Values map =
+        OrderDictionary::populateOrderDictionary(request(), u"REF"_s);
     QCOMPARE(map.size(), OrderDictionary::keyCount);
     QCOMPARE(map.value(u"Creference"_s), u"REF"_s);
     const QString identity = map.value(u"UserId"_s);
@@ -82,14 +87,19 @@ void TestOrderDictionary::map_data()
     QTest::addColumn<OrderDictionary::Inputs>("inputs");
     QTest::addColumn<Entries>("expected");
 
-    QTest::newRow("no repeat, no location")
-        << request()
-        << Entries{{u"ScheduledOrderTimes"_s, u"0"_s}, {u"ScheduledOrderMonths"_s, u"0"_s},
-                   {u"RelatedOrders"_s, QString()}, {u"Latitude"_s, QString()},
-                   {u"Longitude"_s, QString()}, {u"ShipAcknowledgementType"_s, QString()},
-                   {u"SignatureRequestType"_s, QString()}, {u"Shipping_Email"_s, u"hcp@clinic.ca"_s},
-                   {u"Shipping_Phone"_s, u"5145550101"_s}, {u"Shipping_Fax"_s, u"5145550102"_s},
-                   {u"ShippingInstructions"_s, u"Back door"_s}, {u"Shipping_Type"_s, u"Ground"_s}};
+    QTest::newRow("no repeat, no location") << request()
+                                            << Entries{{u"ScheduledOrderTimes"_s, u"0"_s},
+                                                       {u"ScheduledOrderMonths"_s, u"0"_s},
+                                                       {u"RelatedOrders"_s, QString()},
+                                                       {u"Latitude"_s, QString()},
+                                                       {u"Longitude"_s, QString()},
+                                                       {u"ShipAcknowledgementType"_s, QString()},
+                                                       {u"SignatureRequestType"_s, QString()},
+                                                       {u"Shipping_Email"_s, u"hcp@clinic.ca"_s},
+                                                       {u"Shipping_Phone"_s, u"5145550101"_s},
+                                                       {u"Shipping_Fax"_s, u"5145550102"_s},
+                                                       {u"ShippingInstructions"_s, u"Back door"_s},
+                                                       {u"Shipping_Type"_s, u"Ground"_s}};
 
     OrderDictionary::Inputs repeat = request();
     repeat.selectedMonths = 2;
@@ -98,9 +108,11 @@ void TestOrderDictionary::map_data()
     repeat.longitude = u"-73.560000"_s;
     QTest::newRow("repeat crossing, location")
         << repeat
-        << Entries{{u"ScheduledOrderTimes"_s, u"2"_s}, {u"ScheduledOrderMonths"_s, u"4"_s},
+        << Entries{{u"ScheduledOrderTimes"_s, u"2"_s},
+                   {u"ScheduledOrderMonths"_s, u"4"_s},
                    {u"RelatedOrders"_s, u"Wait until next sync"_s},
-                   {u"Latitude"_s, u"45.500000"_s}, {u"Longitude"_s, u"-73.560000"_s}};
+                   {u"Latitude"_s, u"45.500000"_s},
+                   {u"Longitude"_s, u"-73.560000"_s}};
 
     OrderDictionary::Inputs half = request();
     half.selectedMonths = 2;
@@ -117,8 +129,10 @@ void TestOrderDictionary::map_data()
     both.signatureRequestFax = u"4505550000"_s;
     QTest::newRow("request by e-mail and SMS, trimmed")
         << both
-        << Entries{{u"SignatureRequestType"_s, u"both"_s}, {u"Shipping_Email"_s, u"dr@clinic.ca"_s},
-                   {u"Shipping_Phone"_s, u"5145559999"_s}, {u"Shipping_Fax"_s, u"5145550102"_s}};
+        << Entries{{u"SignatureRequestType"_s, u"both"_s},
+                   {u"Shipping_Email"_s, u"dr@clinic.ca"_s},
+                   {u"Shipping_Phone"_s, u"5145559999"_s},
+                   {u"Shipping_Fax"_s, u"5145550102"_s}};
 
     OrderDictionary::Inputs sms = request();
     sms.signatureRequestEnabled = true;
@@ -133,23 +147,26 @@ void TestOrderDictionary::map_data()
     fax.signatureRequestByFax = true;
     fax.signatureRequestFax = u"4505550000"_s;
     QTest::newRow("request by fax only has no type")
-        << fax << Entries{{u"SignatureRequestType"_s, QString()}, {u"Shipping_Fax"_s, u"4505550000"_s}};
+        << fax
+        << Entries{{u"SignatureRequestType"_s, QString()}, {u"Shipping_Fax"_s, u"4505550000"_s}};
 
     OrderDictionary::Inputs leftover = request();
     leftover.signatureRequestFax = u"4505551111"_s;
     leftover.signatureRequestByEmail = true; // a choice left over while the request is off
     leftover.signatureRequestEmail = u"old@clinic.ca"_s;
     QTest::newRow("a fax left from earlier input, request off")
-        << leftover << Entries{{u"Shipping_Fax"_s, u"4505551111"_s},
-                               {u"Shipping_Email"_s, u"hcp@clinic.ca"_s},
-                               {u"SignatureRequestType"_s, QString()}};
+        << leftover
+        << Entries{{u"Shipping_Fax"_s, u"4505551111"_s},
+                   {u"Shipping_Email"_s, u"hcp@clinic.ca"_s},
+                   {u"SignatureRequestType"_s, QString()}};
 
     OrderDictionary::Inputs notified = request();
     notified.shippingNotificationEnabled = true;
     notified.shippingNotificationEmail = u" a@clinic.ca,b@clinic.ca "_s;
     QTest::newRow("shipping notification")
-        << notified << Entries{{u"ShipAcknowledgementType"_s, u"email"_s},
-                               {u"Shipping_Email"_s, u"a@clinic.ca,b@clinic.ca"_s}};
+        << notified
+        << Entries{{u"ShipAcknowledgementType"_s, u"email"_s},
+                   {u"Shipping_Email"_s, u"a@clinic.ca,b@clinic.ca"_s}};
 
     OrderDictionary::Inputs emptyNotification = request();
     emptyNotification.shippingNotificationEnabled = true;
@@ -159,14 +176,16 @@ void TestOrderDictionary::map_data()
     OrderDictionary::Inputs disbursement = request();
     disbursement.disbursement = true;
     QTest::newRow("disbursement blanks")
-        << disbursement << Entries{{u"ShippingInstructions"_s, u" "_s}, {u"Shipping_Type"_s, u" "_s}};
+        << disbursement
+        << Entries{{u"ShippingInstructions"_s, u" "_s}, {u"Shipping_Type"_s, u" "_s}};
 
     OrderDictionary::Inputs noClient = request();
     noClient.clientId = std::nullopt;
     noClient.hcp = {};
-    QTest::newRow("no client, no HCP")
-        << noClient << Entries{{u"ClientId"_s, QString()}, {u"ShipToId"_s, QString()},
-                               {u"Shipping_Email"_s, QString()}};
+    QTest::newRow("no client, no HCP") << noClient
+                                       << Entries{{u"ClientId"_s, QString()},
+                                                  {u"ShipToId"_s, QString()},
+                                                  {u"Shipping_Email"_s, QString()}};
 }
 
 void TestOrderDictionary::map()
@@ -188,11 +207,11 @@ void TestOrderDictionary::carrier_data()
     QTest::addColumn<OptionalText>("type");
     QTest::addColumn<QString>("stored");
     QTest::newRow("English ground") << u"en"_s << u"Ground"_s << OptionalText() << u"Ground"_s;
-    QTest::newRow("French ground") << u"fr"_s << u"Ground"_s << OptionalText(u"ground"_s)
-                                   << u"Ground"_s;
+    QTest::newRow("French ground")
+        << u"fr"_s << u"Ground"_s << OptionalText(u"ground"_s) << u"Ground"_s;
     QTest::newRow("French air") << u"fr"_s << u"Air"_s << OptionalText(u"air"_s) << u"Air"_s;
-    QTest::newRow("none shown, type ground") << u"en"_s << QString() << OptionalText(u"GROUND"_s)
-                                             << u"Ground"_s;
+    QTest::newRow("none shown, type ground")
+        << u"en"_s << QString() << OptionalText(u"GROUND"_s) << u"Ground"_s;
     QTest::newRow("nothing") << u"en"_s << QString() << OptionalText() << QString();
 }
 
@@ -211,9 +230,11 @@ void TestOrderDictionary::carrier()
 void TestOrderDictionary::bodyLines()
 {
     // The body carries the map escaped and parses as XML; lines come from the caller.
-    const OrderRequestBody::Values map = OrderDictionary::populateOrderDictionary(request(), u"R"_s);
+    const OrderRequestBody::Values map =
+        OrderDictionary::populateOrderDictionary(request(), u"R"_s);
     const QByteArray body = OrderSubmission::body(map, {}, false);
-    QVERIFY(body.contains("<Shipping_FacilityName>Clinique A&amp;B &lt;Nord&gt;</Shipping_FacilityName>"));
+    QVERIFY(body.contains(
+        "<Shipping_FacilityName>Clinique A&amp;B &lt;Nord&gt;</Shipping_FacilityName>"));
     QVERIFY(!body.contains("<RelatedOrders>"));
     QVERIFY(!body.contains("<Latitude>"));
     QVERIFY(body.contains("<Shipping_PhoneExtension> </Shipping_PhoneExtension>"));

@@ -112,8 +112,10 @@ OrderRequestBody::Values TestOrderStorage::map(bool disbursement, const QString&
 {
     OrderDictionary::Inputs inputs;
     inputs.iPadOrderId = u"IPAD"_s;
-    inputs.hcp = {{u"firstname"_s, u"Élise"_s}, {u"email"_s, u"hcp@clinic.ca"_s},
-                  {u"identitymanagerid"_s, u"IM-7"_s}, {u"shiptoaddressid"_s, u"SA-9"_s}};
+    inputs.hcp = {{u"firstname"_s, u"Élise"_s},
+                  {u"email"_s, u"hcp@clinic.ca"_s},
+                  {u"identitymanagerid"_s, u"IM-7"_s},
+                  {u"shiptoaddressid"_s, u"SA-9"_s}};
     inputs.selectedMonths = 2;
     inputs.timesToRepeat = 4;
     inputs.disbursement = disbursement;
@@ -165,16 +167,16 @@ void TestOrderStorage::kinds_data()
     QTest::newRow("offline request") << Kind::Offline << false << QString() << u"OFFLINE"_s
                                      << u"New"_s << u"999999999"_s << QString() << 1 << 5 << 3;
     QTest::newRow("offline disbursement")
-        << Kind::Offline << true << QString() << u"OFFLINE"_s << u"Disbursement"_s
-        << u"999999999"_s << QString() << 1 << 5 << -2;
+        << Kind::Offline << true << QString() << u"OFFLINE"_s << u"Disbursement"_s << u"999999999"_s
+        << QString() << 1 << 5 << -2;
     QTest::newRow("online accepted") << Kind::Online << false << u"[AB:123]"_s << u"TEMP"_s
                                      << u"New"_s << u"123"_s << u"AB"_s << 1 << 5 << 3;
-    QTest::newRow("online rejected") << Kind::Online << false << u"An error: [AB:123]"_s
-                                     << u"ERROR"_s << u"New"_s << u"ERROR"_s << u"ERR"_s << 1 << 5
-                                     << 3;
-    QTest::newRow("online empty reply") << Kind::Online << true << QString() << u"ERROR"_s
-                                        << u"Disbursement"_s << u"ERROR"_s << u"ERR"_s << 1 << 5
-                                        << -2;
+    QTest::newRow("online rejected")
+        << Kind::Online << false << u"An error: [AB:123]"_s << u"ERROR"_s << u"New"_s << u"ERROR"_s
+        << u"ERR"_s << 1 << 5 << 3;
+    QTest::newRow("online empty reply")
+        << Kind::Online << true << QString() << u"ERROR"_s << u"Disbursement"_s << u"ERROR"_s
+        << u"ERR"_s << 1 << 5 << -2;
 }
 
 void TestOrderStorage::kinds()
@@ -213,7 +215,8 @@ void TestOrderStorage::kinds()
     QCOMPARE(result.message.has_value(), kind != Kind::Draft);
     // Stored for good: the store holds it after the context is thrown away.
     QVERIFY(!context().hasChanges());
-    m_allocation = Allocation(context().executeFetchRequest(FetchRequest(Allocation::entityName())).value(0));
+    m_allocation =
+        Allocation(context().executeFetchRequest(FetchRequest(Allocation::entityName())).value(0));
     QCOMPARE(m_allocation.avail_allocation().toInt(), allocationAfter);
     QCOMPARE(m_lot.qtyavailable().toInt(), lotAfter);
     for (const OrderLineItem& item : order.toOrderDetails()) {
@@ -258,7 +261,8 @@ void TestOrderStorage::attributesFromTheMap()
     // A disbursement keeps neither instructions nor carrier; an undecipherable client id none.
     OrderStorage::Request disbursement = request(Kind::Offline, true);
     disbursement.clientId = u"not enciphered"_s;
-    const Order second = OrderStorage::createOrder(context(), map(true, u"offline"_s), disbursement).order;
+    const Order second =
+        OrderStorage::createOrder(context(), map(true, u"offline"_s), disbursement).order;
     QCOMPARE(second.shipping_instructions(), u""_s);
     QCOMPARE(second.shipping_type(), u""_s);
     QVERIFY(second.clientid().isNull());
@@ -268,7 +272,8 @@ void TestOrderStorage::duplicateStoresNothing()
 {
     OrderStorage::Request stored = request(Kind::Online, false);
     stored.reply = u"DUPLICATE order [AB:1]"_s;
-    const OrderStorage::Result result = OrderStorage::createOrder(context(), map(false, u"R"_s), stored);
+    const OrderStorage::Result result =
+        OrderStorage::createOrder(context(), map(false, u"R"_s), stored);
     QVERIFY(!result.stored);
     QVERIFY(!result.notStored);
     QCOMPARE(result.reply.outcome, SubmissionReply::Outcome::Duplicate);
@@ -280,11 +285,13 @@ void TestOrderStorage::duplicateStoresNothing()
 void TestOrderStorage::draftReplacedInOneUnit()
 {
     const Order old =
-        OrderStorage::createOrder(context(), map(false, u"draft"_s), request(Kind::Draft, false)).order;
+        OrderStorage::createOrder(context(), map(false, u"draft"_s), request(Kind::Draft, false))
+            .order;
     QVERIFY(!old.isNull());
     OrderStorage::Request again = request(Kind::Draft, false);
     again.replacedDraft = old;
-    const OrderStorage::Result result = OrderStorage::createOrder(context(), map(false, u"draft"_s), again);
+    const OrderStorage::Result result =
+        OrderStorage::createOrder(context(), map(false, u"draft"_s), again);
     QVERIFY(result.stored);
     QVERIFY(old.isDeleted());
     QCOMPARE(orders().size(), 1);
@@ -317,13 +324,15 @@ void TestOrderStorage::failedSaveTakesTheUnitBack()
     QFETCH(bool, notStored);
     QFETCH(QString, message);
     const Order draft =
-        OrderStorage::createOrder(context(), map(false, u"draft"_s), request(Kind::Draft, false)).order;
+        OrderStorage::createOrder(context(), map(false, u"draft"_s), request(Kind::Draft, false))
+            .order;
     OrderStorage::Request stored = request(kind, false);
     stored.reply = reply;
     stored.replacedDraft = draft;
     QVERIFY(context().save()); // the lines are stored before the unit begins
     StoreFaultInjection::failNthCommit(1);
-    const OrderStorage::Result result = OrderStorage::createOrder(context(), map(false, u"R"_s), stored);
+    const OrderStorage::Result result =
+        OrderStorage::createOrder(context(), map(false, u"R"_s), stored);
     QVERIFY(!result.stored);
     QCOMPARE(result.notStored, notStored);
     QCOMPARE(result.message->text, message);
@@ -351,7 +360,8 @@ void TestOrderStorage::offlineDoneAndNothingOrdered()
 
     request.lines[0].setUser_input(2);
     const Order draft = OrderStorage::createOrder(context(), map(false, u"draft"_s),
-                                                  this->request(Kind::Draft, false)).order;
+                                                  this->request(Kind::Draft, false))
+                            .order;
     request.reopenedDraft = draft;
     result = RequestCompletion::done(context(), request, false);
     QCOMPARE(result.ending, RequestCompletion::Ending::Closed);

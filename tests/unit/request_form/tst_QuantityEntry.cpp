@@ -82,8 +82,8 @@ void TestQuantityEntry::caps_data()
         << line(8, 0, 20, 99, 0) << offline(u"1"_s, u"0"_s) << u"9"_s << u"8"_s << kNoInventory
         << Look::Gray;
     QTest::newRow("offline both back-order options")
-        << line(0, 50, 20, 99, 2) << offline(u"1"_s, u"1"_s) << u"25"_s << u"20"_s
-        << kNoAllocation << Look::Gray;
+        << line(0, 50, 20, 99, 2) << offline(u"1"_s, u"1"_s) << u"25"_s << u"20"_s << kNoAllocation
+        << Look::Gray;
     QTest::newRow("offline no back orders: smallest of three")
         << line(30, 7, 20, 99, 2) << offline(u"0"_s, u"1"_s) << u"9"_s << u"7"_s << kMaximum
         << Look::CappedBackground;
@@ -98,11 +98,11 @@ void TestQuantityEntry::caps_data()
     QTest::newRow("low level equal to inventory: orange, no warning")
         << line(30, 4, 20, 99, 4) << online() << u"2"_s << u"2"_s << QString() << Look::Orange;
     QTest::newRow("disbursement has no cap")
-        << line(0, 3, 0, 0, 1) << QuantityEntry::Conditions{true, true, u"0"_s, u"0"_s}
-        << u"250"_s << u"250"_s << QString() << Look::Black;
+        << line(0, 3, 0, 0, 1) << QuantityEntry::Conditions{true, true, u"0"_s, u"0"_s} << u"250"_s
+        << u"250"_s << QString() << Look::Black;
     QTest::newRow("disbursement warns low level")
-        << line(0, 3, 0, 0, 5) << QuantityEntry::Conditions{false, true, u"0"_s, u"0"_s}
-        << u"2"_s << u"2"_s << kLow << Look::LowLevel;
+        << line(0, 3, 0, 0, 5) << QuantityEntry::Conditions{false, true, u"0"_s, u"0"_s} << u"2"_s
+        << u"2"_s << kLow << Look::LowLevel;
 }
 
 void TestQuantityEntry::caps()
@@ -137,17 +137,15 @@ void TestQuantityEntry::keystrokeSequences_data()
     QTest::newRow("zero then five")
         << u"0"_s << QStringList{u"0"_s, u"5"_s} << QStringList{u"0"_s, u"5"_s} << false;
     QTest::newRow("online cap after three digits")
-        << u"0"_s << QStringList{u"1"_s, u"5"_s, u"0"_s}
-        << QStringList{u"1"_s, u"15"_s, u"50"_s} << false;
-    QTest::newRow("eighth digit saturates")
-        << u"5"_s << QStringList{u"9999999"_s, u"9"_s}
-        << QStringList{u"9999999"_s, u"9999999"_s} << true;
+        << u"0"_s << QStringList{u"1"_s, u"5"_s, u"0"_s} << QStringList{u"1"_s, u"15"_s, u"50"_s}
+        << false;
+    QTest::newRow("eighth digit saturates") << u"5"_s << QStringList{u"9999999"_s, u"9"_s}
+                                            << QStringList{u"9999999"_s, u"9999999"_s} << true;
     QTest::newRow("letters, a sign and Arabic-Indic digits change nothing")
         << u"4"_s << QStringList{u"a"_s, u"-5"_s, u"\u0665"_s, u" 5"_s}
         << QStringList{u"4"_s, u"4"_s, u"4"_s, u"4"_s} << true;
     QTest::newRow("a pasted 20-digit number saturates")
-        << u"3"_s << QStringList{u"12345678901234567890"_s}
-        << QStringList{u"9999999"_s} << true;
+        << u"3"_s << QStringList{u"12345678901234567890"_s} << QStringList{u"9999999"_s} << true;
     QTest::newRow("appending past seven digits saturates")
         << u"1"_s << QStringList{u"1234567"_s, u"8"_s} << QStringList{u"1234567"_s, u"9999999"_s}
         << true;
@@ -164,7 +162,8 @@ void TestQuantityEntry::keystrokeSequences()
     QString quantity = start;
     bool appending = false; // a line was just selected
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        quantity = QuantityEntry::apply(appending, quantity, keys.at(i), amounts, conditions).quantity;
+        quantity =
+            QuantityEntry::apply(appending, quantity, keys.at(i), amounts, conditions).quantity;
         appending = true;
         QCOMPARE(quantity, shown.at(i));
     }

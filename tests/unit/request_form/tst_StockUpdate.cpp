@@ -91,36 +91,36 @@ void TestStockUpdate::allocation_data()
     QTest::addColumn<QVariant>("shareAfter");
 
     const QVariant none;
-    QTest::newRow("plain decrease") << QVariant(5) << QVariant(12) << QVariant(40) << QVariant(8)
-                                    << QVariant(100) << QVariant(7) << QVariant(35)
-                                    << QVariant(13) << QVariant(13);
+    QTest::newRow("plain decrease")
+        << QVariant(5) << QVariant(12) << QVariant(40) << QVariant(8) << QVariant(100)
+        << QVariant(7) << QVariant(35) << QVariant(13) << QVariant(13);
     QTest::newRow("allocation used up exactly")
         << QVariant(12) << QVariant(12) << QVariant(40) << QVariant(0) << QVariant(100) << kEmpty
         << QVariant(28) << QVariant(12) << QVariant(12);
-    QTest::newRow("more than the allocation") << QVariant(20) << QVariant(12) << QVariant(40)
-                                              << none << QVariant(100) << kEmpty << QVariant(20)
-                                              << QVariant(20) << QVariant(20);
-    QTest::newRow("more than the inventory") << QVariant(50) << QVariant(100) << QVariant(40)
-                                             << QVariant(0) << QVariant(200) << QVariant(50)
-                                             << kEmpty << QVariant(50) << QVariant(25);
-    QTest::newRow("numbers as text") << QVariant(u"5"_s) << QVariant(u"12"_s) << QVariant(u"40"_s)
-                                     << QVariant(u"8"_s) << QVariant(u"100"_s) << QVariant(7)
-                                     << QVariant(35) << QVariant(13) << QVariant(13);
+    QTest::newRow("more than the allocation")
+        << QVariant(20) << QVariant(12) << QVariant(40) << none << QVariant(100) << kEmpty
+        << QVariant(20) << QVariant(20) << QVariant(20);
+    QTest::newRow("more than the inventory")
+        << QVariant(50) << QVariant(100) << QVariant(40) << QVariant(0) << QVariant(200)
+        << QVariant(50) << kEmpty << QVariant(50) << QVariant(25);
+    QTest::newRow("numbers as text")
+        << QVariant(u"5"_s) << QVariant(u"12"_s) << QVariant(u"40"_s) << QVariant(u"8"_s)
+        << QVariant(u"100"_s) << QVariant(7) << QVariant(35) << QVariant(13) << QVariant(13);
     QTest::newRow("total 0 leaves the share")
         << QVariant(5) << QVariant(12) << QVariant(40) << QVariant(8) << QVariant(0) << QVariant(7)
         << QVariant(35) << QVariant(13) << QVariant(77);
     QTest::newRow("negative total leaves the share")
-        << QVariant(5) << QVariant(12) << QVariant(40) << QVariant(8) << QVariant(-4)
-        << QVariant(7) << QVariant(35) << QVariant(13) << QVariant(77);
+        << QVariant(5) << QVariant(12) << QVariant(40) << QVariant(8) << QVariant(-4) << QVariant(7)
+        << QVariant(35) << QVariant(13) << QVariant(77);
     QTest::newRow("absent total leaves the share")
         << QVariant(5) << QVariant(12) << QVariant(40) << QVariant(8) << none << QVariant(7)
         << QVariant(35) << QVariant(13) << QVariant(77);
-    QTest::newRow("boolean allocation reads 1") << QVariant(1) << QVariant(true) << QVariant(3)
-                                                << QVariant(0) << QVariant(10) << kEmpty
-                                                << QVariant(2) << QVariant(1) << QVariant(10);
-    QTest::newRow("fraction cut off") << QVariant(2.9) << QVariant(12) << QVariant(40)
-                                      << QVariant(0) << QVariant(8) << QVariant(10) << QVariant(38)
-                                      << QVariant(2) << QVariant(25);
+    QTest::newRow("boolean allocation reads 1")
+        << QVariant(1) << QVariant(true) << QVariant(3) << QVariant(0) << QVariant(10) << kEmpty
+        << QVariant(2) << QVariant(1) << QVariant(10);
+    QTest::newRow("fraction cut off")
+        << QVariant(2.9) << QVariant(12) << QVariant(40) << QVariant(0) << QVariant(8)
+        << QVariant(10) << QVariant(38) << QVariant(2) << QVariant(25);
 }
 
 void TestStockUpdate::allocation()
@@ -143,11 +143,14 @@ void TestStockUpdate::allocation()
     QVERIFY(StockUpdate::updateAllocation(context(), {line(u"P1"_s, ordered)}, u"T1"_s));
     auto same = [](const QVariant& actual, const QVariant& expected) {
         if (expected.typeId() == QMetaType::QString)
-            return actual.typeId() == QMetaType::QString && actual.toString() == expected.toString();
+            return actual.typeId() == QMetaType::QString &&
+                   actual.toString() == expected.toString();
         return actual.typeId() != QMetaType::QString && actual.toDouble() == expected.toDouble();
     };
-    QVERIFY2(same(row.avail_allocation(), allocationAfter), qPrintable(row.avail_allocation().toString()));
-    QVERIFY2(same(row.avail_inventory(), inventoryAfter), qPrintable(row.avail_inventory().toString()));
+    QVERIFY2(same(row.avail_allocation(), allocationAfter),
+             qPrintable(row.avail_allocation().toString()));
+    QVERIFY2(same(row.avail_inventory(), inventoryAfter),
+             qPrintable(row.avail_inventory().toString()));
     QVERIFY2(same(row.quantity_used(), usedAfter), qPrintable(row.quantity_used().toString()));
     QVERIFY2(same(row.percentage_used(), shareAfter), qPrintable(row.percentage_used().toString()));
 }

@@ -31,19 +31,19 @@ void TestSubmissionReply::outcomes_data()
         << u"Order received [SR:1000001]"_s << Outcome::Accepted << u"SR"_s << u"1000001"_s;
     QTest::newRow("capital Error is no error")
         << u"Error: [AB:123]"_s << Outcome::Accepted << u"AB"_s << u"123"_s;
-    QTest::newRow("lower-case error") << u"An error: [AB:123]"_s << Outcome::Rejected << QString()
-                                      << QString();
+    QTest::newRow("lower-case error")
+        << u"An error: [AB:123]"_s << Outcome::Rejected << QString() << QString();
     QTest::newRow("duplicate wins over a bracket")
         << u"DUPLICATE [AB:123]"_s << Outcome::Duplicate << QString() << QString();
-    QTest::newRow("OK alone has no colon") << u"OK"_s << Outcome::Rejected << QString()
-                                           << QString();
+    QTest::newRow("OK alone has no colon")
+        << u"OK"_s << Outcome::Rejected << QString() << QString();
     QTest::newRow("empty") << QString() << Outcome::Rejected << QString() << QString();
-    QTest::newRow("brackets the wrong way") << u"]AB:1["_s << Outcome::Rejected << QString()
-                                            << QString();
+    QTest::newRow("brackets the wrong way")
+        << u"]AB:1["_s << Outcome::Rejected << QString() << QString();
     QTest::newRow("colon outside the brackets")
         << u"[AB] x:1"_s << Outcome::Rejected << QString() << QString();
-    QTest::newRow("no closing bracket") << u"[AB:1"_s << Outcome::Rejected << QString()
-                                        << QString();
+    QTest::newRow("no closing bracket")
+        << u"[AB:1"_s << Outcome::Rejected << QString() << QString();
     QTest::newRow("colon after the first closing bracket")
         << u"[AB][CD:1]"_s << Outcome::Rejected << QString() << QString();
     QTest::newRow("login page, even holding a bracket and DUPLI")
