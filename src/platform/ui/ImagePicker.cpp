@@ -30,30 +30,29 @@ public:
         dialog->setFileMode(QFileDialog::ExistingFile);
         auto done = std::make_shared<bool>(false);
         QPointer<QWidget> owner = parent;
-        QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                         [=](const QString& file) {
-                             *done = true;
-                             QImageReader reader(file);
-                             reader.setAutoTransform(true);
-                             const QImage image = reader.read();
-                             if (image.isNull()) {
-                                 completion(std::nullopt);
-                                 return;
-                             }
-                             if (!allowsEditing) {
-                                 completion(image);
-                                 return;
-                             }
-                             auto* crop = new ImageCropSheet(image, owner);
-                             crop->setAttribute(Qt::WA_DeleteOnClose);
-                             QObject::connect(crop, &QDialog::finished, crop, [=](int result) {
-                                 if (result == QDialog::Accepted)
-                                     completion(crop->croppedImage());
-                                 else
-                                     completion(std::nullopt);
-                             });
-                             crop->open();
-                         });
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [=](const QString& file) {
+            *done = true;
+            QImageReader reader(file);
+            reader.setAutoTransform(true);
+            const QImage image = reader.read();
+            if (image.isNull()) {
+                completion(std::nullopt);
+                return;
+            }
+            if (!allowsEditing) {
+                completion(image);
+                return;
+            }
+            auto* crop = new ImageCropSheet(image, owner);
+            crop->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(crop, &QDialog::finished, crop, [=](int result) {
+                if (result == QDialog::Accepted)
+                    completion(crop->croppedImage());
+                else
+                    completion(std::nullopt);
+            });
+            crop->open();
+        });
         QObject::connect(dialog, &QFileDialog::rejected, dialog, [=] {
             if (!*done)
                 completion(std::nullopt);
@@ -75,8 +74,7 @@ bool ImagePicker::isSourceTypeAvailable(Source source)
     return backend()->isSourceTypeAvailable(source);
 }
 
-void ImagePicker::present(QWidget* parent, Source source, bool allowsEditing,
-                          Completion completion)
+void ImagePicker::present(QWidget* parent, Source source, bool allowsEditing, Completion completion)
 {
     backend()->present(parent, source, allowsEditing, std::move(completion));
 }

@@ -274,13 +274,13 @@ void TextField::mouseReleaseEvent(QMouseEvent* event)
 
 void TextField::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (data == nullptr || !data->hasText()) {
+    const QMimeData* mime = event->mimeData();
+    if (mime == nullptr || !mime->hasText()) {
         event->ignore();
         return;
     }
     const int position = cursorPositionAt(event->position().toPoint());
-    if (userReplace({position, 0}, oneLine(data->text())))
+    if (userReplace({position, 0}, oneLine(mime->text())))
         event->acceptProposedAction();
     else
         event->ignore();

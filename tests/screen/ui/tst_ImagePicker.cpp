@@ -50,9 +50,8 @@ void TestImagePicker::fakeAnswersAtOnce()
     ImagePicker::present(nullptr, ImagePicker::Source::PhotoLibrary, true,
                          [&](const std::optional<QImage>& image) { got = image; });
     QVERIFY(!got);
-    QCOMPARE(fake.presented(),
-             (QList<ImagePicker::Source>{ImagePicker::Source::Camera,
-                                         ImagePicker::Source::PhotoLibrary}));
+    QCOMPARE(fake.presented(), (QList<ImagePicker::Source>{ImagePicker::Source::Camera,
+                                                           ImagePicker::Source::PhotoLibrary}));
 }
 
 void TestImagePicker::cropSelection()
