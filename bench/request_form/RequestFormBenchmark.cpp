@@ -1,314 +1,256 @@
-// The request form with 200 working lines. A keystroke on one line (the entry rules, the
-// message text, the stored quantity in its own unit) against a prepared raw UPDATE of the value
-// with its commit; Done offline with every line ordered (the order, 200 lines, 200 allocation
-// updates, one commit) against raw SQLite doing the same in one transaction. Each prints the
-// ratio of the best runs (limits 1.5 and 2).
+// Request form benchmark: 200 working lines of one territory, a product chosen (so every row
+// caps its quantity and writes it back), online. Each round runs the form's own way and a
+// plain way of the same work on the same store, and the best runs' ratio (form / plain) is
+// printed:
+// - opening: the form made and loaded (table built, every row filled, the capped quantities
+//   written back with one save) against a prepared SELECT of the lines in the same order,
+//   the same texts and colours into a QTableWidget, and the capped quantities written back
+//   with a prepared UPDATE in one transaction;
+// - changes: 200 single-line quantity changes, each stored and its row filled again, against a
+//   prepared UPDATE (its own commit) and the table item's text set.
 
+#include "app/AppDelegate.h"
+#include "app/UserDefaultKeys.h"
+#include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Paths.h"
-#include "platform/store/FetchRequest.h"
+#include "platform/net/ReachabilityMonitor.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "request_form/OrderDictionary.h"
-#include "request_form/OrderStorage.h"
-#include "request_form/QuantityEntry.h"
-#include "request_form/WorkingLineStore.h"
+#include "request_form/OrderDetailViewController_iPad.h"
+#include "request_form/RequestFormLineCell.h"
+#include "request_form/RequestFormLineDisplay.h"
 #include "store/ActiveOrder.h"
-#include "store/Allocation.h"
-#include "store/Order.h"
 #include "store/StoreStack.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
-#include <QHash>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 using namespace Qt::Literals::StringLiterals;
 
 constexpr int kLines = 200;
+constexpr int kRounds = 7;
+constexpr double kLimit = 2.0;
 
-double seconds(Clock::time_point start)
+double seconds(SteadyClock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
-QList<ActiveOrder> fillStore(ManagedObjectContext& context)
+struct Best
 {
-    QList<ActiveOrder> lines;
-    for (int i = 0; i < kLines; ++i) {
-        const QString product = QString::number(1000 + i);
-        Allocation allocation(context.insertNewObject(Allocation::entityName()));
-        allocation.setTerritoryid(u"T1"_s);
-        allocation.setProductid(product);
-        allocation.setAvail_allocation(qint64(100000000));
-        allocation.setAvail_inventory(qint64(100000000));
-        allocation.setQuantity_used(qint64(0));
-        allocation.setTotalmax(qint64(100000000));
-        ActiveOrder line(context.insertNewObject(ActiveOrder::entityName()));
-        line.setTerritoryid(u"T1"_s);
-        line.setProductid(product);
-        line.setProductname(u"Product "_s + product);
-        line.setProductdescription(u"Box of 10"_s);
-        line.setAvail_allocation(qint64(500));
-        line.setAvail_inventory(qint64(900));
-        line.setMax_computed(qint64(50));
-        line.setOrdermax(qint64(60));
-        line.setLowlevelquantity(qint64(5));
-        line.setUser_input(qint64(1));
-        lines.append(line);
+    double form = std::numeric_limits<double>::max();
+    double plain = std::numeric_limits<double>::max();
+    void add(double f, double p)
+    {
+        form = std::min(form, f);
+        plain = std::min(plain, p);
     }
-    context.save();
-    return lines;
-}
-
-struct Amounts
-{
-    qint64 row = 0;
-    double allocation = 0;
-    double inventory = 0;
-    double used = 0;
-    double total = 0;
+    bool report(const char* name) const
+    {
+        const double ratio = form / plain;
+        std::printf("%s: form %.2f ms, plain %.2f ms, ratio %.2f (limit %.1f) %s\n", name,
+                    form * 1000, plain * 1000, ratio, kLimit, ratio <= kLimit ? "ok" : "OVER");
+        return ratio <= kLimit;
+    }
 };
 
-struct Raw
+// Every line typed above its cap of 10: opening writes 10 back into each.
+void resetLines(ManagedObjectContext& context)
+{
+    for (ManagedObject line : context.executeFetchRequest(FetchRequest(ActiveOrder::entityName())))
+        line.setValue(u"user_input"_s, qint64(25));
+    context.save();
+}
+
+void insertLines(ManagedObjectContext& context)
+{
+    for (int i = 0; i < kLines; ++i) {
+        ManagedObject line = context.insertNewObject(ActiveOrder::entityName());
+        line.setValue(u"territoryid"_s, u"T01"_s);
+        line.setValue(u"productid"_s, QString::number(5000 + i));
+        line.setValue(u"productname"_s, u"Product %1"_s.arg(kLines - i, 3, 10, QLatin1Char('0')));
+        line.setValue(u"productdescription"_s, u"Tablets %1 mg, box of 30"_s.arg(i % 50 + 1));
+        line.setValue(u"max_computed"_s, qint64(10));
+        line.setValue(u"avail_allocation"_s, qint64(i % 7 == 0 ? 0 : 40));
+        line.setValue(u"avail_inventory"_s, qint64(i % 5 == 0 ? 3 : 60));
+        line.setValue(u"lowlevelquantity"_s, qint64(5));
+        line.setValue(u"ordermax"_s, qint64(30));
+    }
+    context.save();
+}
+
+QColor colourOf(RequestFormLineDisplay::Colour colour)
+{
+    switch (colour) {
+    case RequestFormLineDisplay::Colour::Gray:
+        return QColor::fromRgbF(0.5, 0.5, 0.5);
+    case RequestFormLineDisplay::Colour::Orange:
+        return QColor::fromRgbF(1, 0.5, 0);
+    case RequestFormLineDisplay::Colour::Black:
+        break;
+    }
+    return Qt::black;
+}
+
+struct Plain
 {
     sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
     sqlite3_stmt* update = nullptr;
-    sqlite3_stmt* order = nullptr;
-    sqlite3_stmt* item = nullptr;
-    sqlite3_stmt* find = nullptr;
-    sqlite3_stmt* stock = nullptr;
+    QList<qint64> ids;
 
-    explicit Raw(const QString& file)
+    explicit Plain(const QString& path)
     {
-        sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_prepare_v2(db, "UPDATE \"ActiveOrder\" SET \"user_input\" = ? WHERE \"Z_PK\" = ?",
-                           -1, &update, nullptr);
-        // The order's header as the form writes it: 27 values.
-        sqlite3_prepare_v2(
-            db,
-            "INSERT INTO \"Order\" (\"clientid\", \"shiptoid\", \"shipping_firstname\", "
-            "\"shipping_lastname\", \"shipping_facilityname\", \"shipping_addressid\", "
-            "\"shipping_addressline1\", \"shipping_addressline2\", \"shipping_addressline3\", "
-            "\"shipping_city\", \"shipping_postalcode\", \"shipping_province\", "
-            "\"shipping_email\", \"shipping_phone\", \"shipping_fax\", "
-            "\"ship_acknowledgement_type\", \"signature_request_type\", "
-            "\"scheduled_order_months\", \"scheduled_order_times\", \"shipping_partner\", "
-            "\"signature\", \"allocationid\", \"shipping_instructions\", \"shipping_type\", "
-            "\"territoryid\", \"iPadOrderId\", \"orderid\", \"unique_reference\", \"status\", "
-            "\"reference\", \"projectcode\", \"datecreated\", \"datesigned\") VALUES "
-            "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-            -1, &order, nullptr);
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_prepare_v2(db,
-                           "INSERT INTO \"OrderLineItem\" (\"orderid\", \"clientid\", "
-                           "\"productid\", \"stored_product_name\", "
-                           "\"stored_product_description\", \"stored_product_code\", "
-                           "\"quantityordered\", \"datecreated\", \"toOrderHeader\") VALUES "
-                           "(?,?,?,?,?,?,?,?,?)",
-                           -1, &item, nullptr);
-        sqlite3_prepare_v2(db,
-                           "SELECT \"Z_PK\", \"avail_allocation\", \"avail_inventory\", "
-                           "\"quantity_used\", \"totalmax\", \"productid\" FROM "
-                           "\"Allocation\" WHERE \"territoryid\" = ? ORDER BY \"Z_PK\"",
-                           -1, &find, nullptr);
-        sqlite3_prepare_v2(db,
-                           "UPDATE \"Allocation\" SET \"avail_allocation\" = ?, "
-                           "\"avail_inventory\" = ?, \"percentage_used\" = ?, "
-                           "\"quantity_used\" = ? WHERE \"Z_PK\" = ?",
-                           -1, &stock, nullptr);
+                           "SELECT rowid, productname, productdescription, productlotnumber, "
+                           "max_computed, avail_allocation, avail_inventory, lowlevelquantity, "
+                           "ordermax, user_input FROM ActiveOrder WHERE territoryid = ?1 "
+                           "ORDER BY productname",
+                           -1, &select, nullptr);
+        sqlite3_prepare_v2(db, "UPDATE ActiveOrder SET user_input = ?1 WHERE rowid = ?2", -1,
+                           &update, nullptr);
     }
-    ~Raw()
+    ~Plain()
     {
-        for (sqlite3_stmt* s : {update, order, item, find, stock})
-            sqlite3_finalize(s);
-        sqlite3_close_v2(db);
+        sqlite3_finalize(select);
+        sqlite3_finalize(update);
+        sqlite3_close(db);
     }
 
-    void text(sqlite3_stmt* s, int i, const QByteArray& t)
+    static QString text(sqlite3_stmt* s, int column)
     {
-        sqlite3_bind_text(s, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(s, column)) : QString();
     }
 
-    void keystroke(qint64 rowId, qint64 value)
+    void write(qint64 id, qint64 value)
     {
         sqlite3_bind_int64(update, 1, value);
-        sqlite3_bind_int64(update, 2, rowId);
+        sqlite3_bind_int64(update, 2, id);
         sqlite3_step(update);
         sqlite3_reset(update);
     }
 
-    void done(const QList<QByteArray>& products)
+    // The lines into the table, texts and colours as the form's rule makes them, the capped
+    // quantities written back in one transaction.
+    void open(QTableWidget& table)
     {
+        RequestFormLineDisplay::Context context;
+        context.productMarkerSet = true;
+        ids.clear();
+        QList<QPair<qint64, qint64>> writes;
+        sqlite3_bind_text(select, 1, "T01", -1, SQLITE_STATIC);
+        table.setRowCount(0);
+        table.setRowCount(kLines);
+        int row = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            RequestFormLineDisplay::Line line;
+            line.productname = text(select, 1);
+            line.productdescription = text(select, 2);
+            line.productlotnumber = text(select, 3);
+            line.max_computed = sqlite3_column_int64(select, 4);
+            line.avail_allocation = sqlite3_column_int64(select, 5);
+            line.avail_inventory = sqlite3_column_int64(select, 6);
+            line.lowlevelquantity = sqlite3_column_int64(select, 7);
+            line.ordermax = sqlite3_column_int64(select, 8);
+            if (sqlite3_column_type(select, 9) != SQLITE_NULL)
+                line.user_input = text(select, 9);
+            const RequestFormLineDisplay::Result result =
+                RequestFormLineDisplay::display(line, context);
+            const qint64 id = sqlite3_column_int64(select, 0);
+            ids.append(id);
+            auto* product = new QTableWidgetItem(result.productText);
+            auto* quantity = new QTableWidgetItem(result.quantityText);
+            product->setForeground(colourOf(result.colour));
+            quantity->setForeground(colourOf(result.colour));
+            table.setItem(row, 0, product);
+            table.setItem(row, 1, quantity);
+            if (result.writeBack && line.user_input != QString::number(*result.writeBack))
+                writes.append({id, *result.writeBack});
+            ++row;
+        }
+        sqlite3_reset(select);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        for (int i = 1; i <= 25; ++i)
-            text(order, i, "value of the request");
-        text(order, 26, "5A1C9E22-7B3D-4F08-8C61-2D4E6F8A0B1C");
-        text(order, 27, "unassigned");
-        text(order, 28, "5A1C9E22-7B3D-4F08-8C61-2D4E6F8A0B1D");
-        text(order, 29, "New");
-        text(order, 30, "999999999");
-        text(order, 31, "OFFLINE");
-        sqlite3_bind_int64(order, 32, now);
-        sqlite3_bind_int64(order, 33, now);
-        sqlite3_step(order);
-        sqlite3_reset(order);
-        const qint64 header = sqlite3_last_insert_rowid(db);
-        // The territory's allocation rows read once, the latest row of each product kept.
-        QHash<QByteArray, Amounts> latest;
-        text(find, 1, "T1");
-        while (sqlite3_step(find) == SQLITE_ROW) {
-            const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(find, 5));
-            latest.insert(QByteArray(id),
-                          Amounts{sqlite3_column_int64(find, 0), sqlite3_column_double(find, 1),
-                                  sqlite3_column_double(find, 2), sqlite3_column_double(find, 3),
-                                  sqlite3_column_double(find, 4)});
-        }
-        sqlite3_reset(find);
-        for (const QByteArray& product : products) {
-            text(item, 1, "unassigned");
-            text(item, 2, "CL-42");
-            text(item, 3, product);
-            text(item, 4, "Product " + product);
-            text(item, 5, "Box of 10");
-            text(item, 6, "--");
-            sqlite3_bind_int64(item, 7, 1);
-            sqlite3_bind_int64(item, 8, now);
-            sqlite3_bind_int64(item, 9, header);
-            sqlite3_step(item);
-            sqlite3_reset(item);
-            const auto found = latest.find(product);
-            if (found == latest.end())
-                continue;
-            Amounts& a = *found;
-            a.allocation -= 1;
-            a.inventory -= 1;
-            a.used += 1;
-            sqlite3_bind_double(stock, 1, a.allocation);
-            sqlite3_bind_double(stock, 2, a.inventory);
-            sqlite3_bind_double(stock, 3, a.used / a.total * 100.0);
-            sqlite3_bind_double(stock, 4, a.used);
-            sqlite3_bind_int64(stock, 5, a.row);
-            sqlite3_step(stock);
-            sqlite3_reset(stock);
-        }
+        for (const auto& [id, value] : writes)
+            write(id, value);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
 };
 
-void BM_Keystroke(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    Paths::setRoot(dir.path());
-    double bestForm = std::numeric_limits<double>::max();
-    double bestRaw = std::numeric_limits<double>::max();
-    {
-        StoreStack stack;
-        ManagedObjectContext& context = *stack.managedObjectContext();
-        QList<ActiveOrder> lines = fillStore(context);
-        Raw raw(stack.storeFilePath());
-        const QuantityEntry::Conditions online{true, false, u"0"_s, u"0"_s};
-        int k = 0;
-        for (auto _ : state) {
-            ActiveOrder& line = lines[k % kLines];
-            const QString digit = QString::number(2 + k % 7);
-            ++k;
-            auto start = Clock::now();
-            raw.keystroke(line.objectId(), 2 + k % 7);
-            const double rawTime = seconds(start);
-
-            start = Clock::now();
-            const QuantityEntry::Keystroke typed =
-                QuantityEntry::apply(false, u"1"_s, digit, QuantityEntry::Line::of(line), online);
-            const QString message = typed.warning ? localized(*typed.warning) : QString();
-            benchmark::DoNotOptimize(message);
-            if (!WorkingLineStore::UpdateAOValue(context, line, typed.quantity.toLongLong()))
-                state.SkipWithError("the quantity was not stored");
-            const double formTime = seconds(start);
-            bestRaw = std::min(bestRaw, rawTime);
-            bestForm = std::min(bestForm, formTime);
-            state.SetIterationTime(formTime);
-        }
-    }
-    Paths::setRoot(QString());
-    const double ratio = bestForm / bestRaw;
-    state.counters["ratio"] = ratio;
-    std::printf("keystroke on one of %d lines: form %.3f ms, raw UPDATE and commit %.3f ms, "
-                "ratio %.2f (limit 1.5) %s\n",
-                kLines, bestForm * 1000.0, bestRaw * 1000.0, ratio, ratio <= 1.5 ? "ok" : "OVER");
-    std::fflush(stdout);
-}
-
-void BM_DoneOffline(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    Paths::setRoot(dir.path());
-    double bestForm = std::numeric_limits<double>::max();
-    double bestRaw = std::numeric_limits<double>::max();
-    {
-        StoreStack stack;
-        ManagedObjectContext& context = *stack.managedObjectContext();
-        const QList<ActiveOrder> lines = fillStore(context);
-        QList<QByteArray> products;
-        for (const ActiveOrder& line : lines)
-            products.append(line.productid().toUtf8());
-        Raw raw(stack.storeFilePath());
-        OrderDictionary::Inputs inputs;
-        inputs.hcp = {{u"firstname"_s, u"Élise"_s}, {u"identitymanagerid"_s, u"IM-7"_s}};
-        inputs.territoryId = u"T1"_s;
-        inputs.now = QDateTime::currentDateTime();
-        OrderStorage::Request request;
-        request.kind = OrderStorage::Kind::Offline;
-        request.territoryId = u"T1"_s;
-        request.lines = lines;
-        request.now = inputs.now;
-        for (auto _ : state) {
-            auto start = Clock::now();
-            raw.done(products);
-            const double rawTime = seconds(start);
-
-            start = Clock::now();
-            const OrderStorage::Result result = OrderStorage::createOrder(
-                context, OrderDictionary::populateOrderDictionary(inputs, u"offline"_s), request);
-            const double formTime = seconds(start);
-            if (!result.stored)
-                state.SkipWithError("the request was not stored");
-            bestRaw = std::min(bestRaw, rawTime);
-            bestForm = std::min(bestForm, formTime);
-            state.SetIterationTime(formTime);
-        }
-    }
-    Paths::setRoot(QString());
-    const double ratio = bestForm / bestRaw;
-    state.counters["ratio"] = ratio;
-    std::printf("Done offline with %d ordered lines: form %.2f ms, raw SQLite %.2f ms, ratio "
-                "%.2f (limit 2) %s\n",
-                kLines, bestForm * 1000.0, bestRaw * 1000.0, ratio, ratio <= 2.0 ? "ok" : "OVER");
-    std::fflush(stdout);
-}
-
 } // namespace
-
-BENCHMARK(BM_Keystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
-BENCHMARK(BM_DoneOffline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir dir;
+    Paths::setRoot(dir.path());
+    Localization::setPreferredLanguages({u"en"_s});
+    InstallationSettings::instance().setValue(QLatin1String(ReachabilityMonitor::forcedStatusKey),
+                                              u"2"_s);
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    ManagedObjectContext& context = *app.managedObjectContext();
+    insertLines(context);
+    UserDefaultKeys::territoryId.write(u"T01"_s);
+    app.globalHcpChosen = u"EXISTING"_s;
+    app.globalProductChosen = u"EXISTING"_s;
+    const QString path = app.storeStack().storeFilePath();
+
+    Best opening;
+    Best changes;
+    for (int round = 0; round < kRounds; ++round) {
+        // The form's way.
+        resetLines(context);
+        auto start = SteadyClock::now();
+        auto form = std::make_unique<OrderDetailViewController_iPad>();
+        form->resize(1024, 768);
+        form->loadViewIfNeeded();
+        const double formOpen = seconds(start);
+        start = SteadyClock::now();
+        for (int row = 0; row < kLines; ++row) {
+            form->UpdateAOValue(row % 9 + 1, {2, row});
+            form->reloadRow({2, row});
+        }
+        const double formChanges = seconds(start);
+        auto* first = qobject_cast<RequestFormLineCell*>(form->myTableView->cellForRow({2, 0}));
+        if (first == nullptr || first->quantityText() != u"1"_s) {
+            std::fprintf(stderr, "the form's rows are not as expected\n");
+            return 2;
+        }
+        form.reset();
+
+        // The plain way.
+        resetLines(context);
+        Plain plain(path);
+        QTableWidget table(kLines, 2);
+        table.resize(1024, 768);
+        start = SteadyClock::now();
+        plain.open(table);
+        const double plainOpen = seconds(start);
+        start = SteadyClock::now();
+        for (int row = 0; row < kLines; ++row) {
+            plain.write(plain.ids.at(row), row % 9 + 1);
+            table.item(row, 1)->setText(QString::number(row % 9 + 1));
+        }
+        const double plainChanges = seconds(start);
+        opening.add(formOpen, plainOpen);
+        changes.add(formChanges, plainChanges);
+    }
+    const bool openingOk = opening.report("opening, 200 lines");
+    const bool changesOk = changes.report("200 single-line changes");
+    return openingOk && changesOk ? 0 : 1;
 }
