@@ -307,7 +307,8 @@ void RequestFormActions::scrollToBottom()
         SignatureControl::clearSignature();
         if (auto* pad = qobject_cast<SignatureControl*>(tagged(cell, Cells::signaturePadTag))) {
             pad->setBackgroundColor(Qt::white);
-            pad->update();
+            // Drawn at once: the drawing starts the new point list, before the stroke's moves.
+            pad->repaint();
         }
     }
 }
