@@ -21,6 +21,7 @@
 #include "platform/ui/NamedColours.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
@@ -241,7 +242,9 @@ void OrderDetailViewController_iPad::buildView()
     m_offlineBar = offline;
     layout->addWidget(offline);
 
-    hiddenTextField = new QLineEdit(this);
+    auto* keypad = new TextField(this);
+    m_actions.attachKeypad(keypad);
+    hiddenTextField = keypad;
     hiddenTextField->setAccessibleName(localized(u"Quantity"_s));
     hiddenTextField->setGeometry(-100, -100, 10, 10);
     hiddenTextField->setAttribute(Qt::WA_DontShowOnScreen);
@@ -660,6 +663,7 @@ RequestFormCell* OrderDetailViewController_iPad::makeCell(const QString& identif
 
 void OrderDetailViewController_iPad::connectCell(RequestFormCell* cell)
 {
+    m_actions.attachFields(cell);
     const auto onClick = [this, cell](int tag, auto slot) {
         if (auto* button = tagged<QAbstractButton>(cell, tag))
             connect(button, &QAbstractButton::clicked, this,
@@ -1388,45 +1392,49 @@ void OrderDetailViewController_iPad::TemplateMenu_Clicked(QObject* sender)
 
 void OrderDetailViewController_iPad::doneClicked(QObject* sender)
 {
-    Q_UNUSED(sender)
+    m_actions.done(sender);
 }
 
 void OrderDetailViewController_iPad::saveDraftClicked(QObject* sender)
 {
-    Q_UNUSED(sender)
+    m_actions.saveDraft(sender);
 }
 
-void OrderDetailViewController_iPad::enterSignatureEntry() {}
+void OrderDetailViewController_iPad::enterSignatureEntry()
+{
+    m_actions.scrollToBottom();
+}
 
 void OrderDetailViewController_iPad::acceptSignature(QObject* sender)
 {
-    Q_UNUSED(sender)
+    m_actions.acceptSignature(sender);
 }
 
 void OrderDetailViewController_iPad::discardSignature(QObject* sender)
 {
     Q_UNUSED(sender)
+    m_actions.deleteSignature();
 }
 
 void OrderDetailViewController_iPad::takePhotoSignature(QObject* sender, unsigned mode)
 {
     Q_UNUSED(sender)
-    Q_UNUSED(mode)
+    m_actions.takePhoto(mode);
 }
 
 void OrderDetailViewController_iPad::quantityFieldChanged(QLineEdit* field)
 {
-    Q_UNUSED(field)
+    m_actions.fieldDidChange(field);
 }
 
 void OrderDetailViewController_iPad::fieldEditingEnded(QLineEdit* field)
 {
-    Q_UNUSED(field)
+    m_actions.fieldDidEndEditing(field);
 }
 
 void OrderDetailViewController_iPad::lineSelected(const IndexPath& path)
 {
-    Q_UNUSED(path)
+    m_actions.lineSelected(path);
 }
 
 // The options' bodies.

@@ -5,6 +5,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/ui/ViewController.h"
+#include "request_form/RequestFormActions.h"
 #include "request_form/RequestFormState.h"
 #include "request_form/RequestFormTable.h"
 #include "request_form/RequestFormTableView.h"
@@ -62,6 +63,7 @@ public:
 
     // The form's own working state.
     RequestFormState& state() { return m_state; }
+    RequestFormActions& actions() { return m_actions; }
     const RequestFormState& state() const { return m_state; }
 
     // Outlets.
@@ -224,6 +226,8 @@ private:
     void showTemplateMenu(QObject* sender);
 
     RequestFormState m_state;
+    // The entry, signature and submission actions on this form's rows.
+    RequestFormActions m_actions{*this};
     FetchedResultsController* m_fetchedResultsController = nullptr;
     QList<ManagedObject> m_lines;
     QList<qint64> m_lineIds;

@@ -3,6 +3,7 @@
 #include "orders/SignatureControl.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageLibrary.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewTags.h"
 #include "request_form/NewTargetTableViewCell.h"
 #include "request_form/RequestFormCell.h"
@@ -70,7 +71,7 @@ QPushButton* imageButton(QWidget* parent, int tag, const QString& name, const QS
 
 QLineEdit* field(QWidget* parent, int tag, const QString& name)
 {
-    auto* f = new QLineEdit(parent);
+    auto* f = new TextField(parent);
     f->setAccessibleName(name);
     ViewTags::setTag(f, tag);
     return f;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageLibrary.h"
+#include "platform/ui/TextField.h"
 #include "request_form/RequestFormTable.h"
 
 #include <QAction>
@@ -10,7 +11,7 @@
 TargetTableViewCell::TargetTableViewCell(QWidget* parent)
     : RequestFormCell(RequestFormTable::targetCell, parent)
 {
-    targetTextBox = new QLineEdit(this);
+    targetTextBox = new TextField(this);
     targetTextBox->setAccessibleName(localized(QStringLiteral("Email")));
     // The mail icon, 20 by 20, always shown at the field's left.
     targetTextBox->addAction(QIcon(ImageLibrary::image(QStringLiteral("email-icon"))),

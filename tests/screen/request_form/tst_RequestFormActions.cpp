@@ -1,0 +1,298 @@
+#include "app/AppDelegate.h"
+#include "app/UserDefaultKeys.h"
+#include "orders/OrderDetailClassValues.h"
+#include "orders/SignatureControl.h"
+#include "orders/SignatureValue.h"
+#include "platform/foundation/InstallationSettings.h"
+#include "platform/foundation/Localization.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/MessageBar.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/ViewTags.h"
+#include "request_form/OrderDetailViewController_iPad.h"
+#include "request_form/RequestFormCell.h"
+#include "request_form/RequestFormCells.h"
+#include "request_form/RequestFormLineCell.h"
+#include "request_form/RequestFormTable.h"
+#include "store/ActiveOrder.h"
+#include "store/Order.h"
+#include "store/OrderLineItem.h"
+#include "support/ApplicationHarness.h"
+#include "support/FakeImagePicker.h"
+#include "support/RequestFormSession.h"
+#include "support/TestSandbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+using Cells = RequestFormCells;
+
+// The request form's entry, signature and submission through its widgets: typing on a line,
+// signature entry, acceptance and discard with their titles and bar colours, photo signatures
+// through the picker seam, Done offline.
+class TestRequestFormActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void typingOnALine();
+    void acceptAndDiscard();
+    void photoSignatureGoesOutScaled();
+    void cancelledPickerAndNoCamera();
+    void doneOfflineStoresAndCloses();
+
+private:
+    ManagedObjectContext& context() { return *m_harness->app()->managedObjectContext(); }
+    OrderDetailViewController_iPad* openNewRequest();
+    void type(OrderDetailViewController_iPad* form, const QString& keys);
+    void sign(OrderDetailViewController_iPad* form, int points);
+    QWidget* signatureControl(OrderDetailViewController_iPad* form, int tag);
+    QString lineQuantity(OrderDetailViewController_iPad* form, int row);
+    QString alertTitle() const;
+
+    std::unique_ptr<TestSandbox> m_sandbox;
+    std::unique_ptr<ApplicationHarness> m_harness;
+};
+
+void TestRequestFormActions::init()
+{
+    m_sandbox = std::make_unique<TestSandbox>();
+    InstallationSettings::instance().setValue(u"net/reachabilityStatus"_s, u"0"_s);
+    InstallationSettings::instance().setValue(u"keychain/backend"_s, u"file"_s);
+    Localization::setPreferredLanguages({u"en"_s});
+    m_harness = std::make_unique<ApplicationHarness>();
+    m_harness->start();
+}
+
+void TestRequestFormActions::cleanup()
+{
+    AlertPresenter::instance().reset();
+    MessageBar::dismiss();
+    m_harness.reset();
+    m_sandbox.reset();
+    OrderDetailClassValues::resetAll();
+    SignatureControl::clearSignature();
+    Localization::setPreferredLanguages({});
+}
+
+OrderDetailViewController_iPad* TestRequestFormActions::openNewRequest()
+{
+    AppDelegate* app = m_harness->app();
+    app->globalHcpChosen = u"NEW"_s;
+    app->globalProductChosen = u"NEW"_s;
+    app->globalClientOptionBO = u"0"_s;
+    app->globalHcpDictionary = {{u"firstname"_s, u"Élise"_s},
+                                {u"lastname"_s, u"Roy"_s},
+                                {u"identitymanagerid"_s, u"IM-7"_s},
+                                {u"shiptoaddressid"_s, u"SA-9"_s},
+                                {u"postal"_s, u"H2X 1Y4"_s}};
+    UserDefaultKeys::territoryId.write(u"T01"_s);
+    for (const auto& [name, allocation] : {std::pair{"Aprexa", 20}, std::pair{"Bexitrol", 0}}) {
+        ActiveOrder line(context().insertNewObject(ActiveOrder::entityName()));
+        line.setProductid(QLatin1String(name).left(3));
+        line.setProductname(QLatin1String(name));
+        line.setTerritoryid(u"T01"_s);
+        line.setMax_computed(qint64(10));
+        line.setAvail_allocation(qint64(allocation));
+        line.setAvail_inventory(qint64(30));
+        line.setLowlevelquantity(qint64(2));
+        line.setOrdermax(qint64(12));
+    }
+    context().save();
+    return RequestFormSession::openForm(*m_harness);
+}
+
+void TestRequestFormActions::type(OrderDetailViewController_iPad* form, const QString& keys)
+{
+    for (const QChar key : keys) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+        QApplication::sendEvent(form->hiddenTextField, &press);
+    }
+}
+
+void TestRequestFormActions::sign(OrderDetailViewController_iPad* form, int points)
+{
+    auto* pad = qobject_cast<SignatureControl*>(signatureControl(form, Cells::signaturePadTag));
+    QVERIFY(pad != nullptr);
+    form->scrollToBottom(); // the pad's touch-down
+    for (int i = 0; i < points; ++i)
+        pad->processPoint(QPointF(10 + 7 * i, 20 + 3 * i));
+}
+
+QWidget* TestRequestFormActions::signatureControl(OrderDetailViewController_iPad* form, int tag)
+{
+    RequestFormCell* cell = form->signatureCell();
+    return cell != nullptr ? ViewTags::viewWithTag(cell, tag) : nullptr;
+}
+
+QString TestRequestFormActions::lineQuantity(OrderDetailViewController_iPad* form, int row)
+{
+    const int section = form->table().section(RequestFormTable::Role::Lines);
+    auto* cell = qobject_cast<RequestFormLineCell*>(form->myTableView->cellForRow({section, row}));
+    return cell != nullptr ? cell->quantityText() : QString();
+}
+
+QString TestRequestFormActions::alertTitle() const
+{
+    AlertController* alert = AlertPresenter::instance().current();
+    return alert != nullptr ? alert->title() : QString();
+}
+
+void TestRequestFormActions::typingOnALine()
+{
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    const int section = form->table().section(RequestFormTable::Role::Lines);
+    form->tableViewDidSelectRow({section, 0});
+    type(form, u"7"_s);
+    QCOMPARE(lineQuantity(form, 0), u"7"_s);
+    type(form, u"5"_s); // 75 over the offline cap: the order maximum of 12 (no back orders)
+    QCOMPARE(lineQuantity(form, 0), u"12"_s);
+    QCOMPARE(MessageBar::subtitle(),
+             u"The requested quantity has been replaced with the maximum allowed value"_s);
+    QCOMPARE(ActiveOrder(form->workingLines().at(0)).user_input().toInt(), 12);
+    type(form, u"a"_s);
+    QCOMPARE(lineQuantity(form, 0), u"12"_s);
+    // A line without allocation turns every digit into 0.
+    form->tableViewDidSelectRow({section, 1});
+    type(form, u"4"_s);
+    QCOMPARE(lineQuantity(form, 1), u"0"_s);
+    QCOMPARE(MessageBar::subtitle(), u"There is no allocation available"_s);
+}
+
+void TestRequestFormActions::acceptAndDiscard()
+{
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    const QString title = form->title();
+    auto* accept = qobject_cast<QWidget*>(signatureControl(form, Cells::acceptButtonTag));
+    QVERIFY(accept != nullptr);
+    // Without a quantity: refused whatever the signature.
+    sign(form, 12);
+    QCOMPARE(form->title(), u"Signature Entry Mode"_s);
+    QCOMPARE(Theme::appearance().navigationBarTint, QColor(255, 59, 48));
+    QCOMPARE(OrderDetailViewController_iPad::preventEdit(), u"YES"_s);
+    form->accept_sig(accept);
+    QCOMPARE(alertTitle(), u"Not valid quantity"_s);
+    AlertPresenter::instance().tap(u"OK"_s);
+    // The keypad does nothing while the form is locked.
+    const int section = form->table().section(RequestFormTable::Role::Lines);
+    form->tableViewDidSelectRow({section, 0});
+    type(form, u"3"_s);
+    QCOMPARE(lineQuantity(form, 0), u"0"_s);
+
+    ActiveOrder(form->workingLines().at(0)).setUser_input(qint64(3));
+    SignatureControl::clearSignature();
+    sign(form, 9);
+    form->accept_sig(accept);
+    QCOMPARE(alertTitle(), u"Signature Invalid"_s);
+    AlertPresenter::instance().tap(u"OK"_s);
+    sign(form, 1); // the tenth entry
+    form->accept_sig(accept);
+    QVERIFY(AlertPresenter::instance().current() == nullptr);
+    QCOMPARE(form->state().isSignatureAcepted, u"YES"_s);
+    QCOMPARE(Theme::appearance().navigationBarTint, QColor(6, 122, 181));
+    QCOMPARE(form->title(), title);
+    QVERIFY(form->doneButton->isEnabled());
+    QVERIFY(!form->SaveDraftButton->isEnabled());
+    QVERIFY(!form->TemplateMenuButton->isEnabled());
+    QVERIFY(!signatureControl(form, Cells::signedDateTag)->isHidden());
+
+    // Discarding asks first; YES unlocks and takes Done back.
+    form->delete_sig(nullptr);
+    QCOMPARE(alertTitle(), u"Please confirm"_s);
+    QCOMPARE(AlertPresenter::instance().current()->message(),
+             u"Are you sure you want to discard the last signature?"_s);
+    QVERIFY(AlertPresenter::instance().tap(u"YES"_s));
+    QCOMPARE(OrderDetailViewController_iPad::preventEdit(), u"NO"_s);
+    QCOMPARE(OrderDetailViewController_iPad::activeSignature(), QString());
+    QCOMPARE(form->state().isSignatureAcepted, u"NO"_s);
+    QVERIFY(!form->doneButton->isEnabled());
+    QCOMPARE(form->title(), title);
+    QVERIFY(SignatureControl::globsigCoordinates().value_or(QStringList()).isEmpty());
+    // Discarding nothing asks nothing.
+    form->delete_sig(nullptr);
+    QVERIFY(AlertPresenter::instance().current() == nullptr);
+}
+
+void TestRequestFormActions::photoSignatureGoesOutScaled()
+{
+    FakeImagePicker picker;
+    picker.setCameraAvailable(true);
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(Qt::darkBlue);
+    picker.setPhoto(photo);
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    ActiveOrder(form->workingLines().at(0)).setUser_input(qint64(2));
+    form->takePhoto(nullptr);
+    QCOMPARE(picker.presented(), QList<ImagePicker::Source>{ImagePicker::Source::Camera});
+    QVERIFY(picker.lastAllowedEditing());
+    QCOMPARE(form->state().signatureMode, 2u);
+    QCOMPARE(form->title(), u"Signature Entry Mode"_s);
+    form->accept_sig(signatureControl(form, Cells::acceptButtonTag));
+    QCOMPARE(form->state().isSignatureAcepted, u"YES"_s);
+    const QImage sent = SignatureValue::decodeBase64ToImage(form->actions().signatureValue());
+    QCOMPARE(sent.size(), QSize(160, 120));
+}
+
+void TestRequestFormActions::cancelledPickerAndNoCamera()
+{
+    FakeImagePicker picker;
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    const QString title = form->title();
+    picker.setPhoto(std::nullopt);
+    form->selectPhoto(nullptr);
+    QCOMPARE(picker.presented(), QList<ImagePicker::Source>{ImagePicker::Source::PhotoLibrary});
+    QCOMPARE(form->state().signatureMode, 1u);
+    QCOMPARE(OrderDetailViewController_iPad::preventEdit(), u"NO"_s);
+    QCOMPARE(form->title(), title);
+    // No camera: the form stays unlocked, drawn mode, and says so.
+    form->takePhoto(nullptr);
+    QCOMPARE(alertTitle(), u"Error"_s);
+    QCOMPARE(AlertPresenter::instance().current()->message(), u"The camera was not found"_s);
+    QCOMPARE(form->state().signatureMode, 1u);
+    QCOMPARE(OrderDetailViewController_iPad::preventEdit(), u"NO"_s);
+    QCOMPARE(picker.presented().size(), 1);
+}
+
+void TestRequestFormActions::doneOfflineStoresAndCloses()
+{
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    QPointer<OrderDetailViewController_iPad> guard(form);
+    form->Done_Clicked(nullptr);
+    QCOMPARE(alertTitle(), u"Must select a product"_s);
+    AlertPresenter::instance().tap(u"OK"_s);
+    ActiveOrder(form->workingLines().at(0)).setUser_input(qint64(4));
+    sign(form, 10);
+    form->accept_sig(signatureControl(form, Cells::acceptButtonTag));
+    form->Done_Clicked(form->doneButton);
+    const QList<Order> orders = ManagedObject::listAs<Order>(
+        context().executeFetchRequest(FetchRequest(Order::entityName())));
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders.constFirst().projectcode(), u"OFFLINE"_s);
+    QCOMPARE(orders.constFirst().shipping_firstname(), u"Élise"_s);
+    QCOMPARE(orders.constFirst().toOrderDetails().size(), 1);
+    QVERIFY(!SignatureValue::drawnStrokes(orders.constFirst().signature())
+                 .value_or(QList<QPolygonF>())
+                 .isEmpty());
+    QCOMPARE(MessageBar::title(), u"Warning"_s);
+    QVERIFY(!m_harness->app()->globalHcpChosen);
+    QTRY_VERIFY(RequestFormSession::currentForm(*m_harness) == nullptr);
+}
+
+QTEST_MAIN(TestRequestFormActions)
+#include "tst_RequestFormActions.moc"
