@@ -36,3 +36,9 @@ void AlertController::setPopoverSource(QWidget* sourceView, const QRectF& source
     if (m_anchorObserver)
         m_anchorObserver();
 }
+
+void AlertController::setActionChecked(qsizetype index, bool checked)
+{
+    if (index >= 0 && index < m_actions.size())
+        m_actions[index].checked = checked;
+}
