@@ -2,6 +2,7 @@
 
 #include "FaultTable.h"
 #include "HcpServices.h"
+#include "ReportServices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,12 +72,11 @@ void BackEnd::addRoutes()
     // Reference data, histories and reports: the signed-in representative's data sets.
     for (const QString& path : devserver::ReferenceDataServices::servicePaths())
         addRoute(path, kJson, true, &BackEnd::referenceData);
-    // The HCP detail screen's histories and the allocation by HCP.
+    // The HCP detail screen's histories.
     for (const QString& path : HcpServices::servicePaths())
-        addRoute(path, kJson, true, &BackEnd::hcpService);
-    for (const QString& path : {u"Services/GetUsageReportData"_s, u"Services/GetTeamReport"_s,
-                                u"Services/OrderDetailsByProductReport"_s})
-        addRoute(path, kJson, true, &BackEnd::emptyList);
+        addRoute(path, kJson, true, &BackEnd::hcpHistory);
+    for (const QString& path : devserver::ReportServices::servicePaths())
+        addRoute(path, kJson, true, &BackEnd::report);
     addRoute(u"Services/GetAllocationByRepAndHcpId"_s, kJson, true, &BackEnd::allocationByHcp);
 
     // Submissions: the live form labels its XML "application/json", the re-send "text/html".
@@ -206,7 +206,7 @@ HttpReply BackEnd::emptyList(const ServiceRequest&, const Session&)
     return HttpReply::json(QJsonArray());
 }
 
-HttpReply BackEnd::hcpService(const ServiceRequest& request, const Session& session)
+HttpReply BackEnd::hcpHistory(const ServiceRequest& request, const Session& session)
 {
     const std::optional<Representative> rep = m_data.representative(session->userName);
     if (!rep)
@@ -231,6 +231,15 @@ HttpReply BackEnd::referenceData(const ServiceRequest& request, const Session& s
     HttpReply reply =
         HttpReply::jsonText(m_referenceData.body(FaultTable::normalized(request.path), *rep));
     return reply;
+}
+
+HttpReply BackEnd::report(const ServiceRequest& request, const Session& session)
+{
+    const std::optional<Representative> rep = m_data.representative(session->userName);
+    if (!rep)
+        return HttpReply::html(loginPage());
+    return HttpReply::jsonText(devserver::ReportServices::body(
+        FaultTable::normalized(request.path), m_referenceData.data(*rep), request.body));
 }
 
 HttpReply BackEnd::createOrder(const ServiceRequest& request, const Session& session)

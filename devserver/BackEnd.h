@@ -59,9 +59,10 @@ private:
     HttpReply forgotPassword(const ServiceRequest& request, const Session& session);
     HttpReply clientById(const ServiceRequest& request, const Session& session);
     HttpReply emptyList(const ServiceRequest& request, const Session& session);
-    HttpReply hcpService(const ServiceRequest& request, const Session& session);
+    HttpReply hcpHistory(const ServiceRequest& request, const Session& session);
     HttpReply allocationByHcp(const ServiceRequest& request, const Session& session);
     HttpReply referenceData(const ServiceRequest& request, const Session& session);
+    HttpReply report(const ServiceRequest& request, const Session& session);
     HttpReply createOrder(const ServiceRequest& request, const Session& session);
     HttpReply createDisbursement(const ServiceRequest& request, const Session& session);
     HttpReply createCallReport(const ServiceRequest& request, const Session& session);

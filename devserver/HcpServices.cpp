@@ -1,7 +1,5 @@
 #include "HcpServices.h"
 
-#include "ReferenceDataServices.h"
-
 #include <QJsonDocument>
 #include <QSet>
 

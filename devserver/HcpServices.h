@@ -9,10 +9,10 @@
 
 namespace devserver {
 
-// The HCP detail screen's services, answered from the representative's reference data: an
-// HCP's last orders (newest first, at most the "limit" asked for) and its last online (POL)
-// orders (the allocation by ship-to address is one of the order services). Creation times are
-// written "yyyy-MM-ddTHH:mm:ss", the pattern the screen reads.
+// The HCP detail screen's histories, answered from the representative's reference data (the
+// orders accepted since included): an HCP's last orders (newest first, at most the "limit"
+// asked for) and its last online (POL) orders. Creation times are written
+// "yyyy-MM-ddTHH:mm:ss", the pattern the screen reads.
 class HcpServices
 {
 public:

@@ -1,6 +1,7 @@
 #include "ReferenceDataServices.h"
 
 #include "ReferenceDataGenerator.h"
+#include "ReportServices.h"
 
 #include <QJsonDocument>
 
@@ -304,15 +305,12 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data,
                                                               ? QJsonValue(id.toLongLong())
                                                               : QJsonValue(id)}});
         QJsonArray allocations;
-        for (const ReferenceData::Allocation& a : data.allocations) {
+        for (qsizetype i = 0; i < data.allocations.size(); ++i) {
+            const ReferenceData::Allocation& a = data.allocations.at(i);
             if (a.territoryId != items.territoryId)
                 continue;
             const ReferenceData::Product* product = index.value(a.productId);
-            // What the reports read: the total, what the orders took of it, and whether stock
-            // remains.
-            const int used = a.max - a.available;
-            const double percentage = a.max > 0 ? std::round(1000.0 * used / a.max) / 10.0 : 0.0;
-            allocations.append(QJsonObject{
+            QJsonObject entry{
                 {u"TerritoryId"_s, a.territoryId},
                 {u"EntityName"_s, territory ? territory->name : QString()},
                 {u"ProductId"_s, a.productId},
@@ -323,11 +321,10 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data,
                 {u"AvailableInventory"_s, a.inventory},
                 {u"LowLevelQuantity"_s, a.lowLevel},
                 {u"OrderMax"_s, a.orderMax},
-                {u"TotalMax"_s, a.max},
-                {u"QuantityUsed"_s, used},
-                {u"PercentageUsed"_s, percentage},
-                {u"HasAvailableInventory"_s, a.inventory > 0},
-            });
+            };
+            // The figures the dashboard and the territory allocation report read.
+            ReportServices::addAllocationFigures(entry, a, int(i));
+            allocations.append(entry);
         }
         territories.append(QJsonObject{
             {u"TerritoryId"_s, items.territoryId},
@@ -336,6 +333,9 @@ QJsonObject ReferenceDataServices::allocation(const ReferenceData& data,
             {u"Allocations"_s, allocations},
         });
     }
+    // The whole reply (not one HCP's territory) also holds the reports' edge cases.
+    if (onlyTerritory.isEmpty())
+        ReportServices::appendReportTerritories(territories, data);
     return QJsonObject{
         {u"Id"_s, data.allocationId},
         {u"ClientId"_s, data.clientId},
@@ -385,12 +385,13 @@ QJsonArray ReferenceDataServices::inventory(const ReferenceData& data)
 {
     const auto index = productIndex(data);
     QJsonArray array;
-    for (const ReferenceData::Lot& lot : data.lots) {
+    for (qsizetype i = 0; i < data.lots.size(); ++i) {
+        const ReferenceData::Lot& lot = data.lots.at(i);
         const ReferenceData::Product* product = index.value(lot.productId);
         array.append(QJsonObject{
             {u"LotCode"_s, lot.lotCode},
             {u"ProductId"_s, lot.productId},
-            {u"QtyAvailable"_s, lot.quantity},
+            {u"QtyAvailable"_s, ReportServices::lotQuantity(lot, int(i))},
             {u"ProductName"_s, product ? product->name : QString()},
         });
     }

@@ -79,6 +79,10 @@ void HcpChoice::viewDidLoad()
     m_tableView->setFrameShape(QFrame::NoFrame);
     m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableView->setUniformItemSizes(false);
+    // Thousands of rows are laid out in batches on later turns of the loop, so a search over
+    // every HCP shows its first rows at once and the list never stalls.
+    m_tableView->setLayoutMode(QListView::Batched);
+    m_tableView->setBatchSize(1000);
     m_tableView->verticalScrollBar()->setAccessibleName(m_tableView->accessibleName());
     column->addWidget(m_tableView, 1);
 

@@ -20,7 +20,11 @@ bool HcpListModel::restartSearch(const QString& text, int scope)
 {
     beginResetModel();
     FetchedResultsController::deleteCacheWithName(m_cacheName);
-    m_controller.reset();
+    // The old controller goes once the new one has fetched: records in both lists are then
+    // taken over as they are instead of being freed and read again from the store.
+    const std::unique_ptr<FetchedResultsController> previous = std::move(m_controller);
+    if (previous)
+        previous->disconnect(this);
     m_text = text;
     m_scope = scope;
     m_checkedRow = -1;
@@ -43,6 +47,7 @@ bool HcpListModel::build()
 {
     m_sectionRows.clear();
     m_rowCount = 0;
+    m_heights.clear();
     AppDelegate* app = AppDelegate::shared();
     if (app == nullptr)
         return false;
@@ -68,6 +73,7 @@ void HcpListModel::indexSections()
 {
     m_sectionRows.clear();
     m_rowCount = 0;
+    m_heights.clear();
     if (!m_controller)
         return;
     const bool headers = m_layout == Layout::Sections;
@@ -75,6 +81,7 @@ void HcpListModel::indexSections()
         m_sectionRows.push_back(m_rowCount);
         m_rowCount += section.numberOfObjects + (headers ? 1 : 0);
     }
+    m_heights.assign(std::size_t(m_rowCount), 0);
 }
 
 void HcpListModel::storeChanged()
@@ -183,6 +190,13 @@ QVariant HcpListModel::data(const QModelIndex& index, int role) const
             return {};
         }
     }
+    if (role == HeightRole) {
+        quint8& height = m_heights[std::size_t(index.row())];
+        if (height == 0)
+            height = quint8(HcpRowText::height(
+                HealthCareProfessional(m_controller->objectAt(path.section, path.row))));
+        return int(height);
+    }
     const HealthCareProfessional hcp(m_controller->objectAt(path.section, path.row));
     switch (role) {
     case Qt::DisplayRole:
@@ -192,8 +206,6 @@ QVariant HcpListModel::data(const QModelIndex& index, int role) const
         return HcpRowText::detail(hcp);
     case KindRole:
         return HcpRow;
-    case HeightRole:
-        return HcpRowText::height(hcp);
     case CheckedRole:
         return index.row() == m_checkedRow;
     case SectionRole:

@@ -78,5 +78,7 @@ private:
     // For each section, its first list row (its header row with sections).
     std::vector<int> m_sectionRows;
     int m_rowCount = 0;
+    // Row heights as first asked for (0: not yet); a view asks for every row's when it lays out.
+    mutable std::vector<quint8> m_heights;
     int m_checkedRow = -1;
 };

@@ -68,6 +68,10 @@ void HcpListViewController::viewDidLoad()
     m_tableView->setFrameShape(QFrame::NoFrame);
     m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableView->setUniformItemSizes(false);
+    // Thousands of rows are laid out in batches on later turns of the loop, so a search over
+    // every HCP shows its first rows at once and the list never stalls.
+    m_tableView->setLayoutMode(QListView::Batched);
+    m_tableView->setBatchSize(1000);
     m_tableView->verticalScrollBar()->setAccessibleName(m_tableView->accessibleName());
     row->addWidget(m_tableView, 1);
     m_index = new SectionIndexBar(this);
@@ -99,14 +103,18 @@ void HcpListViewController::viewDidLoad()
             OfflineBar::reachabilityChanged(this);
         });
 
-    // The table's first query builds the list.
-    m_model->ensureFetched();
     reloadIndex();
 }
 
 void HcpListViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
+    // The table's first query builds the list: when the tab first shows, not when the tab bar
+    // is made at launch.
+    if (m_model->controller() == nullptr) {
+        m_model->ensureFetched();
+        reloadIndex();
+    }
     m_searchBar->setPlaceholder(localized(QStringLiteral("Search HCPs")));
     OfflineBar::updateUIWithReachability(this, false);
 }

@@ -15,7 +15,9 @@ bool ProductListModel::rebuild(const FetchRequest& request, bool disbursement)
 {
     beginResetModel();
     FetchedResultsController::deleteCacheWithName(m_cacheName);
-    m_controller.reset();
+    const std::unique_ptr<FetchedResultsController> previous = std::move(m_controller);
+    if (previous)
+        previous->disconnect(this);
     m_checkedRow = -1;
     m_disbursement = disbursement;
     bool fetched = false;

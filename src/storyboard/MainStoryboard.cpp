@@ -1,10 +1,12 @@
 #include "storyboard/MainStoryboard.h"
 
 #include "app/AppScenes.h"
+#include "dashboard/DashboardScenes.h"
 #include "hcp/HcpScenes.h"
 #include "help/HelpScenes.h"
 #include "login/LoginScenes.h"
 #include "orders/OrderScenes.h"
+#include "reports/ReportScenes.h"
 #include "storyboard/PlaceholderScenes.h"
 #include "storyboard/PlaceholderViewController.h"
 #include "storyboard/RequestFormPlaceholder.h"
@@ -27,6 +29,8 @@ void MainStoryboard::build(Storyboard& board)
     LoginScenes::registerIn(board);
     HcpScenes::registerIn(board);
     OrderScenes::registerIn(board);
+    DashboardScenes::registerIn(board);
+    ReportScenes::registerIn(board);
     SyncScenes::registerIn(board);
     HelpScenes::registerIn(board);
     // Until its area registers the request form, a stand-in shows what was prepared for it.

@@ -75,6 +75,8 @@ void AllocationKeyTable::fillTerritoryReport(Allocation& row, const QJsonObject&
         {"productid", "ProductId"},
         {"productname", "ProductName"},
         {"productdescription", "ProductDescription"},
+        // The request form caps a line by max_computed, whichever screen refreshed the rows.
+        {"max_computed", "Max"},
         {"quantity_used", "QuantityUsed"},
         {"percentage_used", "PercentageUsed"},
         {"avail_inventory", "AvailableInventory"},

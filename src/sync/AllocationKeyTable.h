@@ -24,7 +24,7 @@ public:
     static bool isOrderable(const QJsonValue& productId, const QJsonValue& availableOrderItems);
 
     // Which attributes a row gets: the shared set, or the territory allocation report's own
-    // (usage figures, no max_computed, negative amounts stored as no value).
+    // (usage figures besides the shared maximum, negative amounts stored as no value).
     enum class Mapping { Shared, TerritoryReport };
 
     // Fills row from one allocation entry.

@@ -17,6 +17,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+std::chrono::milliseconds g_callTimeout{0};
+
 bool byHcp(const AllocationRefresh::Option& option, const OptionalText& allocationByHcp)
 {
     return option.caller == AllocationRefresh::Caller::HcpDetail && allocationByHcp == u"YES"_s;
@@ -104,9 +106,11 @@ AllocationRefresh::Outcome AllocationRefresh::getAllocationDetailData(ViewContro
         return Outcome::NoReply;
     const OptionalText allocationByHcp = app->globalClientOptionAllocationByHcp;
     // The system's evaluation of the server applies to this call; it carries no pin of its own.
-    const NetworkRequest request = ServiceRequest::request(
+    NetworkRequest request = ServiceRequest::request(
         ServiceRequest::Variant::Json, ServiceRequest::globalBaseUrl(),
         servicePath(option, allocationByHcp), requestBody(option, allocationByHcp));
+    if (g_callTimeout.count() > 0)
+        request.setTimeout(g_callTimeout);
     const NetworkResult result = NetworkSession::sendSynchronousDataTaskWithRequest(request);
 
     const Outcome outcome = applyReply(*app->managedObjectContext(), result, option);
@@ -128,4 +132,9 @@ AllocationRefresh::Outcome AllocationRefresh::getAllocationDetailData(ViewContro
         break;
     }
     return outcome;
+}
+
+void AllocationRefresh::setCallTimeout(std::chrono::milliseconds timeout)
+{
+    g_callTimeout = timeout;
 }

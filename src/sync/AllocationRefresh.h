@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 class ManagedObjectContext;
 class ViewController;
 
@@ -47,6 +49,8 @@ public:
     };
 
     static Outcome getAllocationDetailData(ViewController* screen, const Option& option);
+    // Tests shorten the call's time-out (0: the recipe's own).
+    static void setCallTimeout(std::chrono::milliseconds timeout);
 
     // The pieces, for the callers' tests.
     static QString servicePath(const Option& option, const OptionalText& allocationByHcp);

@@ -7,10 +7,9 @@
 #include "controls/TextInputDialog_iPad.h"
 #include "controls/ZADuration.h"
 #include "controls/ZATime.h"
-#include "platform/foundation/InstallationSettings.h"
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
@@ -19,10 +18,11 @@
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
 #include "screenshots/HcpScenes.h"
+#include "screenshots/DashboardReportScenes.h"
+#include "sync/SyncViewController_iPad.h"
 
 #include <QLabel>
 #include <QTest>
-#include "sync/SyncViewController_iPad.h"
 
 namespace {
 TabBarController* tabs(Window& window)
@@ -227,5 +227,6 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                    },
                    loadedBefore});
     HcpScreenshotScenes::appendTo(scenes);
+    DashboardReportScenes::appendTo(scenes);
     return scenes;
 }

@@ -6,6 +6,7 @@
 #include "reports/ContentCollectionViewCell.h"
 #include "reports/CustomCollectionViewLayout.h"
 #include "reports/DateCollectionViewCell.h"
+#include "reports/FacilityGrid.h"
 
 #include <QDate>
 
@@ -21,13 +22,6 @@ const QStringList g_statuses = {u"Shipped"_s, u"OnHold"_s, u"Active"_s, u"Cancel
 const QStringList g_cities = {u"Montréal"_s, u"Halifax"_s, u"Toronto"_s, u"Calgary"_s};
 const QStringList g_provinces = {u"QC"_s, u"NS"_s, u"ON"_s, u"AB"_s};
 
-QFont font16(bool bold)
-{
-    QFont font;
-    font.setPixelSize(16);
-    font.setBold(bold);
-    return font;
-}
 } // namespace
 
 SampleFacilityGrid::SampleFacilityGrid(int records)
@@ -112,29 +106,13 @@ CollectionViewCell* SampleFacilityGrid::collectionViewCellForItemAtIndexPath(Col
                                                                              const IndexPath& path)
 {
     ++m_configured;
-    const bool facility = path.item == 0;
-    const bool header = path.section == 0;
     CollectionViewCell* cell = view.dequeueReusableCellWithReuseIdentifier(
-        facility ? DateCollectionViewCell::reuseIdentifier
-                 : ContentCollectionViewCell::reuseIdentifier,
+        path.item == 0 ? DateCollectionViewCell::reuseIdentifier
+                       : ContentCollectionViewCell::reuseIdentifier,
         path);
     if (!cell)
         return nullptr;
-    CellLabel* label = facility ? static_cast<DateCollectionViewCell*>(cell)->dateLabel()
-                                : static_cast<ContentCollectionViewCell*>(cell)->contentLabel();
-    label->setText(text(path.section, path.item));
-    label->setFont(font16(header));
-    label->setTextColor(Qt::black);
-    label->setAlignment((facility && !header ? Qt::AlignLeft : Qt::AlignHCenter) |
-                        Qt::AlignVCenter);
-    const QColor dark = Theme::rgb(0.11, 0.27, 0.53);
-    if (header)
-        cell->setBackgroundColor(NamedColours::colour(u"custom-light-gray-universal"_s));
-    else
-        cell->setBackgroundColor(path.section % 2 != 0
-                                     ? Theme::rgb(0.91, 0.96, 0.89)
-                                     : NamedColours::colour(u"custom-white-universal"_s));
-    cell->setEdgeLine(Qt::BottomEdge, 1, header ? dark : Theme::rgb(0.58, 0.77, 0.49));
-    cell->setEdgeLine(Qt::RightEdge, facility ? 3 : 0, dark);
+    // The report's own configuration of a cell.
+    FacilityGrid::configure(*cell, path.section, path.item, text(path.section, path.item));
     return cell;
 }

@@ -70,9 +70,10 @@ QHash<QString, QString> Localization::tableFor(const QString& language) const
 
 QString Localization::lookup(const QString& englishKey) const
 {
-    const QString language = firstLanguageCode();
-    if (language.isEmpty() || language == QLatin1String("en"))
-        return englishKey;
+    QString language = firstLanguageCode();
+    // English texts are their keys, but for the few symbolic keys of the English table.
+    if (language.isEmpty())
+        language = QStringLiteral("en");
     return tableFor(language).value(englishKey, englishKey);
 }
 

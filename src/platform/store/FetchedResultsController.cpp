@@ -38,7 +38,7 @@ bool FetchedResultsController::performFetch()
     if (fetchesInBatches()) {
         m_ids = m_context->executeFetchRequestForObjectIds(m_request, &ok);
         m_objects = QList<ManagedObject>(m_ids.size());
-        const qsizetype size = m_request.fetchBatchSize();
+        const qsizetype size = pageSize();
         m_batchRead = QList<bool>((m_ids.size() + size - 1) / size, false);
     } else {
         m_objects = m_context->executeFetchRequest(m_request, &ok);
@@ -53,13 +53,20 @@ bool FetchedResultsController::performFetch()
 const QList<ManagedObject>& FetchedResultsController::fetchedObjects() const
 {
     for (qsizetype batch = 0; batch < m_batchRead.size(); ++batch)
-        readBatch(batch * m_request.fetchBatchSize());
+        readBatch(batch * pageSize());
     return m_objects;
+}
+
+qsizetype FetchedResultsController::pageSize() const
+{
+    // A screenful or two at a time: a table shows a handful of rows of a long list, and a
+    // search reads the records of its first screen only.
+    return qMin<qsizetype>(m_request.fetchBatchSize(), 64);
 }
 
 void FetchedResultsController::readBatch(qsizetype position) const
 {
-    const qsizetype size = m_request.fetchBatchSize();
+    const qsizetype size = pageSize();
     const qsizetype batch = position / size;
     if (batch < 0 || batch >= m_batchRead.size() || m_batchRead.at(batch) || !m_context)
         return;

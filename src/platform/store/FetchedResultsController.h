@@ -45,9 +45,9 @@ public:
     const QString& sectionNameKeyPath() const { return m_sectionNameKeyPath; }
     const QString& cacheName() const { return m_cacheName; }
 
-    // Large lists: the fetch takes only the rows' order, and the records of a batch of the
-    // request's batch size are read when one of them is first asked for. For a controller
-    // without sections and a request with a batch size; set before the fetch.
+    // Large lists: the fetch takes only the rows' order, and the records of a batch (the
+    // request's batch size, at most 64) are read when one of them is first asked for. For a
+    // controller without sections and a request with a batch size; set before the fetch.
     void setFetchesInBatches(bool batches) { m_batches = batches; }
     bool fetchesInBatches() const;
 
@@ -74,6 +74,7 @@ signals:
 private:
     void contextDidSave(const QStringList& entityNames);
     void buildSections();
+    qsizetype pageSize() const;
     void readBatch(qsizetype position) const;
 
     QPointer<ManagedObjectContext> m_context;

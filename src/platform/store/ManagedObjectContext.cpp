@@ -820,6 +820,54 @@ qint64 ManagedObjectContext::countForFetchRequest(const FetchRequest& request, b
     return count;
 }
 
+QList<QPair<QVariant, qint64>> ManagedObjectContext::countsGroupedBy(const FetchRequest& request,
+                                                                     const QString& attribute,
+                                                                     bool* ok)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (ok)
+        *ok = false;
+    EntityState* s = d->state(request.entityName());
+    if (!s) {
+        d->fail(QStringLiteral("no entity named %1").arg(request.entityName()));
+        return {};
+    }
+    if (!d->flush())
+        return {};
+    QString sql;
+    QVariantList values;
+    QString error;
+    if (!SqlQueryBuilder::countGroupedBy(*s->entity, request, attribute, sql, values, &error)) {
+        d->fail(error);
+        return {};
+    }
+    SqlStatement* statement = d->coordinator->cachedStatement(sql);
+    if (!statement) {
+        d->fail(d->coordinator->lastError());
+        return {};
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement->bindValue(int(i + 1), values.at(i));
+    const AttributeDescription::Kind kind =
+        s->entity->attributes().at(s->entity->attributeIndex(attribute)).kind();
+    QList<QPair<QVariant, qint64>> result;
+    for (;;) {
+        const SqlStatement::Step step = statement->step();
+        if (step == SqlStatement::Step::Done)
+            break;
+        if (step == SqlStatement::Step::Error) {
+            d->failWith(*statement);
+            return {};
+        }
+        result.append({statement->isNull(0) ? QVariant() : statement->value(0, kind),
+                       statement->int64Value(1)});
+    }
+    statement->reset();
+    if (ok)
+        *ok = true;
+    return result;
+}
+
 bool ManagedObjectContext::hasChanges() const
 {
     if (!d->log.isEmpty() || d->needsReplay || d->unloggedWrites)

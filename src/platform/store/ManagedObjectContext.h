@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 
 #include <memory>
@@ -46,6 +47,11 @@ public:
     // A failed fetch gives no rows and sets *ok to false.
     QList<ManagedObject> executeFetchRequest(const FetchRequest& request, bool* ok = nullptr);
     qint64 countForFetchRequest(const FetchRequest& request, bool* ok = nullptr);
+    // How many of the request's rows hold each value of the attribute, in one pass over the
+    // store: (value, count) pairs in no particular order, an absent value as an invalid
+    // QVariant. A failed read gives no pairs and sets *ok to false.
+    QList<QPair<QVariant, qint64>> countsGroupedBy(const FetchRequest& request,
+                                                   const QString& attribute, bool* ok = nullptr);
 
     // Large lists read in two steps: the row ids a request matches, in its order, then the
     // records of a batch of them (in the order given; ids without a row are left out). Unsaved

@@ -259,6 +259,24 @@ bool SqlQueryBuilder::select(const EntityDescription& entity, const QString& col
     return true;
 }
 
+bool SqlQueryBuilder::countGroupedBy(const EntityDescription& entity, const FetchRequest& request,
+                                     const QString& attribute, QString& sql, QVariantList& values,
+                                     QString* error)
+{
+    if (entity.attributeIndex(attribute) < 0)
+        return fail(error, QStringLiteral("%1 has no attribute %2").arg(entity.name(), attribute));
+    const QString column = quoted(attribute);
+    sql = QLatin1String("SELECT ") + column + QLatin1String(", count(*) FROM ") +
+          quoted(entity.name());
+    if (!request.predicate().isNull()) {
+        sql += QLatin1String(" WHERE ");
+        if (!appendCondition(entity, request.predicate(), sql, values, error))
+            return false;
+    }
+    sql += QLatin1String(" GROUP BY ") + column;
+    return true;
+}
+
 bool SqlQueryBuilder::count(const EntityDescription& entity, const FetchRequest& request,
                             QString& sql, QVariantList& values, QString* error)
 {

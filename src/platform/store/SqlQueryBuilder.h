@@ -21,6 +21,12 @@ public:
                        QString* error);
     static bool count(const EntityDescription& entity, const FetchRequest& request, QString& sql,
                       QVariantList& values, QString* error);
+    // One row per distinct value of the attribute among the rows the request selects: the value
+    // (NULL for absent), then how many rows hold it. The request's sort keys and limit are not
+    // used.
+    static bool countGroupedBy(const EntityDescription& entity, const FetchRequest& request,
+                               const QString& attribute, QString& sql, QVariantList& values,
+                               QString* error);
 
     // Each condition yields 0 or 1, never NULL, so NOT and OR keep two-valued logic over absent
     // values.

@@ -23,6 +23,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// The back end numbers the orders it accepts from 1000001 on; its sample orders have other
+// references (some longer ones begin alike).
+bool isIntakeReference(const QString& reference)
+{
+    return reference.size() == 7 && reference.startsWith(u"100000"_s);
+}
+} // namespace
+
 // A real application process is killed (SIGKILL) after the back end accepted its order and
 // before the device saved the order's removal. The order is still waiting on the device; the
 // next synchronisation sends it again, the back end answers the re-send as accepted without
@@ -122,7 +131,7 @@ QStringList tst_UploadKill::serverReferences()
     QStringList references;
     for (const QJsonValue& order : QJsonDocument::fromJson(orders.body).array()) {
         const QJsonObject o = order.toObject();
-        if (o.value("reference"_L1).toString().startsWith(u"100000"_s))
+        if (isIntakeReference(o.value("reference"_L1).toString()))
             references.append(o.value("refprefix"_L1).toString() + u':' +
                               o.value("reference"_L1).toString());
     }
@@ -143,7 +152,7 @@ tst_UploadKill::Device tst_UploadKill::inspect()
     FetchRequest copies(Order::entityName());
     copies.setPredicate(Predicate::equal(u"refprefix"_s, u"SR"_s));
     for (const Order& copy : ManagedObject::listAs<Order>(context->executeFetchRequest(copies))) {
-        if (copy.reference().startsWith(u"100000"_s))
+        if (isIntakeReference(copy.reference()))
             device.copies.append(copy.refprefix() + u':' + copy.reference());
     }
     std::unique_ptr<SqlStatement> check =

@@ -337,6 +337,8 @@ void ScreenRoutinesTest::offlineBarFollowsReachability()
     // The tab bar goes now, so that only the screen under test follows reachability.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    // Tab screens that followed the first status change may have probed; count from here.
+    QVERIFY(m_server.reset());
     QCOMPARE(bar->isVisibleTo(screen), shownBefore);
     if (!probeFault.isEmpty())
         QVERIFY(m_server.setFault(u"*"_s, probeFault));

@@ -197,7 +197,7 @@ void TestAllocationRefresh::territoryReportRows()
     QCOMPARE(rows.at(0).percentage_used(), QVariant(25.5));
     QCOMPARE(rows.at(0).hasavailableinventory(), QVariant(false));
     QVERIFY(!rows.at(0).ordermax().isValid());     // negative: no value
-    QVERIFY(!rows.at(0).max_computed().isValid()); // the report writes none
+    QCOMPARE(rows.at(0).max_computed(), QVariant(qint64(50))); // the form caps by it
     QVERIFY(!rows.at(1).totalmax().isValid());
     QVERIFY(!rows.at(1).avail_allocation().isValid());
     QCOMPARE(rows.at(1).ordermax(), QVariant(qint64(5)));

@@ -1,0 +1,157 @@
+#include "dashboard/ProductTableView.h"
+
+#include "dashboard/ProductCellDelegate.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/NamedColours.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/ViewTags.h"
+
+#include <QPainter>
+#include <QStandardItemModel>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A column title stands centred over the cells' column of the same value.
+struct HeaderColumn
+{
+    const char* key;
+    ProductCell::Column column;
+};
+
+constexpr HeaderColumn kAllocationColumns[] = {
+    {"Maximum \n to order", ProductCell::Column::MaxOrder},
+    {"Available \n allocation", ProductCell::Column::Allocation},
+    {"Available \n inventory", ProductCell::Column::Inventory},
+};
+constexpr HeaderColumn kInventoryColumns[] = {
+    {"Lot Code", ProductCell::Column::LotCode},
+    {"Virtual \n inventory", ProductCell::Column::VirtualInventory},
+};
+constexpr int kColumnLabelWidth = 84;
+
+// The column header: "Product" and the segment's column titles on a pale green band.
+class ColumnHeader : public QWidget
+{
+public:
+    explicit ColumnHeader(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::rgb(0.93, 0.96, 0.92));
+        const QColor text = NamedColours::colour(u"custom-black-universal"_s);
+        painter.setPen(text);
+        QFont title;
+        title.setPixelSize(20);
+        title.setBold(true);
+        painter.setFont(title);
+        painter.drawText(QRect(20, 5, width(), 25), Qt::AlignLeft | Qt::AlignVCenter,
+                         localized(u"Product"_s));
+        QFont small;
+        small.setPixelSize(12);
+        painter.setFont(small);
+        const unsigned segment = ProductCellDelegate::showingInventoryIndex();
+        const QStringList titles = ProductTableView::columnTitles(segment);
+        const auto draw = [&](const HeaderColumn* columns, std::size_t count) {
+            for (std::size_t i = 0; i < count && int(i) < titles.size(); ++i) {
+                const QRect cell = ProductCell::columnRect(columns[i].column, rect());
+                const QRect box(cell.center().x() - kColumnLabelWidth / 2, 0, kColumnLabelWidth,
+                                height());
+                painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, titles.at(int(i)));
+            }
+        };
+        if (segment == 0)
+            draw(kAllocationColumns, std::size(kAllocationColumns));
+        else
+            draw(kInventoryColumns, std::size(kInventoryColumns));
+    }
+};
+
+} // namespace
+
+ProductTableView::ProductTableView(QWidget* parent)
+    : QListView(parent)
+    , m_header(new ColumnHeader(this))
+    , m_model(new QStandardItemModel(this))
+    , m_delegate(new ProductCellDelegate(this))
+{
+    ViewTags::setTag(this, viewTag);
+    setAccessibleName(u"Products"_s);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setUniformItemSizes(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportMargins(0, headerHeight, 0, 0);
+    setStyleSheet(u"QListView { background: white; border: none; }"_s);
+}
+
+QStringList ProductTableView::columnTitles(unsigned segment)
+{
+    QStringList titles;
+    if (segment == 0) {
+        for (const HeaderColumn& column : kAllocationColumns)
+            titles.append(localized(QLatin1String(column.key)));
+    } else {
+        for (const HeaderColumn& column : kInventoryColumns)
+            titles.append(localized(QLatin1String(column.key)));
+    }
+    return titles;
+}
+
+void ProductTableView::reloadData(const QList<QVariantMap>& rows)
+{
+    m_model->clear();
+    for (const QVariantMap& row : rows) {
+        auto* item = new QStandardItem();
+        item->setData(row, ProductCellDelegate::rowRole);
+        item->setEditable(false);
+        // The accessible text of a row: its name, as plain text.
+        item->setData(row.value(u"Row_Type"_s).toString() == "Header"_L1
+                          ? row.value(u"territory_name"_s).toString()
+                          : row.value(u"Name"_s).toString(),
+                      Qt::AccessibleTextRole);
+        m_model->appendRow(item);
+    }
+    // Row heights follow the segment now shown.
+    doItemsLayout();
+    m_header->update();
+    viewport()->update();
+}
+
+int ProductTableView::numberOfRows() const
+{
+    return m_model->rowCount();
+}
+
+QVariantMap ProductTableView::rowAt(int row) const
+{
+    return m_model->index(row, 0).data(ProductCellDelegate::rowRole).toMap();
+}
+
+int ProductTableView::heightForRow(int row) const
+{
+    return ProductCell::rowHeight(rowAt(row), ProductCellDelegate::showingInventoryIndex());
+}
+
+void ProductTableView::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+}
+
+void ProductTableView::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    m_header->setGeometry(0, 0, width(), headerHeight);
+}

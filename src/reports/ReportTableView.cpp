@@ -1,0 +1,200 @@
+#include "reports/ReportTableView.h"
+
+#include "platform/ui/ImageLibrary.h"
+#include "platform/ui/NamedColours.h"
+#include "platform/ui/Theme.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kindRole = Qt::UserRole + 1;      // 0 section header, 1 row
+constexpr int prototypeRole = Qt::UserRole + 2; // a row's prototype
+constexpr int labelsRole = Qt::UserRole + 3;    // a row's labels: tag (as text) -> text
+
+// Where the figure columns of the allocation cells stand, in the tags' screen order.
+constexpr int kAllocationHeadingTags[] = {202, 203, 207, 204, 205};
+constexpr int kAllocationProductTags[] = {102, 103, 107, 104, 105};
+constexpr int kFigureWidth = 110;
+
+QFont systemFont(int pixels, bool bold)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+class ReportCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        Q_UNUSED(index)
+        return QSize(option.rect.width(), ReportTableView::rowHeight);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QRect r = option.rect;
+        painter->save();
+        painter->setClipRect(r);
+        if (index.data(kindRole).toInt() == 0) {
+            // The section header: the name upper-cased at (18, 20), 18 high.
+            painter->setPen(QColor(160, 160, 165));
+            painter->setFont(systemFont(12, true));
+            painter->drawText(QRect(r.left() + 18, r.top() + 20, r.width() - 18, 18),
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              index.data(Qt::DisplayRole).toString());
+            painter->restore();
+            return;
+        }
+        const QString prototype = index.data(prototypeRole).toString();
+        const QVariantMap labels = index.data(labelsRole).toMap();
+        const auto label = [&labels](int tag) {
+            return labels.value(QString::number(tag)).toString();
+        };
+        const QColor text = NamedColours::colour(u"custom-text-universal"_s);
+        if (prototype == ReportTableView::level1) {
+            painter->fillRect(r, Qt::white);
+            painter->setPen(text);
+            painter->setFont(systemFont(16, false));
+            const QRect inner = r.adjusted(18, 0, -18, 0);
+            painter->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
+                              painter->fontMetrics().elidedText(label(ReportTableView::titleTag),
+                                                                Qt::ElideRight,
+                                                                inner.width() * 2 / 3));
+            painter->setPen(QColor(128, 128, 133));
+            painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter,
+                              painter->fontMetrics().elidedText(label(ReportTableView::detailTag),
+                                                                Qt::ElideLeft, inner.width() / 3));
+        } else {
+            const bool heading = prototype == ReportTableView::allocationHeader;
+            // The heading cell lies on the light text colour, over the table's grey.
+            painter->fillRect(r, heading ? QColor(255, 255, 255, 153) : QColor(Qt::white));
+            painter->setPen(heading ? QColor(90, 90, 95) : text);
+            painter->setFont(systemFont(heading ? 13 : 15, heading));
+            const int figures = int(std::size(kAllocationHeadingTags));
+            const int figuresLeft = r.right() - 18 - figures * kFigureWidth;
+            const QRect name(r.left() + 18, r.top(), qMax(0, figuresLeft - r.left() - 24),
+                             r.height());
+            painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                              painter->fontMetrics().elidedText(label(heading ? 201 : 101),
+                                                                Qt::ElideRight, name.width()));
+            for (int i = 0; i < figures; ++i) {
+                const QRect box(figuresLeft + i * kFigureWidth, r.top(), kFigureWidth, r.height());
+                const int tag = heading ? kAllocationHeadingTags[i] : kAllocationProductTags[i];
+                painter->drawText(box, Qt::AlignCenter,
+                                  painter->fontMetrics().elidedText(label(tag), Qt::ElideRight,
+                                                                    kFigureWidth - 8));
+            }
+        }
+        painter->setPen(QColor(224, 224, 228));
+        painter->drawLine(r.left() + 18, r.bottom(), r.right(), r.bottom());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+ReportTableView::ReportTableView(QWidget* parent)
+    : QListView(parent)
+    , m_model(new QStandardItemModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new ReportCellDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setStyleSheet(u"QListView { background: #efeff4; border: none; }"_s);
+    verticalScrollBar()->setAccessibleName(u"Scroll the report"_s);
+}
+
+void ReportTableView::setSections(const QList<Section>& sections)
+{
+    m_sections = sections;
+    m_model->clear();
+    for (const Section& section : sections) {
+        auto* header = new QStandardItem(section.name.toUpper());
+        header->setData(0, kindRole);
+        header->setData(section.name.toUpper(), Qt::AccessibleTextRole);
+        header->setEditable(false);
+        m_model->appendRow(header);
+        for (const Cell& cell : section.rows) {
+            auto* item = new QStandardItem();
+            item->setData(1, kindRole);
+            item->setData(cell.prototype, prototypeRole);
+            QVariantMap labels;
+            QStringList spoken;
+            for (auto it = cell.labels.cbegin(); it != cell.labels.cend(); ++it) {
+                labels.insert(QString::number(it.key()), it.value());
+                spoken.append(it.value());
+            }
+            item->setData(labels, labelsRole);
+            item->setData(spoken.join(u", "_s), Qt::AccessibleTextRole);
+            item->setEditable(false);
+            m_model->appendRow(item);
+        }
+    }
+}
+
+int ReportTableView::numberOfRowsInSection(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? int(m_sections.at(section).rows.size())
+                                                       : 0;
+}
+
+QString ReportTableView::headerText(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? m_sections.at(section).name.toUpper()
+                                                       : QString();
+}
+
+QString ReportTableView::prototype(int section, int row) const
+{
+    if (row < 0 || row >= numberOfRowsInSection(section))
+        return {};
+    return m_sections.at(section).rows.at(row).prototype;
+}
+
+QString ReportTableView::labelText(int section, int row, int tag) const
+{
+    if (row < 0 || row >= numberOfRowsInSection(section))
+        return {};
+    return m_sections.at(section).rows.at(row).labels.value(tag);
+}
+
+void ReportTableView::setBackgroundImage(const QString& name, double opacity)
+{
+    m_backgroundName = name;
+    m_backgroundOpacity = opacity;
+    m_background = name.isEmpty() || !ImageLibrary::exists(name)
+                       ? QPixmap()
+                       : ImageLibrary::icon(name).pixmap(QSize(160, 128));
+    viewport()->update();
+}
+
+void ReportTableView::paintEvent(QPaintEvent* event)
+{
+    if (!m_background.isNull()) {
+        QPainter painter(viewport());
+        painter.setOpacity(m_backgroundOpacity);
+        const QSize size = m_background.size() / m_background.devicePixelRatio();
+        painter.drawPixmap(QRect(QPoint((viewport()->width() - size.width()) / 2,
+                                        (viewport()->height() - size.height()) / 2),
+                                 size),
+                           m_background);
+    }
+    QListView::paintEvent(event);
+}

@@ -1,0 +1,356 @@
+#include "app/AppDelegate.h"
+#include "app/TabBarController.h"
+#include "dashboard/CircleGraph.h"
+#include "dashboard/HomeViewController.h"
+#include "dashboard/ProductTableView.h"
+#include "net/OfflineBar.h"
+#include "platform/foundation/InstallationSettings.h"
+#include "platform/net/ReachabilityMonitor.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/StatusOverlay.h"
+#include "platform/ui/ViewTags.h"
+#include "platform/ui/Window.h"
+#include "store/Order.h"
+#include "support/ApplicationHarness.h"
+#include "support/DevServerProcess.h"
+#include "support/DevServerSettings.h"
+#include "support/SyncSession.h"
+#include "support/TestSandbox.h"
+
+#include <QCheckBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// A touch on a segment, as the user's finger gives it.
+void tapSegment(HomeViewController* screen, int index)
+{
+    const QList<QToolButton*> buttons = screen->btnInventory->findChildren<QToolButton*>();
+    QVERIFY(index < buttons.size());
+    buttons.at(index)->click();
+}
+} // namespace
+
+// The Home tab through its widgets, against the development back end: what it shows online
+// and offline, what a touch does and what a change made by code does not, the overlay, the
+// graphs and their one timer.
+class tst_HomeViewController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void onlineShowsTheAllocations();
+    void offlineDisplay();
+    void codeChangesDoNothing();
+    void switchTouchWorksOffline();
+    void segmentTouchLoadsTheInventory();
+    void failedLoadKeepsOnlyTheSameSegmentsRows_data();
+    void failedLoadKeepsOnlyTheSameSegmentsRows();
+    void graphsCountTheStoredOrders();
+    void oneTimerAfterRotations();
+
+private:
+    HomeViewController* signInOnHome();
+    HomeViewController* home() const;
+    void showHomeAgain();
+    int calls(const QString& path) const;
+    static bool waitForOverlayEnd(const QString& text);
+
+    std::unique_ptr<DevServerProcess> m_server;
+    std::unique_ptr<TestSandbox> m_sandbox;
+    std::unique_ptr<ApplicationHarness> m_harness;
+};
+
+void tst_HomeViewController::initTestCase()
+{
+    m_server = std::make_unique<DevServerProcess>();
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    SyncSession::useShortProbeWaits();
+}
+
+void tst_HomeViewController::init()
+{
+    QVERIFY(m_server->reset());
+    m_sandbox = std::make_unique<TestSandbox>();
+    DevServerSettings::apply(*m_server);
+    InstallationSettings& settings = InstallationSettings::instance();
+    settings.setValue(u"bundle/PXRClient"_s, u"demo"_s);
+    settings.setValue(u"net/reachabilityStatus"_s, u"2"_s);
+    m_harness = std::make_unique<ApplicationHarness>();
+}
+
+void tst_HomeViewController::cleanup()
+{
+    AlertPresenter::instance().reset();
+    m_harness.reset();
+    m_sandbox.reset();
+}
+
+HomeViewController* tst_HomeViewController::home() const
+{
+    auto* navigation = qobject_cast<NavigationController*>(
+        m_harness->tabs()->viewControllerWithTag(TabBarController::HomeTag));
+    return navigation ? qobject_cast<HomeViewController*>(navigation->viewControllers().value(0))
+                      : nullptr;
+}
+
+HomeViewController* tst_HomeViewController::signInOnHome()
+{
+    m_harness->start();
+    QTest::qWait(20);
+    if (!SyncSession::signIn(*m_harness, u"repa1"_s, u"Demo-repa1"_s))
+        return nullptr;
+    QTest::qWait(20);
+    AlertPresenter::instance().reset();
+    return home();
+}
+
+void tst_HomeViewController::showHomeAgain()
+{
+    TabBarController* tabs = m_harness->tabs();
+    tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::HelpTag));
+    QTest::qWait(10);
+    StatusOverlay::clearHistory();
+    tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::HomeTag));
+    QTest::qWait(10);
+}
+
+int tst_HomeViewController::calls(const QString& path) const
+{
+    int n = 0;
+    for (const QJsonValue& entry : m_server->requests())
+        n += entry.toObject().value("path"_L1).toString() == path ? 1 : 0;
+    return n;
+}
+
+bool tst_HomeViewController::waitForOverlayEnd(const QString& text)
+{
+    return QTest::qWaitFor([&text] { return StatusOverlay::history().contains(text); }, 3000);
+}
+
+void tst_HomeViewController::onlineShowsTheAllocations()
+{
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    QVERIFY(QTest::qWaitFor([screen] { return !screen->products().isEmpty(); }, 5000));
+    QCOMPARE(screen->products().segment(), std::optional(DashboardRows::Allocations));
+    QVERIFY(screen->scrollView->isVisibleTo(screen));
+    QVERIFY(!screen->offlineBar->isVisibleTo(screen));
+    QCOMPARE(screen->tableView->numberOfRows(), int(screen->products().rows().size()));
+    // Headings first within each territory, as sorted.
+    QCOMPARE(screen->tableView->rowAt(0).value(u"Row_Type"_s).toString(), u"Header"_s);
+    QVERIFY(ViewTags::viewWithTag(screen, ProductTableView::viewTag) == screen->tableView);
+    // The table is as high as its rows, inside the scroll view.
+    QCOMPARE(screen->tableView->height(), screen->tableView->numberOfRows() * 44 + 100);
+    QCOMPARE(screen->graphs().size(), 4);
+    for (CircleGraph* graph : screen->graphs())
+        QCOMPARE(graph->parentWidget(), screen->headerView);
+    showHomeAgain();
+    QVERIFY(StatusOverlay::history().contains(u"Loading Products..."_s));
+    QCOMPARE(calls(u"/Services/GetAllocationByRepId"_s) >= 2, true);
+}
+
+void tst_HomeViewController::offlineDisplay()
+{
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    m_harness->app()->globalClientOptionCanDisburse = u"YES"_s;
+    m_harness->app()->clientOptionShowDisbProdctsOnDashboard = u"YES"_s;
+    m_harness->app()->offlineModeAllowed = u"yes"_s; // not exactly "YES"
+    showHomeAgain();
+    QTRY_VERIFY(screen->btnInventory->isVisibleTo(screen));
+    QVERIFY(!screen->offlineModeSwitch->isVisibleTo(screen));
+
+    m_harness->app()->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
+    // The view follows a turn later.
+    QTRY_VERIFY(screen->offlineBar->isVisibleTo(screen));
+    QVERIFY(!screen->scrollView->isVisibleTo(screen));
+    QVERIFY(!screen->btnInventory->isVisibleTo(screen));
+    QVERIFY(screen->offlineModeSwitch->isChecked());
+    QVERIFY(!m_harness->app()->workingInOfflineMode);
+
+    m_harness->app()->mainReachability->simulateStatus(ReachabilityMonitor::ReachableViaWiFi);
+    QTRY_VERIFY(!screen->offlineBar->isVisibleTo(screen));
+    QVERIFY(screen->scrollView->isVisibleTo(screen));
+    QVERIFY(screen->btnInventory->isVisibleTo(screen));
+    QCOMPARE(screen->btnInventory->selectedSegmentIndex(), 0);
+    QVERIFY(!screen->offlineModeSwitch->isChecked());
+}
+
+void tst_HomeViewController::codeChangesDoNothing()
+{
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    m_harness->app()->globalClientOptionCanDisburse = u"YES"_s;
+    m_harness->app()->clientOptionShowDisbProdctsOnDashboard = u"YES"_s;
+    m_harness->app()->offlineModeAllowed = u"YES"_s;
+    showHomeAgain();
+    QTest::qWait(50);
+    const int inventoryCalls = calls(u"/Services/GetRepInventoryByRepId"_s);
+    screen->offlineModeSwitch->setChecked(true);
+    screen->btnInventory->setSelectedSegmentIndex(1);
+    QTest::qWait(50);
+    QVERIFY(!m_harness->app()->workingInOfflineMode);
+    QCOMPARE(calls(u"/Services/GetRepInventoryByRepId"_s), inventoryCalls);
+    QVERIFY(!screen->offlineBar->isVisibleTo(screen));
+}
+
+void tst_HomeViewController::switchTouchWorksOffline()
+{
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    m_harness->app()->offlineModeAllowed = u"YES"_s;
+    showHomeAgain();
+    QTRY_VERIFY(screen->offlineModeSwitch->isVisibleTo(screen));
+    QVERIFY(!screen->offlineModeSwitch->isChecked());
+    screen->offlineModeSwitch->click();
+    QVERIFY(m_harness->app()->workingInOfflineMode);
+    QTRY_VERIFY(screen->offlineBar->isVisibleTo(screen));
+    QVERIFY(!screen->scrollView->isVisibleTo(screen));
+
+    // Off again: the gate probes, the server answers, the online display returns.
+    screen->offlineModeSwitch->click();
+    QVERIFY(!m_harness->app()->workingInOfflineMode);
+    QTRY_VERIFY(!screen->offlineBar->isVisibleTo(screen));
+    QVERIFY(!screen->offlineModeSwitch->isChecked());
+}
+
+void tst_HomeViewController::segmentTouchLoadsTheInventory()
+{
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    m_harness->app()->globalClientOptionCanDisburse = u"YES"_s;
+    m_harness->app()->clientOptionShowDisbProdctsOnDashboard = u"YES"_s;
+    showHomeAgain();
+    QTRY_VERIFY(screen->btnInventory->isVisibleTo(screen));
+    StatusOverlay::clearHistory();
+    // A tap on "Disbursements".
+    tapSegment(screen, 1);
+    QCOMPARE(screen->btnInventory->selectedSegmentIndex(), 1);
+    QCOMPARE(m_harness->app()->showingInventoryIndex, 1u);
+    QCOMPARE(screen->products().segment(), std::optional(DashboardRows::Inventory));
+    // One heading 3 high, then the lots.
+    QVERIFY(screen->tableView->numberOfRows() > 1);
+    QCOMPARE(screen->tableView->heightForRow(0), 3);
+    QCOMPARE(screen->tableView->heightForRow(1), 44);
+    QVERIFY(StatusOverlay::history().contains(u"Loading Products..."_s));
+
+    // Offline, a tap warns and the rows stay.
+    const int rows = screen->tableView->numberOfRows();
+    m_harness->app()->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
+    QTest::qWait(20);
+    screen->btnInventory->show();
+    tapSegment(screen, 0);
+    QCOMPARE(ApplicationHarness::alertTexts(),
+             (QStringList{u"No internet connection"_s,
+                          u"Internet connection is required to view reporting"_s}));
+    QCOMPARE(screen->tableView->numberOfRows(), rows);
+}
+
+void tst_HomeViewController::failedLoadKeepsOnlyTheSameSegmentsRows_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("500") << u"status:500"_s;
+    QTest::newRow("login page") << u"html"_s;
+    QTest::newRow("null") << u"null"_s;
+    QTest::newRow("truncated") << u"truncated"_s;
+    QTest::newRow("wrong kind") << u"wrong-kind"_s;
+}
+
+void tst_HomeViewController::failedLoadKeepsOnlyTheSameSegmentsRows()
+{
+    QFETCH(QString, fault);
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    QTRY_VERIFY(!screen->products().isEmpty());
+    const int rows = screen->tableView->numberOfRows();
+    QVERIFY(m_server->setFault(u"Services/GetAllocationByRepId"_s, fault));
+    showHomeAgain();
+    QCOMPARE(screen->tableView->numberOfRows(), rows);
+    // The rows stay, so the overlay simply ends.
+    QTest::qWait(HomeViewController::overlayDelayMs + 100);
+    QVERIFY(!StatusOverlay::history().contains(u"No Orders Found!"_s));
+
+    // The inventory fails too: the allocation rows do not show under its columns.
+    QVERIFY(m_server->setFault(u"Services/GetRepInventoryByRepId"_s, fault));
+    m_harness->app()->globalClientOptionCanDisburse = u"YES"_s;
+    m_harness->app()->clientOptionShowDisbProdctsOnDashboard = u"YES"_s;
+    showHomeAgain();
+    QTRY_VERIFY(screen->btnInventory->isVisibleTo(screen));
+    StatusOverlay::clearHistory();
+    tapSegment(screen, 1);
+    QCOMPARE(screen->tableView->numberOfRows(), 0);
+    QVERIFY(waitForOverlayEnd(u"No Orders Found!"_s));
+}
+
+void tst_HomeViewController::graphsCountTheStoredOrders()
+{
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    ManagedObjectContext* context = m_harness->app()->managedObjectContext();
+    for (const QString& status : {u"New"_s, u"Shipped"_s, u"DRAFT"_s, u"Disbursement"_s})
+        context->insertNewObject(Order::entityName()).setValue(u"status"_s, status);
+    QVERIFY(context->save());
+    showHomeAgain();
+    QTRY_VERIFY(!screen->isAnimating());
+    const QList<CircleGraph*> graphs = screen->graphs();
+    QCOMPARE(graphs.size(), 4);
+    QCOMPARE(graphs.at(0)->orders(), 1);
+    QCOMPARE(graphs.at(0)->total_orders(), 3);
+    QCOMPARE(graphs.at(0)->percent(), 1.0);
+    QCOMPARE(graphs.at(2)->orders(), 1);
+    QCOMPARE(graphs.at(3)->orders(), 0);
+    // A cancelled order arrives: the graphs are rebuilt at once and show in the header.
+    context->insertNewObject(Order::entityName()).setValue(u"status"_s, u"Cancelled"_s);
+    QVERIFY(context->save());
+    QTRY_COMPARE(screen->graphs().value(3)->orders(), 1);
+    QCOMPARE(screen->graphs().value(3)->parentWidget(), screen->headerView);
+    QCOMPARE(screen->graphs().value(0)->total_orders(), 4);
+}
+
+void tst_HomeViewController::oneTimerAfterRotations()
+{
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    Window* window = m_harness->window();
+    const QSize landscape = window->size();
+    const int started = screen->timersStarted();
+    for (int i = 0; i < 3; ++i) {
+        window->resize(landscape.transposed());
+        QCoreApplication::processEvents();
+        window->resize(landscape);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(screen->timersStarted() > started);
+    int running = 0;
+    for (QTimer* timer : screen->findChildren<QTimer*>())
+        running += timer->isActive() && timer->interval() == 0 ? 1 : 0;
+    QVERIFY(running <= 1);
+    QTRY_VERIFY(!screen->isAnimating());
+    running = 0;
+    for (QTimer* timer : screen->findChildren<QTimer*>())
+        running += timer->isActive() && timer->interval() == 0 ? 1 : 0;
+    QCOMPARE(running, 0);
+    // Rebuilt for the orientation now: the rings stand at fifths of the header's width.
+    const QList<CircleGraph*> graphs = screen->graphs();
+    QCOMPARE(graphs.at(1)->x_position(), std::int32_t(2 * screen->headerView->width() / 5.0));
+}
+
+QTEST_MAIN(tst_HomeViewController)
+#include "tst_HomeViewController.moc"

@@ -1,0 +1,202 @@
+#include "app/AppDelegate.h"
+#include "app/TabBarController.h"
+#include "platform/net/ReachabilityMonitor.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/StatusOverlay.h"
+#include "platform/ui/Window.h"
+#include "reports/MEMenuViewController.h"
+#include "reports/myAllocationViewController.h"
+#include "store/Allocation.h"
+#include "support/ApplicationHarness.h"
+#include "support/DevServerProcess.h"
+#include "support/SignedInApplication.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The territory allocation report through its table: the refresh online, the stored rows kept
+// by every failed refresh and shown offline, the ended session.
+class tst_myAllocationViewController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void onlineShowsTheServersAllocations();
+    void failedRefreshKeepsAndShowsTheRows_data();
+    void failedRefreshKeepsAndShowsTheRows();
+    void endedSessionLoginGivesAFreshTabBar();
+    void offlineShowsTheStoredRowsOverTheCloud();
+
+private:
+    myAllocationViewController* open();
+    void storeRows();
+    qint64 storedRows() const;
+
+    std::unique_ptr<DevServerProcess> m_server;
+    std::unique_ptr<SignedInApplication> m_session;
+};
+
+void tst_myAllocationViewController::initTestCase()
+{
+    m_server = std::make_unique<DevServerProcess>();
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+}
+
+void tst_myAllocationViewController::init()
+{
+    QVERIFY(m_server->reset());
+    m_session = std::make_unique<SignedInApplication>(*m_server);
+    QVERIFY(m_session->start());
+    StatusOverlay::clearHistory();
+}
+
+void tst_myAllocationViewController::cleanup()
+{
+    m_session.reset();
+}
+
+myAllocationViewController* tst_myAllocationViewController::open()
+{
+    NavigationController* reports = m_session->showTab(TabBarController::ReportsTag);
+    auto* menu = qobject_cast<MEMenuViewController*>(SignedInApplication::top(reports));
+    if (menu == nullptr)
+        return nullptr;
+    qobject_cast<QPushButton*>(menu->rowCells().at(1))->click();
+    return qobject_cast<myAllocationViewController*>(SignedInApplication::top(reports));
+}
+
+void tst_myAllocationViewController::storeRows()
+{
+    ManagedObjectContext* context = m_session->app()->managedObjectContext();
+    const struct
+    {
+        const char* territory;
+        const char* product;
+        qint64 total;
+    } rows[] = {{"Ouest", "Zeta", 10}, {"Est", "beta", 20}, {"Ouest", "alpha", 30}};
+    for (const auto& r : rows) {
+        Allocation row(context->insertNewObject(Allocation::entityName()));
+        row.setTerritoryname(QLatin1String(r.territory));
+        row.setProductname(QLatin1String(r.product));
+        row.setTotalmax(r.total);
+        row.setAvail_inventory(qint64(1));
+    }
+    QVERIFY(context->save());
+}
+
+qint64 tst_myAllocationViewController::storedRows() const
+{
+    return m_session->app()->managedObjectContext()->countForFetchRequest(
+        FetchRequest(Allocation::entityName()));
+}
+
+void tst_myAllocationViewController::onlineShowsTheServersAllocations()
+{
+    storeRows();
+    myAllocationViewController* screen = open();
+    QVERIFY(screen != nullptr);
+    QCOMPARE(screen->lastRefresh(), std::optional(AllocationRefresh::Outcome::Replaced));
+    ReportTableView* table = screen->tableView;
+    QVERIFY(table->numberOfSections() >= 2);
+    QVERIFY(!table->headerText(0).isEmpty());
+    QCOMPARE(table->headerText(0), table->headerText(0).toUpper());
+    // Every section starts with its heading row, then its products by name ignoring case.
+    for (int s = 0; s < table->numberOfSections(); ++s) {
+        QCOMPARE(table->prototype(s, 0), ReportTableView::allocationHeader);
+        QCOMPARE(table->labelText(s, 0, 201), u"Product"_s);
+        QCOMPARE(table->labelText(s, 0, 207), u"Remaining"_s);
+        QCOMPARE(table->labelText(s, 0, 204), u"% Used"_s);
+        for (int r = 2; r < table->numberOfRowsInSection(s); ++r)
+            QVERIFY(QString::compare(table->labelText(s, r - 1, 101), table->labelText(s, r, 101),
+                                     Qt::CaseInsensitive) <= 0);
+    }
+    // Names that differ only in case are sections of their own.
+    QStringList headers;
+    for (int s = 0; s < table->numberOfSections(); ++s)
+        headers.append(table->headerText(s));
+    QCOMPARE(headers.removeDuplicates(), 1);
+    QVERIFY(!headers.contains(u"OUEST"_s));
+    QVERIFY(StatusOverlay::history().contains(u"Updating allocation, please wait"_s));
+    QVERIFY(StatusOverlay::history().contains(u"Loading Complete!"_s));
+    QVERIFY(table->backgroundImageName().isEmpty());
+}
+
+void tst_myAllocationViewController::failedRefreshKeepsAndShowsTheRows_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("endedSession");
+    QTest::newRow("500") << u"status:500"_s << false;
+    QTest::newRow("truncated") << u"truncated"_s << true;
+    QTest::newRow("wrong kind") << u"wrong-kind"_s << false;
+    QTest::newRow("{}") << u"empty-object"_s << true;
+    QTest::newRow("no Territories") << u"missing:Territories"_s << false;
+    QTest::newRow("a short page at 200") << u"status:200"_s << true;
+}
+
+void tst_myAllocationViewController::failedRefreshKeepsAndShowsTheRows()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, endedSession);
+    storeRows();
+    QVERIFY(m_server->setFault(u"Services/GetAllocationByRepId"_s, fault));
+    myAllocationViewController* screen = open();
+    QVERIFY(screen != nullptr);
+    QCOMPARE(storedRows(), 3);
+    ReportTableView* table = screen->tableView;
+    QCOMPARE(table->numberOfSections(), 2);
+    QCOMPARE(table->headerText(0), u"OUEST"_s);
+    QCOMPARE(table->labelText(0, 1, 101), u"alpha"_s);
+    QCOMPARE(table->labelText(0, 1, 102), u"30"_s);
+    QCOMPARE(table->labelText(0, 2, 101), u"Zeta"_s);
+    QCOMPARE(table->labelText(1, 1, 105), u"YES"_s);
+    QVERIFY(table->backgroundImageName().isEmpty());
+    QVERIFY(StatusOverlay::history().contains(u"Loading Complete!"_s));
+    QCOMPARE(ApplicationHarness::alertTexts().value(0) == u"Ended Session"_s, endedSession);
+}
+
+void tst_myAllocationViewController::endedSessionLoginGivesAFreshTabBar()
+{
+    storeRows();
+    QVERIFY(m_server->setFault(u"Services/GetAllocationByRepId"_s, u"html"_s));
+    Window* window = m_session->harness().window();
+    ViewController* before = window->rootViewController();
+    QVERIFY(open() != nullptr);
+    QCOMPARE(ApplicationHarness::alertTexts(),
+             (QStringList{u"Ended Session"_s, u"Session has expired"_s}));
+    QVERIFY(AlertPresenter::instance().tap(u"Login"_s));
+    QTest::qWait(10);
+    auto* fresh = qobject_cast<TabBarController*>(window->rootViewController());
+    QVERIFY(fresh != nullptr);
+    QVERIFY(fresh != before);
+    QCOMPARE(fresh->selectedIndex(), 0);
+    QCOMPARE(storedRows(), 3);
+}
+
+void tst_myAllocationViewController::offlineShowsTheStoredRowsOverTheCloud()
+{
+    storeRows();
+    m_session->app()->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
+    QTest::qWait(20);
+    const int calls = int(m_server->requests().size());
+    myAllocationViewController* screen = open();
+    QVERIFY(screen != nullptr);
+    AlertPresenter::instance().reset(); // the menu's warning
+    QCOMPARE(int(m_server->requests().size()), calls);
+    QCOMPARE(screen->tableView->backgroundImageName(), u"no_cloud.png"_s);
+    QCOMPARE(screen->tableView->numberOfSections(), 2);
+    QVERIFY(StatusOverlay::history().contains(u"Loading Complete!"_s));
+    QVERIFY(!StatusOverlay::history().contains(u"Updating allocation, please wait"_s));
+}
+
+QTEST_MAIN(tst_myAllocationViewController)
+#include "tst_myAllocationViewController.moc"

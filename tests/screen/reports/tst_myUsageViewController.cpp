@@ -1,0 +1,166 @@
+#include "app/AppDelegate.h"
+#include "app/TabBarController.h"
+#include "platform/net/ReachabilityMonitor.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/StatusOverlay.h"
+#include "reports/MEMenuViewController.h"
+#include "reports/myTeamViewController.h"
+#include "reports/myUsageViewController.h"
+#include "support/ApplicationHarness.h"
+#include "support/DevServerProcess.h"
+#include "support/SignedInApplication.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The usage and team reports through their tables against the back end: the rows, the
+// overlay's texts, the ended session for anything but a non-empty list, offline.
+class tst_myUsageViewController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void usageRows();
+    void teamRows();
+    void replies_data();
+    void replies();
+    void offlineMakesNoCall();
+
+private:
+    ReportTableViewController* open(int row);
+
+    std::unique_ptr<DevServerProcess> m_server;
+    std::unique_ptr<SignedInApplication> m_session;
+};
+
+void tst_myUsageViewController::initTestCase()
+{
+    m_server = std::make_unique<DevServerProcess>();
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+}
+
+void tst_myUsageViewController::init()
+{
+    QVERIFY(m_server->reset());
+    m_session = std::make_unique<SignedInApplication>(*m_server);
+    QVERIFY(m_session->start());
+    StatusOverlay::clearHistory();
+}
+
+void tst_myUsageViewController::cleanup()
+{
+    m_session.reset();
+}
+
+ReportTableViewController* tst_myUsageViewController::open(int row)
+{
+    NavigationController* reports = m_session->showTab(TabBarController::ReportsTag);
+    auto* menu = qobject_cast<MEMenuViewController*>(SignedInApplication::top(reports));
+    if (menu == nullptr)
+        return nullptr;
+    qobject_cast<QPushButton*>(menu->rowCells().at(row))->click();
+    return qobject_cast<ReportTableViewController*>(SignedInApplication::top(reports));
+}
+
+void tst_myUsageViewController::usageRows()
+{
+    auto* screen = qobject_cast<myUsageViewController*>(open(0));
+    QVERIFY(screen != nullptr);
+    ReportTableView* table = screen->tableView;
+    QVERIFY(table->numberOfSections() > 2);
+    bool withoutMonths = false;
+    for (int s = 0; s < table->numberOfSections(); ++s) {
+        if (s > 0)
+            QVERIFY(QString::compare(table->headerText(s - 1), table->headerText(s),
+                                     Qt::CaseInsensitive) <= 0);
+        QCOMPARE(table->labelText(s, 0, ReportTableView::titleTag), u"YTD"_s);
+        QVERIFY(!table->labelText(s, 0, ReportTableView::detailTag).isEmpty());
+        withoutMonths = withoutMonths || table->numberOfRowsInSection(s) == 2;
+    }
+    QVERIFY(withoutMonths);
+    QCOMPARE(
+        StatusOverlay::history().mid(StatusOverlay::history().size() - 3),
+        (QStringList{u"Loading Usage..."_s, u"Completing Process..."_s, u"Loading Complete!"_s}));
+}
+
+void tst_myUsageViewController::teamRows()
+{
+    auto* screen = qobject_cast<myTeamViewController*>(open(2));
+    QVERIFY(screen != nullptr);
+    ReportTableView* table = screen->tableView;
+    QVERIFY(table->numberOfSections() >= 2);
+    // The first territory: capitals first in plain order, equal names by phone.
+    QStringList names;
+    QStringList phones;
+    for (int r = 0; r < table->numberOfRowsInSection(0); ++r) {
+        names.append(table->labelText(0, r, ReportTableView::titleTag));
+        phones.append(table->labelText(0, r, ReportTableView::detailTag));
+    }
+    QCOMPARE(names.last(), u"ALAIN BOUCHARD"_s);
+    QCOMPARE(names.count(u"MARC ROY"_s), 2);
+    QVERIFY(phones.at(names.indexOf(u"MARC ROY"_s)).startsWith(u"418"_s));
+    // A territory without members keeps its header; a member without phone shows none.
+    QCOMPARE(table->numberOfRowsInSection(table->numberOfSections() - 1), 0);
+    QCOMPARE(table->labelText(1, 0, ReportTableView::titleTag), u"CLAIRE DUBÉ"_s);
+    QCOMPARE(table->labelText(1, 0, ReportTableView::detailTag), QString());
+    QVERIFY(StatusOverlay::history().contains(u"Loading Team..."_s));
+}
+
+void tst_myUsageViewController::replies_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("endedSession");
+    for (int row : {0, 2}) {
+        const char* name = row == 0 ? "usage" : "team";
+        QTest::addRow("%s, 500", name) << row << u"status:500"_s << false;
+        QTest::addRow("%s, []", name) << row << u"empty-array"_s << true;
+        QTest::addRow("%s, {}", name) << row << u"empty-object"_s << true;
+        QTest::addRow("%s, null", name) << row << u"null"_s << true;
+        QTest::addRow("%s, login page", name) << row << u"html"_s << true;
+        QTest::addRow("%s, truncated", name) << row << u"truncated"_s << true;
+        QTest::addRow("%s, an object", name) << row << u"wrong-kind"_s << true;
+    }
+}
+
+void tst_myUsageViewController::replies()
+{
+    QFETCH(int, row);
+    QFETCH(QString, fault);
+    QFETCH(bool, endedSession);
+    QVERIFY(m_server->setFault(
+        row == 0 ? u"Services/GetUsageReportData"_s : u"Services/GetTeamReport"_s, fault));
+    ReportTableViewController* screen = open(row);
+    QVERIFY(screen != nullptr);
+    QCOMPARE(screen->tableView->numberOfSections(), 0);
+    QCOMPARE(StatusOverlay::history().last(), u"No Records Found!"_s);
+    QCOMPARE(ApplicationHarness::alertTexts().value(0) == u"Ended Session"_s, endedSession);
+}
+
+void tst_myUsageViewController::offlineMakesNoCall()
+{
+    m_session->app()->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
+    QTest::qWait(20);
+    const qsizetype calls = m_server->requests().size();
+    for (int row : {0, 2}) {
+        ReportTableViewController* screen = open(row);
+        QVERIFY(screen != nullptr);
+        AlertPresenter::instance().reset();
+        QCOMPARE(screen->tableView->backgroundImageName(), u"no_cloud.png"_s);
+        QCOMPARE(screen->tableView->numberOfSections(), 0);
+        screen->navigationController()->popViewControllerAnimated(false);
+    }
+    QCOMPARE(m_server->requests().size(), calls);
+    QVERIFY(!StatusOverlay::history().contains(u"No Records Found!"_s));
+}
+
+QTEST_MAIN(tst_myUsageViewController)
+#include "tst_myUsageViewController.moc"
