@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -71,6 +72,7 @@ void OrderSelectViewController::buildViews()
     searchBar->setShowsCancelButton(false);
     searchBar->setShowsScopeBar(false);
     searchBar->setAccessibleName(localized(u"Search"_s));
+    searchBar->textField()->setAccessibleName(searchBar->accessibleName());
     searchBar->textField()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     const QColor bars = AppDelegate::barColourForEnvironment(BundleInfo::environment());
     searchBar->setBarTintColour(bars);
@@ -99,6 +101,7 @@ void OrderSelectViewController::buildViews()
 
     tableView = new OrderTableView(this);
     tableView->setAccessibleName(localized(u"Select orders"_s));
+    tableView->verticalScrollBar()->setAccessibleName(tableView->accessibleName());
     m_model = new OrderListModel(this);
     m_model->setShowsSummary(false);
     tableView->setModel(m_model);

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -195,6 +196,7 @@ void TemplateSelection::buildViews()
     topSearchBar->textField()->setInputMethodHints(Qt::ImhNoAutoUppercase |
                                                    Qt::ImhNoPredictiveText);
     topSearchBar->setAccessibleName(localized(u"Search"_s));
+    topSearchBar->textField()->setAccessibleName(topSearchBar->accessibleName());
     column->addWidget(topSearchBar);
 
     auto* countRow = new QWidget(this);
@@ -217,6 +219,7 @@ void TemplateSelection::buildViews()
     tableView->setWidgetResizable(true);
     tableView->setFrameShape(QFrame::NoFrame);
     tableView->setAccessibleName(localized(u"Order Templates"_s));
+    tableView->verticalScrollBar()->setAccessibleName(tableView->accessibleName());
     auto* content = new QWidget(tableView);
     content->setObjectName(u"templateRows"_s);
     m_rows = new QVBoxLayout(content);

@@ -39,6 +39,7 @@ std::shared_ptr<AlertController> RepeatOrder::makeSheet(const QList<int>& values
                                  choose(value);
                          });
         sheet->setActionChecked(sheet->actions().size() - 1, value == current);
+        sheet->setActionTitleColour(sheet->actions().size() - 1, Qt::black);
     }
     // A popover: touching outside closes it without a choice.
     sheet->setDismissesOnOutsideTap(true);

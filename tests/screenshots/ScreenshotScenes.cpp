@@ -17,8 +17,9 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
-#include "screenshots/HcpScenes.h"
 #include "screenshots/DashboardReportScenes.h"
+#include "screenshots/HcpScenes.h"
+#include "screenshots/OrderOptionScenes.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QLabel>
@@ -227,6 +228,7 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                    },
                    loadedBefore});
     HcpScreenshotScenes::appendTo(scenes);
+    OrderOptionScenes::appendTo(scenes);
     DashboardReportScenes::appendTo(scenes);
     return scenes;
 }

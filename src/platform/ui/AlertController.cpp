@@ -42,3 +42,9 @@ void AlertController::setActionChecked(qsizetype index, bool checked)
     if (index >= 0 && index < m_actions.size())
         m_actions[index].checked = checked;
 }
+
+void AlertController::setActionTitleColour(qsizetype index, const QColor& colour)
+{
+    if (index >= 0 && index < m_actions.size())
+        m_actions[index].titleColour = colour;
+}

@@ -23,6 +23,7 @@ public:
         Style style = Style::Default;
         std::function<void()> handler;
         bool checked = false; // a check mark beside the title (the current choice)
+        QColor titleColour;   // the theme's accent when invalid
     };
 
     struct TextField
@@ -53,6 +54,7 @@ public:
     QWidget* popoverSourceView() const { return m_sourceView; }
     QRectF popoverSourceRect() const { return m_sourceRect; }
     void setActionChecked(qsizetype index, bool checked);
+    void setActionTitleColour(qsizetype index, const QColor& colour);
 
     // A popover: a touch outside the card closes it without running an action.
     void setDismissesOnOutsideTap(bool dismisses) { m_dismissesOnOutsideTap = dismisses; }

@@ -94,6 +94,8 @@ AlertView::AlertView(AlertController* alert, QWidget* parent)
         button->setAccessibleName(action.title);
         if (action.checked)
             button->setAccessibleDescription(QStringLiteral("checked"));
+        if (action.titleColour.isValid())
+            button->setStyleSheet(QStringLiteral("color: %1;").arg(action.titleColour.name()));
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("actionStyle",
                             action.style == AlertController::Action::Style::Cancel

@@ -75,8 +75,10 @@ void TestRepeatOrder::sheetMarksTheCurrentValue()
              (QStringList{u"0 month"_s, u"1 month"_s, u"2 months"_s, u"3 months"_s, u"4 months"_s,
                           u"5 months"_s, u"6 months"_s}));
     QList<bool> checks;
-    for (const AlertController::Action& action : sheet->actions())
+    for (const AlertController::Action& action : sheet->actions()) {
         checks.append(action.checked);
+        QCOMPARE(action.titleColour, QColor(Qt::black));
+    }
     QCOMPARE(checks, (QList<bool>{false, false, false, true, false, false, false}));
     QVERIFY(sheet->dismissesOnOutsideTap());
     sheet->actions().at(5).handler();
