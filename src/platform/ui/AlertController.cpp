@@ -13,7 +13,7 @@ std::shared_ptr<AlertController> AlertController::create(const QString& title,
 void AlertController::addAction(const QString& title, Action::Style style,
                                 std::function<void()> handler)
 {
-    m_actions.append(Action{title, style, std::move(handler)});
+    m_actions.append(Action{title, style, std::move(handler), false, QColor()});
 }
 
 QStringList AlertController::actionTitles() const
