@@ -37,6 +37,11 @@ QString ClientTable::clientWithoutDraftScope()
     return QStringLiteral("halvern");
 }
 
+QString ClientTable::shippingNotificationClient()
+{
+    return QStringLiteral("demo");
+}
+
 bool ClientTable::apply(AppDelegate& app, const QString& clientKey)
 {
     const QString code = clientKey.toLower();

@@ -26,6 +26,9 @@ public:
     static QString welcomeClientCode();
     // The client whose representatives keep no drafts: the order list offers no draft scope.
     static QString clientWithoutDraftScope();
+    // The client whose request form offers the shipping notification (compared exactly with
+    // the client's name).
+    static QString shippingNotificationClient();
     // Writes the properties of every row whose code equals clientKey lower-cased; false when
     // none matched (nothing is written then).
     static bool apply(AppDelegate& app, const QString& clientKey);

@@ -7,9 +7,9 @@
 #include "login/LoginScenes.h"
 #include "orders/OrderScenes.h"
 #include "reports/ReportScenes.h"
+#include "request_form/RequestFormScenes.h"
 #include "storyboard/PlaceholderScenes.h"
 #include "storyboard/PlaceholderViewController.h"
-#include "storyboard/RequestFormPlaceholder.h"
 #include "sync/SyncScenes.h"
 
 const Storyboard& MainStoryboard::instance()
@@ -29,14 +29,11 @@ void MainStoryboard::build(Storyboard& board)
     LoginScenes::registerIn(board);
     HcpScenes::registerIn(board);
     OrderScenes::registerIn(board);
+    RequestFormScenes::registerIn(board);
     DashboardScenes::registerIn(board);
     ReportScenes::registerIn(board);
     SyncScenes::registerIn(board);
     HelpScenes::registerIn(board);
-    // Until its area registers the request form, a stand-in shows what was prepared for it.
-    if (!board.hasController(AppScenes::requestForm))
-        board.registerController(AppScenes::requestForm,
-                                 [] { return new RequestFormPlaceholder(); });
     // The scenes of later versions stand in as placeholders, so every segue has its ends.
     PlaceholderScenes::fillIn(board);
     // A tab whose area has not registered its screen yet shows a placeholder.

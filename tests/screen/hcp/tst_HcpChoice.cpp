@@ -121,8 +121,8 @@ void tst_HcpChoice::searchEditingTakesTheCheckAway()
     QCOMPARE(m_picker->checkedCell(), row);
     QVERIFY(m_picker->btn_done()->isEnabled());
     QCOMPARE(m_picker->userMadeSelection, OptionalText(u"YES"_s));
-    QVERIFY(m_picker->model()->data(m_picker->model()->index(row), HcpListModel::CheckedRole)
-                .toBool());
+    QVERIFY(
+        m_picker->model()->data(m_picker->model()->index(row), HcpListModel::CheckedRole).toBool());
 
     m_picker->searchBar()->beginEditing();
     QCOMPARE(m_picker->checkedCell(), -1);
@@ -182,7 +182,8 @@ void tst_HcpChoice::territory()
     QCOMPARE(fresh->storyboardIdentifier(), AppScenes::requestForm);
     QCOMPARE(fresh->navigationController()->viewControllers().size(), 2);
 
-    QCOMPARE(app->globalHcpChosen, OptionalText(u"NEW"_s));
+    // The picker's "NEW", which the new form settles as it counts its lines.
+    QCOMPARE(app->globalHcpChosen, OptionalText(u"EXISTING"_s));
     QCOMPARE(app->globalHcpDictionary.value(u"shiptoaddressid"_s), u"1001"_s);
     QCOMPARE(app->globalHcpDictionary.value(u"firstname"_s), u"Hélène"_s);
     QCOMPARE(UserDefaultKeys::territoryId.read(), std::optional<QString>(u"T01"_s));
@@ -190,7 +191,9 @@ void tst_HcpChoice::territory()
     QCOMPARE(app->globalShipType, OptionalText(u"ground"_s));
     QCOMPARE(app->globalShipDays, OptionalText(u" 2 day(s)"_s));
     QCOMPARE(UserDefaultKeys::productAndQuantity.exists(), !warns);
-    QCOMPARE(UserDefaultKeys::detailProducts.exists(), !warns);
+    // The picker removes the detail products on a new territory; the new form removes them at
+    // its load in any case.
+    QVERIFY(!UserDefaultKeys::detailProducts.exists());
     QCOMPARE(app->globalProductChosen, warns ? OptionalText() : OptionalText(u"EXISTING"_s));
     QCOMPARE(app->globalProductsScrn, warns ? std::optional<QStringList>(QStringList())
                                             : std::optional<QStringList>(QStringList{u"501"_s}));
@@ -231,7 +234,8 @@ void tst_HcpChoice::cancel()
     m_picker->didSelectRow(rowOf(u"2002"_s));
     QVERIFY(m_picker->cancelTapped());
     QCoreApplication::processEvents();
-    QCOMPARE(app->globalProductChosen, OptionalText(u"NEW"_s));
+    // The picker's "NEW", settled by the new form.
+    QCOMPARE(app->globalProductChosen, OptionalText(u"EXISTING"_s));
     QCOMPARE(app->globalHcpChosen, OptionalText(u"FROMHCP"_s));
     QVERIFY(app->globalHcpDictionary.isEmpty());
     QCOMPARE(UserDefaultKeys::territoryId.read(), std::optional<QString>(u"T01"_s));

@@ -116,14 +116,17 @@ void tst_ProductChoice::listsTheTerritory()
     QStringList shown;
     for (int row = 0; row < m_picker->model()->rowCount(); ++row)
         shown.append(m_picker->model()->data(m_picker->model()->index(row)).toString() + u'|' +
-                     m_picker->model()->data(m_picker->model()->index(row),
-                                             ProductListModel::DetailRole).toString());
-    QCOMPARE(shown, (QStringList{
-                        u"Arvelia  10 mg comprimés|5"_s,
-                        u"Bexitrol  250 mg capsules|0"_s,
-                        u"Cardiolex  2 mg tablets, blister of 28, physician sample pack for hospital use o..."
-                        "|20"_s,
-                    }));
+                     m_picker->model()
+                         ->data(m_picker->model()->index(row), ProductListModel::DetailRole)
+                         .toString());
+    QCOMPARE(
+        shown,
+        (QStringList{
+            u"Arvelia  10 mg comprimés|5"_s,
+            u"Bexitrol  250 mg capsules|0"_s,
+            u"Cardiolex  2 mg tablets, blister of 28, physician sample pack for hospital use o..."
+            "|20"_s,
+        }));
 }
 
 void tst_ProductChoice::noAllocationForTheTerritory()
@@ -149,7 +152,8 @@ void tst_ProductChoice::addsAWorkingLine()
     QCOMPARE(line.value(u"productid"_s), QVariant(u"503"_s));
     QCOMPARE(line.value(u"territoryid"_s), QVariant(u"T01"_s));
     QCOMPARE(line.value(u"avail_allocation"_s), QVariant(qint64(40)));
-    QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"NEW"_s));
+    // The picker's "NEW", which the form that shows next settles as it counts its lines.
+    QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"EXISTING"_s));
     // A new form took the old one's place and got the chosen product.
     QTRY_VERIFY(m_form.isNull() && m_picker.isNull());
     ViewController* fresh = HcpSession::topOfHcpTab(*m_harness);
@@ -207,7 +211,10 @@ void tst_ProductChoice::confirm()
     QCoreApplication::processEvents();
     QCOMPARE(lineCount(), added ? 2 : 1);
     if (added) {
-        QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"NEW"_s));
+        // The picker's "NEW": a new form settles it as it counts its lines; the form beneath
+        // Done reloaded at the save, before the picker set it.
+        QCOMPARE(m_harness->app()->globalProductChosen,
+                 OptionalText(viaDoneButton ? u"NEW"_s : u"EXISTING"_s));
         QTRY_VERIFY(m_picker.isNull());
         return;
     }
@@ -260,7 +267,8 @@ void tst_ProductChoice::cancel()
     QVERIFY(m_picker->cancelTapped());
     QCoreApplication::processEvents();
     QCOMPARE(lineCount(), 0);
-    QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"NEW"_s));
+    // The picker's "NEW", which the form that shows next settles as it counts its lines.
+    QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"EXISTING"_s));
     QTRY_VERIFY(m_picker.isNull());
     QCOMPARE(HcpSession::topOfHcpTab(*m_harness)->storyboardIdentifier(), AppScenes::requestForm);
 }

@@ -1,0 +1,6 @@
+#include "request_form/RequestFormState.h"
+
+void RequestFormState::resetForLoad()
+{
+    *this = RequestFormState();
+}

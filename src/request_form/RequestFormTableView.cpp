@@ -1,0 +1,287 @@
+#include "request_form/RequestFormTableView.h"
+
+#include "request_form/RequestFormCell.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+constexpr int kSideMargin = 0;
+constexpr int kTitledHeader = 38;
+constexpr int kPlainHeader = 18;
+constexpr int kEmptyFooter = 8;
+// The platform's light gray: two thirds white.
+const QColor kHeaderText = QColor::fromRgbF(2.0 / 3, 2.0 / 3, 2.0 / 3);
+} // namespace
+
+RequestFormTableView::RequestFormTableView(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget();
+    m_content->setObjectName(QStringLiteral("tableContent"));
+    m_content->setAutoFillBackground(true);
+    QPalette palette = m_content->palette();
+    palette.setColor(QPalette::Window, QColor(242, 242, 247));
+    m_content->setPalette(palette);
+    setWidget(m_content);
+    m_content->installEventFilter(this);
+    verticalScrollBar()->setAccessibleName(QStringLiteral("Request"));
+}
+
+int RequestFormTableView::numberOfRows(int section) const
+{
+    if (section < 0 || section >= m_sections.size())
+        return 0;
+    return int(m_sections.at(section).cells.size());
+}
+
+RequestFormCell* RequestFormTableView::cellForRow(const IndexPath& path) const
+{
+    if (path.section < 0 || path.section >= m_sections.size())
+        return nullptr;
+    const Section& section = m_sections.at(path.section);
+    if (path.row < 0 || path.row >= section.cells.size())
+        return nullptr;
+    return section.cells.at(path.row);
+}
+
+RequestFormTableView::IndexPath RequestFormTableView::indexPathForCell(const QWidget* cell) const
+{
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const qsizetype row = m_sections.at(s).cells.indexOf(cell);
+        if (row >= 0)
+            return {s, int(row)};
+    }
+    return {};
+}
+
+RequestFormTableView::IndexPath
+RequestFormTableView::indexPathForRowAtPoint(const QPoint& viewportPoint) const
+{
+    const QPoint point = m_content->mapFrom(viewport(), viewportPoint);
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const QList<RequestFormCell*>& cells = m_sections.at(s).cells;
+        for (int r = 0; r < cells.size(); ++r) {
+            if (cells.at(r)->geometry().contains(point))
+                return {s, r};
+        }
+    }
+    return {};
+}
+
+QList<RequestFormCell*> RequestFormTableView::visibleCells() const
+{
+    QList<RequestFormCell*> cells;
+    for (const Section& section : m_sections)
+        cells += section.cells;
+    return cells;
+}
+
+QLabel* RequestFormTableView::headerLabel(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? m_sections.at(section).header.data()
+                                                       : nullptr;
+}
+
+QLabel* RequestFormTableView::footerLabel(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? m_sections.at(section).footer.data()
+                                                       : nullptr;
+}
+
+void RequestFormTableView::buildSection(int index, Section& section,
+                                        QHash<QString, QList<RequestFormCell*>>& pool)
+{
+    const int rows = m_source.numberOfRows ? qMax(0, m_source.numberOfRows(index)) : 0;
+    section.title = m_source.headerTitle ? m_source.headerTitle(index) : std::nullopt;
+    section.headerHeight = m_source.headerHeight ? m_source.headerHeight(index) : -1;
+    section.footerText = m_source.footerTitle ? m_source.footerTitle(index) : QString();
+    const auto takeLabel = [this]() {
+        if (!m_spareLabels.isEmpty())
+            return m_spareLabels.takeLast();
+        auto* label = new QLabel(m_content);
+        // Disclaimers and titles are the system's texts or the server's: plain text.
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, kHeaderText);
+        label->setPalette(palette);
+        return label;
+    };
+    if (!section.header)
+        section.header = takeLabel();
+    if (!section.footer)
+        section.footer = takeLabel();
+    section.header->setText(section.title.value_or(QString()).toUpper());
+    section.footer->setText(section.footerText);
+    section.cells.clear();
+    section.heights.clear();
+    for (int row = 0; row < rows; ++row) {
+        const QString identifier = m_source.identifier(index, row);
+        RequestFormCell* cell = nullptr;
+        QList<RequestFormCell*>& spare = pool[identifier];
+        if (!spare.isEmpty())
+            cell = spare.takeFirst();
+        else if (m_source.makeCell)
+            cell = m_source.makeCell(identifier);
+        if (cell == nullptr)
+            cell = new RequestFormCell(identifier);
+        cell->setParent(m_content);
+        section.cells.append(cell);
+        section.heights.append(
+            int(std::lround(m_source.rowHeight ? m_source.rowHeight(index, row) : 44.0)));
+    }
+}
+
+void RequestFormTableView::reloadData()
+{
+    if (!m_source.numberOfSections)
+        return;
+    // Cells in table order, by identifier: the rows that come back take them in the same order.
+    QHash<QString, QList<RequestFormCell*>> pool;
+    for (Section& section : m_sections) {
+        for (RequestFormCell* cell : std::as_const(section.cells))
+            pool[cell->reuseIdentifier()].append(cell);
+    }
+    const int count = qMax(0, m_source.numberOfSections());
+    while (m_sections.size() > count) {
+        Section gone = m_sections.takeLast();
+        for (QLabel* label : {gone.header.data(), gone.footer.data()}) {
+            if (label != nullptr) {
+                label->hide();
+                m_spareLabels.append(label);
+            }
+        }
+    }
+    m_sections.resize(count);
+    for (int s = 0; s < count; ++s)
+        buildSection(s, m_sections[s], pool);
+    for (const QList<RequestFormCell*>& unused : std::as_const(pool)) {
+        for (RequestFormCell* cell : unused)
+            cell->hide(), cell->deleteLater();
+    }
+    layoutContent();
+    for (int s = 0; s < count; ++s) {
+        for (int r = 0; r < m_sections.at(s).cells.size(); ++r) {
+            if (m_source.configure)
+                m_source.configure(m_sections.at(s).cells.at(r), {s, r});
+        }
+    }
+}
+
+void RequestFormTableView::reloadSection(int section)
+{
+    if (section < 0 || section >= m_sections.size())
+        return;
+    QHash<QString, QList<RequestFormCell*>> pool;
+    for (RequestFormCell* cell : std::as_const(m_sections[section].cells))
+        pool[cell->reuseIdentifier()].append(cell);
+    buildSection(section, m_sections[section], pool);
+    for (const QList<RequestFormCell*>& unused : std::as_const(pool)) {
+        for (RequestFormCell* cell : unused)
+            cell->hide(), cell->deleteLater();
+    }
+    layoutContent();
+    for (int r = 0; r < m_sections.at(section).cells.size(); ++r) {
+        if (m_source.configure)
+            m_source.configure(m_sections.at(section).cells.at(r), {section, r});
+    }
+}
+
+void RequestFormTableView::reloadRow(const IndexPath& path)
+{
+    if (RequestFormCell* cell = cellForRow(path); cell != nullptr && m_source.configure)
+        m_source.configure(cell, path);
+}
+
+int RequestFormTableView::headerHeightOf(const Section& section) const
+{
+    if (section.headerHeight >= 0)
+        return int(std::lround(section.headerHeight));
+    return section.title && !section.title->isEmpty() ? kTitledHeader : kPlainHeader;
+}
+
+int RequestFormTableView::footerHeightOf(const Section& section, int width) const
+{
+    if (section.footerText.isEmpty())
+        return kEmptyFooter;
+    return section.footer->heightForWidth(width - 30) + 16;
+}
+
+void RequestFormTableView::layoutContent()
+{
+    const int width = viewport()->width() - 2 * kSideMargin;
+    int y = 0;
+    for (Section& section : m_sections) {
+        const int headerHeight = headerHeightOf(section);
+        section.header->setGeometry(15, y, width - 30, headerHeight);
+        section.header->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        section.header->setVisible(headerHeight > 0);
+        y += headerHeight;
+        for (int r = 0; r < section.cells.size(); ++r) {
+            RequestFormCell* cell = section.cells.at(r);
+            cell->setGeometry(kSideMargin, y, width, section.heights.at(r));
+            cell->show();
+            y += section.heights.at(r);
+        }
+        const int footerHeight = footerHeightOf(section, width);
+        section.footer->setGeometry(15, y + 6, width - 30, footerHeight - 12);
+        section.footer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        section.footer->setVisible(!section.footerText.isEmpty());
+        y += footerHeight;
+    }
+    m_content->resize(viewport()->width(), qMax(y, 1));
+}
+
+int RequestFormTableView::contentHeight() const
+{
+    return m_content->height();
+}
+
+void RequestFormTableView::setScrollEnabled(bool enabled)
+{
+    m_scrollEnabled = enabled;
+    verticalScrollBar()->setEnabled(enabled);
+}
+
+void RequestFormTableView::scrollToContentOffset(int y)
+{
+    verticalScrollBar()->setValue(y);
+}
+
+void RequestFormTableView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    layoutContent();
+}
+
+void RequestFormTableView::wheelEvent(QWheelEvent* event)
+{
+    if (!m_scrollEnabled) {
+        event->accept();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
+}
+
+bool RequestFormTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_tapHandler) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (widget != nullptr &&
+            !m_tapHandler(widget->mapTo(viewport(), mouse->position().toPoint()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}

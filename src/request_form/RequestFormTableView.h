@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class RequestFormCell;
+
+// The request form's table: grouped sections with their header and footer texts and rows of
+// fixed heights, every row a cell widget that stays while a row of its identifier is in the
+// table (so every cell is a visible cell) and is filled again at every reload. Cells are laid
+// out top to bottom in the scroll area's content.
+class RequestFormTableView : public QScrollArea
+{
+    Q_OBJECT
+public:
+    struct IndexPath
+    {
+        int section = -1;
+        int row = -1;
+        bool isValid() const { return section >= 0 && row >= 0; }
+        friend bool operator==(const IndexPath&, const IndexPath&) = default;
+    };
+
+    // What the table asks its data source.
+    struct Source
+    {
+        std::function<int()> numberOfSections;
+        std::function<int(int section)> numberOfRows;
+        std::function<QString(int section, int row)> identifier;
+        std::function<double(int section, int row)> rowHeight;
+        std::function<std::optional<QString>(int section)> headerTitle;
+        std::function<double(int section)> headerHeight; // below 0: the title's own height
+        std::function<QString(int section)> footerTitle;
+        std::function<RequestFormCell*(const QString& identifier)> makeCell;
+        std::function<void(RequestFormCell* cell, const IndexPath& path)> configure;
+    };
+
+    explicit RequestFormTableView(QWidget* parent = nullptr);
+
+    void setSource(Source source) { m_source = std::move(source); }
+
+    // Asks the source again for everything, keeps the cells whose identifiers still appear (in
+    // order) and fills every cell.
+    void reloadData();
+    // Fills one cell again, nothing else.
+    void reloadRow(const IndexPath& path);
+    // Rebuilds one section's rows (counts may change) without touching the others' cells.
+    void reloadSection(int section);
+
+    int numberOfSections() const { return int(m_sections.size()); }
+    int numberOfRows(int section) const;
+    RequestFormCell* cellForRow(const IndexPath& path) const;
+    IndexPath indexPathForCell(const QWidget* cell) const;
+    // The row under a point of the table's viewport; invalid for none.
+    IndexPath indexPathForRowAtPoint(const QPoint& viewportPoint) const;
+    QList<RequestFormCell*> visibleCells() const;
+    QLabel* headerLabel(int section) const;
+    QLabel* footerLabel(int section) const;
+
+    int contentHeight() const;
+    // Scrolling by the user (and the bar) on or off.
+    void setScrollEnabled(bool enabled);
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setBounces(bool bounces) { m_bounces = bounces; }
+    bool bounces() const { return m_bounces; }
+    void scrollToContentOffset(int y);
+
+    // The tap recogniser: asked at every press on the table with the press's point in the
+    // viewport; false cancels the touch.
+    void setTapHandler(std::function<bool(const QPoint& viewportPoint)> handler)
+    {
+        m_tapHandler = std::move(handler);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Section
+    {
+        QPointer<QLabel> header;
+        QPointer<QLabel> footer;
+        QList<RequestFormCell*> cells;
+        QList<int> heights;
+        std::optional<QString> title;
+        double headerHeight = -1;
+        QString footerText;
+    };
+
+    void buildSection(int index, Section& section, QHash<QString, QList<RequestFormCell*>>& pool);
+    void layoutContent();
+    int headerHeightOf(const Section& section) const;
+    int footerHeightOf(const Section& section, int width) const;
+
+    Source m_source;
+    QWidget* m_content = nullptr;
+    QList<Section> m_sections;
+    QList<QLabel*> m_spareLabels;
+    bool m_scrollEnabled = true;
+    bool m_bounces = true;
+    std::function<bool(const QPoint&)> m_tapHandler;
+};

@@ -1,0 +1,74 @@
+#include "support/RequestFormSession.h"
+
+#include "app/TabBarController.h"
+#include "orders/OrderScenes.h"
+#include "orders/OrderViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
+#include "request_form/OrderDetailViewController_iPad.h"
+#include "storyboard/MainStoryboard.h"
+#include "support/ApplicationHarness.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::Literals::StringLiterals;
+
+OrderViewController* RequestFormSession::showOrdersTab(ApplicationHarness& harness)
+{
+    TabBarController* tabs = harness.tabs();
+    if (tabs == nullptr)
+        return nullptr;
+    if (ViewController* login = tabs->viewControllerWithTag(TabBarController::LoginTag))
+        tabs->removeViewController(login);
+    for (ViewController* child : tabs->viewControllers())
+        child->tabBarItem()->setEnabled(true);
+    tabs->setTabBarHidden(false);
+    tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::OrdersTag));
+    ViewController* tab = tabs->viewControllerWithTag(TabBarController::OrdersTag);
+    if (auto* navigation = qobject_cast<NavigationController*>(tab))
+        tab = navigation->viewControllers().value(0);
+    auto* list = qobject_cast<OrderViewController*>(tab);
+    if (list != nullptr)
+        list->loadViewIfNeeded();
+    QCoreApplication::processEvents();
+    return list;
+}
+
+OrderDetailViewController_iPad* RequestFormSession::openForm(ApplicationHarness& harness,
+                                                             const ManagedObject& order,
+                                                             bool disbursementView)
+{
+    OrderViewController* list = showOrdersTab(harness);
+    if (list == nullptr)
+        return nullptr;
+    ViewController* made = MainStoryboard::instance().instantiateViewControllerWithIdentifier(
+        OrderScenes::requestFormNavigation);
+    auto* navigation = qobject_cast<NavigationController*>(made);
+    if (navigation == nullptr)
+        return nullptr;
+    auto* form = qobject_cast<OrderDetailViewController_iPad*>(navigation->topViewController());
+    if (form == nullptr)
+        return nullptr;
+    if (!order.isNull())
+        form->setMoDATA(order);
+    if (disbursementView)
+        form->setDisbursementView(u"YES"_s);
+    list->presentViewController(navigation, false);
+    QCoreApplication::processEvents();
+    return form;
+}
+
+OrderDetailViewController_iPad* RequestFormSession::currentForm(ApplicationHarness& harness)
+{
+    const QList<ViewController*> presented = harness.window()->presentedControllers();
+    for (qsizetype i = presented.size() - 1; i >= 0; --i) {
+        ViewController* top = presented.at(i);
+        if (auto* navigation = qobject_cast<NavigationController*>(top))
+            top = navigation->topViewController();
+        if (auto* form = qobject_cast<OrderDetailViewController_iPad*>(top))
+            return form;
+    }
+    return nullptr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/store/ManagedObject.h"
+
+#include <QString>
+
+class ApplicationHarness;
+class OrderDetailViewController_iPad;
+class OrderViewController;
+
+// The request form of a started application, for the tests and screenshots: the Orders tab
+// shown as after sign-in, and a form opened over it as the order list opens one (in its own
+// navigation controller, presented), with the order handed over for a stored one.
+class RequestFormSession
+{
+public:
+    static OrderViewController* showOrdersTab(ApplicationHarness& harness);
+    // The mode and the rest of the process-wide state are the caller's; the form is loaded.
+    static OrderDetailViewController_iPad* openForm(ApplicationHarness& harness,
+                                                    const ManagedObject& order = ManagedObject(),
+                                                    bool disbursementView = false);
+    // The request form on top of whatever shows now (after a picker, say), or nullptr.
+    static OrderDetailViewController_iPad* currentForm(ApplicationHarness& harness);
+};
