@@ -108,6 +108,10 @@ void OrderServices::record(const OrderIntake::Recorded& recorded, const Represen
     order.acknowledgement = sent.value(u"ShipAcknowledgementType"_s);
     order.signatureRequest = sent.value(u"SignatureRequestType"_s);
     order.instructions = sent.value(u"ShippingInstructions"_s);
+    order.sent = ReferenceData::Order::Sent{
+        sent.value(u"Shipping_Email"_s),       sent.value(u"Shipping_Phone"_s),
+        sent.value(u"Shipping_Fax"_s),         sent.value(u"ScheduledOrderTimes"_s),
+        sent.value(u"ScheduledOrderMonths"_s), sent.value(u"RelatedOrders"_s)};
     order.formNumber = (disbursement ? u"D-"_s : u"F-"_s) + QString::number(recorded.number);
     order.status = u"New"_s;
     order.created = downloadTimestamp(sent.value(u"DateCreated"_s));

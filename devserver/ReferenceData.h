@@ -145,6 +145,18 @@ struct ReferenceData
         QString parent;  // empty: null
         QStringList children;
         QList<Line> lines;
+        // What a request sent with it (orders taken by CreateOrder); absent for the generated
+        // ones, whose contact values come from their HCP.
+        struct Sent
+        {
+            QString email;
+            QString phone;
+            QString fax;
+            QString scheduledTimes;
+            QString scheduledMonths;
+            QString relatedOrders;
+        };
+        std::optional<Sent> sent;
     };
 
     struct Lot

@@ -288,6 +288,28 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
         h.address.suite = u"B"_s;
         h.address.line2.clear();
     });
+    // The notification and signature-request fixtures: e-mail texts of two, two with a blank
+    // after the comma, four and no addresses; phones with and without dashes; fax or none.
+    fixture(6, [](ReferenceData::Hcp& h) {
+        h.email = u"first6@clinic.example,second6@clinic.example"_s;
+        h.address.phone = u"514-555-0106"_s;
+        h.address.fax = u"5145550107"_s;
+    });
+    fixture(7, [](ReferenceData::Hcp& h) {
+        h.email = u"first7@clinic.example, second7@clinic.example"_s;
+        h.address.phone = u"5145550108"_s;
+        h.faxMissing = true;
+    });
+    fixture(8, [](ReferenceData::Hcp& h) {
+        h.email = u"a8@clinic.example,b8@clinic.example,c8@clinic.example,d8@clinic.example"_s;
+        h.address.phone = u"5145550109"_s;
+        h.address.fax = u"514-555-0110"_s;
+    });
+    fixture(9, [](ReferenceData::Hcp& h) {
+        h.email.clear();
+        h.address.phone = u"4165550111"_s;
+        h.faxNull = true;
+    });
 
     for (int p = 0; p < scale.products; ++p) {
         ReferenceData::Product product;

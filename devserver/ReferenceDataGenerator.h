@@ -8,6 +8,8 @@ namespace devserver {
 // kinds are fixed fixtures the application's fallbacks are tested with:
 // - HCPs 1 to 5 (0-based): a null fax; no fax key; a one-character facility; an empty first
 //   name; a one-character suite with an empty second address line;
+// - HCPs 6 to 9: e-mail texts of two addresses, two with a blank after the comma, four, none;
+//   phones with dashes and of ten digits; a fax, no fax key, a fax with dashes, a null fax;
 // - order 2 has a creation date with fractional seconds; every tenth reference is a JSON number;
 //   carriers cycle through "Ground", "Air" and "air"; every fourth order has no acknowledgement;
 // - the first line of the first disbursement has no lot code;

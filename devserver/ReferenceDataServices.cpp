@@ -237,8 +237,18 @@ QJsonArray ReferenceDataServices::orders(const ReferenceData& data)
         if (!order.acknowledgement.isEmpty())
             o.insert(u"ShipAcknowledgementType"_s, order.acknowledgement);
         o.insert(u"SignatureRequestType"_s, textOrNull(order.signatureRequest));
-        o.insert(u"shipping_email"_s, hcp ? hcp->email : QString());
-        o.insert(u"shipping_fax"_s, hcp ? hcp->address.fax : QString());
+        if (order.sent) {
+            // An order taken from a request comes back with what the request sent.
+            o.insert(u"shipping_email"_s, order.sent->email);
+            o.insert(u"shipping_phone"_s, order.sent->phone);
+            o.insert(u"shipping_fax"_s, order.sent->fax);
+            o.insert(u"ScheduledOrderTimes"_s, order.sent->scheduledTimes);
+            o.insert(u"ScheduledOrderMonths"_s, order.sent->scheduledMonths);
+            o.insert(u"RelatedOrders"_s, order.sent->relatedOrders);
+        } else {
+            o.insert(u"shipping_email"_s, hcp ? hcp->email : QString());
+            o.insert(u"shipping_fax"_s, hcp ? hcp->address.fax : QString());
+        }
         o.insert(u"status"_s, order.status);
         o.insert(u"statusReason"_s, textOrNull(order.statusReason));
         o.insert(u"dateshipped"_s, textOrNull(order.shipped));

@@ -4,11 +4,15 @@
 // The work of an appearance: the duplicate check, the draft and pending counts, the result
 // set, the rows of every section and the rows of the first screen; of a search: the result
 // set for the text and the first screen's rows, once per Search press as a name is typed.
+// The related-order picker over the same orders: its appearance (result set without drafts
+// and call reports, every section's rows, the record count, the first screen) and a search
+// for the whole text per Search press.
 
 #include "orders/OrderCardText.h"
 #include "orders/OrderDuplicates.h"
 #include "orders/OrderListModel.h"
 #include "orders/OrderListQuery.h"
+#include "orders/RelatedOrders.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Paths.h"
@@ -135,6 +139,24 @@ QStringList listScreen(const OrderListModel& model)
     return texts;
 }
 
+// The picker's first screen: heading (date, name, status), then the lines; no summary.
+QStringList pickerScreen(const OrderListModel& model)
+{
+    QStringList texts;
+    for (int row = 0; row < std::min(kScreenRows, model.rowCount()); ++row) {
+        const FetchedResultsController::IndexPath path = model.indexPathForRow(row);
+        const Order order = model.orderAt(path.section);
+        if (model.kindOfRow(row) == OrderListModel::RowKind::Heading) {
+            texts << RelatedOrders::headerDate(order) << OrderCardText::headingName(order)
+                  << order.status();
+            continue;
+        }
+        const OrderLineItem line = model.linesAt(path.section).value(path.row - 1);
+        texts << OrderCardText::lineProduct(order, line) << OrderCardText::lineQuantity(line);
+    }
+    return texts;
+}
+
 // The raw side: the C API on its own connection with the store's functions, statements
 // prepared once and reused.
 struct Raw
@@ -148,6 +170,9 @@ struct Raw
     sqlite3_stmt* lines = nullptr;
     sqlite3_stmt* all = nullptr;
     sqlite3_stmt* search = nullptr;
+    sqlite3_stmt* pickerAll = nullptr;
+    sqlite3_stmt* pickerSearch = nullptr;
+    sqlite3_stmt* related = nullptr;
     std::unordered_map<qint64, qint64> counts;
 
     explicit Raw(const QString& path)
@@ -176,13 +201,22 @@ struct Raw
                          " AND (kv_match(\"shipping_lastname\", ?, 3, 0) OR "
                          "kv_match(\"shipping_firstname\", ?, 3, 0) OR "
                          "kv_match(\"shipping_postalcode\", ?, 3, 0) OR "
-                         "kv_match(\"reference\", ?, 3, 0)))" +
-                         order_by);
+                         "kv_match(\"reference\", ?, 3, 0)))" + order_by);
+        const char* listed = "(NOT ((\"status\" IS NOT NULL AND \"status\" IN (?,?))))";
+        pickerAll =
+            prepare(QByteArray("SELECT \"Z_PK\" FROM \"Order\" WHERE ") + listed + order_by);
+        pickerSearch = prepare(QByteArray("SELECT \"Z_PK\" FROM \"Order\" WHERE (") + listed +
+                               " AND (kv_match(\"shipping_lastname\", ?, 3, 0) OR "
+                               "kv_match(\"shipping_firstname\", ?, 3, 0) OR "
+                               "kv_match(\"shipping_postalcode\", ?, 3, 0) OR "
+                               "kv_match(\"reference\", ?, 3, 0)))" +
+                               order_by);
+        related = prepare("SELECT count(*) FROM \"CRS_Order\"");
     }
     ~Raw()
     {
-        for (sqlite3_stmt* statement :
-             {ownReferences, drafts, pending, lineCounts, order, lines, all, search})
+        for (sqlite3_stmt* statement : {ownReferences, drafts, pending, lineCounts, order, lines,
+                                        all, search, pickerAll, pickerSearch, related})
             sqlite3_finalize(statement);
         sqlite3_close_v2(db);
     }
@@ -311,6 +345,77 @@ struct Raw
         return texts;
     }
 
+    // The picker's rows of every section (heading and lines), then its first screen's texts.
+    QStringList pickerRows(const std::vector<qint64>& orders)
+    {
+        std::vector<int> starts;
+        starts.reserve(orders.size() + 1);
+        int row = 0;
+        for (const qint64 id : orders) {
+            starts.push_back(row);
+            const auto it = counts.find(id);
+            row += int(it == counts.end() ? 0 : it->second) + 1;
+        }
+        starts.push_back(row);
+        QStringList texts;
+        for (size_t section = 0; section < orders.size() && starts[section] < kScreenRows;
+             ++section) {
+            sqlite3_bind_int64(order, 1, orders[section]);
+            if (sqlite3_step(order) != SQLITE_ROW) {
+                sqlite3_reset(order);
+                continue;
+            }
+            const QString code = text(order, 0);
+            const QString status = text(order, 1);
+            const bool disbursement = status == u"Disbursement"_s;
+            if (code == u"OFFLINE"_s || code == u"DRAFT"_s)
+                texts << date(order, 4);
+            else
+                texts << date(order, 4) + u" ["_s + text(order, 2) + text(order, 3) + u']';
+            texts << text(order, 6) + u", "_s + text(order, 7) << status;
+            sqlite3_reset(order);
+            int shown = starts[section] + 1;
+            sqlite3_bind_int64(lines, 1, orders[section]);
+            while (shown < kScreenRows && sqlite3_step(lines) == SQLITE_ROW) {
+                QString product = text(lines, 0);
+                if (disbursement) {
+                    if (sqlite3_column_type(lines, 1) != SQLITE_NULL)
+                        product += u' ' + text(lines, 1);
+                    product += u' ' + text(lines, 2);
+                }
+                texts << product << text(lines, 3);
+                ++shown;
+            }
+            sqlite3_reset(lines);
+        }
+        return texts;
+    }
+
+    QStringList pickerAppearance()
+    {
+        sqlite3_bind_text(pickerAll, 1, "DRAFT", -1, SQLITE_STATIC);
+        sqlite3_bind_text(pickerAll, 2, "CallReport", -1, SQLITE_STATIC);
+        const std::vector<qint64> orders = ids(pickerAll);
+        counts.clear();
+        while (sqlite3_step(lineCounts) == SQLITE_ROW)
+            counts.emplace(sqlite3_column_int64(lineCounts, 0),
+                           sqlite3_column_int64(lineCounts, 1));
+        sqlite3_reset(lineCounts);
+        count(related);
+        return pickerRows(orders);
+    }
+
+    QStringList pickerFind(const QString& text)
+    {
+        const QByteArray needle = text.toUtf8();
+        sqlite3_bind_text(pickerSearch, 1, "DRAFT", -1, SQLITE_STATIC);
+        sqlite3_bind_text(pickerSearch, 2, "CallReport", -1, SQLITE_STATIC);
+        for (int i = 3; i <= 6; ++i)
+            sqlite3_bind_text(pickerSearch, i, needle.constData(), int(needle.size()),
+                              SQLITE_TRANSIENT);
+        return pickerRows(ids(pickerSearch));
+    }
+
     QStringList appearance()
     {
         duplicates();
@@ -427,10 +532,93 @@ void BM_SearchWhileTyping(benchmark::State& state)
     timings.report(state, "search per Search press over \"Bélanger\"");
 }
 
+// The picker as it is pushed: a fresh result set, every section's rows, the count, the first
+// screen.
+QStringList pickerAppearance(ManagedObjectContext& context, std::unique_ptr<OrderListModel>& model,
+                             std::unique_ptr<FetchedResultsController>& controller,
+                             const QString& text)
+{
+    FetchedResultsController::deleteCacheWithName(OrderListQuery::cacheName());
+    controller = std::make_unique<FetchedResultsController>(
+        &context, RelatedOrders::fetchRequest(text), QString(), OrderListQuery::cacheName());
+    controller->setFetchesInBatches(true);
+    controller->performFetch();
+    if (!model) {
+        model = std::make_unique<OrderListModel>();
+        model->setShowsSummary(false);
+    }
+    model->setController(controller.get(), &context);
+    RelatedOrders::count(context);
+    return pickerScreen(*model);
+}
+
+void BM_PickerAppearance(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    Raw raw(f.path());
+    Timings timings;
+    std::unique_ptr<OrderListModel> model;
+    std::unique_ptr<FetchedResultsController> controller;
+    for (auto _ : state) {
+        auto start = SteadyClock::now();
+        const QStringList rawTexts = raw.pickerAppearance();
+        const double rawTime = seconds(start);
+        model.reset();
+        controller.reset();
+        start = SteadyClock::now();
+        const QStringList listTexts = pickerAppearance(f.context(), model, controller, {});
+        const double listTime = seconds(start);
+        if (listTexts != rawTexts || listTexts.isEmpty()) {
+            std::fprintf(stderr, "picker: %s\nraw:    %s\n", qPrintable(listTexts.join(u" | "_s)),
+                         qPrintable(rawTexts.join(u" | "_s)));
+            state.SkipWithError("the two first screens differ");
+        }
+        timings.add(listTime, rawTime);
+        state.SetIterationTime(listTime);
+    }
+    state.counters["sections"] = double(model ? model->numberOfSections() : 0);
+    timings.report(state, "related-order picker: appearance of 50000 orders");
+}
+
+void BM_PickerSearch(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    Raw raw(f.path());
+    raw.pickerAppearance();
+    std::unique_ptr<OrderListModel> model;
+    std::unique_ptr<FetchedResultsController> controller;
+    pickerAppearance(f.context(), model, controller, {});
+    const QString name = u"Bélanger"_s;
+    Timings timings;
+    qint64 found = 0;
+    for (auto _ : state) {
+        double rawTime = 0;
+        double listTime = 0;
+        for (qsizetype length = 1; length <= name.size(); ++length) {
+            const QString text = name.left(length);
+            auto start = SteadyClock::now();
+            const QStringList rawTexts = raw.pickerFind(text);
+            rawTime += seconds(start);
+            start = SteadyClock::now();
+            const QStringList listTexts = pickerAppearance(f.context(), model, controller, text);
+            listTime += seconds(start);
+            if (listTexts != rawTexts)
+                state.SkipWithError("the two first screens differ");
+            found = model->numberOfSections();
+        }
+        timings.add(listTime, rawTime);
+        state.SetIterationTime(listTime);
+    }
+    state.counters["found"] = double(found);
+    timings.report(state, "related-order picker: search per Search press over \"Bélanger\"");
+}
+
 } // namespace
 
 BENCHMARK(BM_Appearance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SearchWhileTyping)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PickerAppearance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PickerSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

@@ -9,6 +9,7 @@
 #include "store/Allocation.h"
 #include "store/Order.h"
 #include "store/OrderLineItem.h"
+#include "store/SharedFetches.h"
 #include "sync/DeliveryEstimate.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,21 +24,6 @@ QVariant textOrNone(const QVariant& value)
 {
     const std::optional<QString> text = ValueText::variantText(value);
     return text ? QVariant(*text) : QVariant();
-}
-
-// The forms an identifier may be stored in: its text, and for a text of digits also the number
-// (allocation rows keep the kind the server sent).
-QVariantList storedForms(const QVariant& value)
-{
-    const std::optional<QString> text = ValueText::variantText(value);
-    if (!text)
-        return {QVariant()};
-    QVariantList forms{*text};
-    bool digits = false;
-    const qint64 number = text->toLongLong(&digits);
-    if (digits && QString::number(number) == *text)
-        forms.append(number);
-    return forms;
 }
 } // namespace
 
@@ -97,13 +83,13 @@ void DraftReopening::restore(ViewController* screen, const Order& order,
 
 int DraftReopening::restoreLines(ManagedObjectContext& context, const Order& order)
 {
-    const QVariantList territory = storedForms(order.value(u"territoryid"_s));
+    const QVariantList territory = SharedFetches::storedForms(order.value(u"territoryid"_s));
     int made = 0;
     for (const OrderLineItem& line : order.toOrderDetails()) {
         FetchRequest request(Allocation::entityName());
         request.setPredicate(
             Predicate::in(u"territoryid"_s, territory) &&
-            Predicate::in(u"productid"_s, storedForms(line.value(u"productid"_s))));
+            Predicate::in(u"productid"_s, SharedFetches::storedForms(line.value(u"productid"_s))));
         for (const Allocation& allocation :
              ManagedObject::listAs<Allocation>(context.executeFetchRequest(request))) {
             ActiveOrder working(context.insertNewObject(ActiveOrder::entityName()));

@@ -67,7 +67,7 @@ void OrderListModel::build()
     int row = 0;
     for (const qint64 id : ids) {
         m_sectionStart.push_back(row);
-        row += int(m_lineCounts.value(id)) + 2;
+        row += int(m_lineCounts.value(id)) + (m_showsSummary ? 2 : 1);
     }
     m_sectionStart.push_back(row);
 }
@@ -105,7 +105,8 @@ OrderListModel::RowKind OrderListModel::kindOfRow(int row) const
     const FetchedResultsController::IndexPath path = indexPathForRow(row);
     if (path.row == 0)
         return RowKind::Heading;
-    return path.row == numberOfRowsInSection(path.section) - 1 ? RowKind::Summary : RowKind::Line;
+    return m_showsSummary && path.row == numberOfRowsInSection(path.section) - 1 ? RowKind::Summary
+                                                                                 : RowKind::Line;
 }
 
 QString OrderListModel::reuseIdentifier(RowKind kind)

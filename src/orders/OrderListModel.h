@@ -27,6 +27,8 @@ public:
     // The result set to show (owned by the caller) and the context it reads; the rows are reset.
     void setController(FetchedResultsController* controller, ManagedObjectContext* context);
     void reload();
+    // The related-order picker's sections have no summary row (n + 1 rows).
+    void setShowsSummary(bool shows) { m_showsSummary = shows; }
 
     int numberOfSections() const;
     int numberOfRowsInSection(int section) const;
@@ -51,6 +53,7 @@ private:
     QPointer<ManagedObjectContext> m_context;
     QHash<qint64, qint64> m_lineCounts;
     bool m_countsValid = false;
+    bool m_showsSummary = true;
     std::vector<int> m_sectionStart; // first row of each section, then the row count
     mutable QHash<int, QList<OrderLineItem>> m_lines;
     mutable QList<int> m_linesOrder;

@@ -1,7 +1,9 @@
 #include "orders/OrderScenes.h"
 
 #include "orders/CallReportViewController.h"
+#include "orders/OrderSelectViewController.h"
 #include "orders/OrderViewController.h"
+#include "orders/TemplateSelection.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -11,6 +13,8 @@ void OrderScenes::registerIn(Storyboard& board)
     const Storyboard* boardPointer = &board;
     board.registerController(ordersTab, [] { return new OrderViewController(); });
     board.registerController(callReport, [] { return new CallReportViewController(); });
+    board.registerController(templateSelection, [] { return new TemplateSelection(); });
+    board.registerController(orderSelect, [] { return new OrderSelectViewController(); });
     // The form is made through the storyboard, so it knows its scene and segues.
     board.registerController(requestFormNavigation, [boardPointer]() -> ViewController* {
         ViewController* form =
@@ -26,4 +30,12 @@ void OrderScenes::registerIn(Storyboard& board)
     board.registerSegue(callReport, unwindToOrderViewSegue, ordersTab, Kind::Unwind);
     board.registerSegue(AppScenes::requestForm, unwindToOrdersSegue, ordersTab, Kind::Unwind);
     board.registerCellIdentifiers(ordersTab, {topHeaderCell, lineItemCell, summaryCell});
+    board.registerCellIdentifiers(templateSelection, {templateListCell});
+    board.registerCellIdentifiers(orderSelect, {topHeaderCell, lineItemCell});
+    // Form → template list (presented) → a new form in its own navigation stack.
+    board.registerSegue(AppScenes::requestForm, useOrderTemplateSegue, templateSelection,
+                        Kind::Modal);
+    board.registerSegue(templateSelection, returnToOrderDetailSegue, requestFormNavigation,
+                        Kind::Modal);
+    board.registerSegue(AppScenes::requestForm, relatedOrdersSegue, orderSelect, Kind::Push);
 }

@@ -17,7 +17,7 @@ public:
     static inline const QString requestFormNavigation =
         QStringLiteral("OrderDetailViewController_iPad.navigation");
     static inline const QString callReport = QStringLiteral("CallReportViewController");
-    // Screens of the orders area that come later (placeholders until then).
+    // The template list and the related-order picker.
     static inline const QString templateSelection = QStringLiteral("TemplateSelection");
     static inline const QString orderSelect = QStringLiteral("OrderSelectViewController");
 
@@ -30,6 +30,8 @@ public:
     // Form → template list → a new form.
     static inline const QString useOrderTemplateSegue = QStringLiteral("_usrOrderTemplate");
     static inline const QString returnToOrderDetailSegue = QStringLiteral("_rtnToOrderDetail");
+    // Form → related-order picker, pushed on the form's stack (Done pops it).
+    static inline const QString relatedOrdersSegue = QStringLiteral("_relatedOrders");
 
     // The list's prototypes; the related-order picker shows the first two.
     static inline const QString topHeaderCell = QStringLiteral("_topHeader");

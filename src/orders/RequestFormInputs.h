@@ -15,4 +15,8 @@ public:
     virtual void setMoDATA(const ManagedObject& order) = 0;
     // "YES" when a stored disbursement is being viewed.
     virtual void setDisbursementView(const OptionalText& value) = 0;
+    // The template list: the HCP record of the template's ship-to (none when none was found),
+    // and the HCP number it always sets (1001, read by nothing).
+    virtual void setMoHCPDATA(const ManagedObject& hcp) { Q_UNUSED(hcp) }
+    virtual void setSelectedHCPNUMBER(int number) { Q_UNUSED(number) }
 };

@@ -17,6 +17,8 @@
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertPresenter.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NamedColours.h"
 #include "platform/ui/NavigationController.h"
@@ -26,7 +28,9 @@
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
 #include "platform/ui/Window.h"
+#include "request_form/CarrierChoice.h"
 #include "request_form/NewTargetTableViewCell.h"
+#include "request_form/RepeatOrder.h"
 #include "request_form/RequestFormCell.h"
 #include "request_form/RequestFormCells.h"
 #include "request_form/RequestFormLineCell.h"
@@ -36,7 +40,10 @@
 #include "request_form/RequestFormMode.h"
 #include "request_form/RequestFormUpperRows.h"
 #include "request_form/RequestFormValues.h"
+#include "request_form/ShippingNotification.h"
 #include "request_form/TargetTableViewCell.h"
+#include "request_form/TemplateCreation.h"
+#include "request_form/TemplateMenu.h"
 #include "store/ActiveOrder.h"
 #include "store/StoreStack.h"
 
@@ -1437,40 +1444,305 @@ void OrderDetailViewController_iPad::lineSelected(const IndexPath& path)
     m_actions.lineSelected(path);
 }
 
-// The options' bodies.
+// The options' bodies: thin calls of the option rules (CarrierChoice, ShippingNotification,
+// RepeatOrder, SignatureRequest, TemplateMenu, TemplateCreation) on the form's own state.
 
 void OrderDetailViewController_iPad::chooseCarrier(QObject* sender, const QString& shipType)
 {
-    Q_UNUSED(sender)
-    Q_UNUSED(shipType)
+    const CarrierChoice::Labels labels =
+        shipType == u"air"_s ? CarrierChoice::chooseAir(this) : CarrierChoice::chooseGround();
+    // The carrier row that holds the button.
+    QWidget* row = qobject_cast<QWidget*>(sender);
+    while (row != nullptr && qobject_cast<RequestFormCell*>(row) == nullptr)
+        row = row->parentWidget();
+    if (row == nullptr)
+        row = cellWithIdentifier(RequestFormTable::carrierCell);
+    if (row == nullptr)
+        return;
+    for (const auto& [tag, text] : {std::pair{int(Cells::carrierNameTag), labels.carrier},
+                                    std::pair{int(Cells::shipDaysTag), labels.shipDays}}) {
+        if (auto* label = qobject_cast<QLabel*>(ViewTags::viewWithTag(row, tag))) {
+            label->setText(text);
+            label->setAccessibleName(text);
+        }
+    }
 }
 
-void OrderDetailViewController_iPad::toggleShippingNotification() {}
+void OrderDetailViewController_iPad::reloadOptionSection(RequestFormTable::Role role)
+{
+    const int section = table().section(role);
+    if (section >= 0)
+        myTableView->reloadSection(section);
+}
 
-void OrderDetailViewController_iPad::addNotificationTarget() {}
+void OrderDetailViewController_iPad::toggleShippingNotification()
+{
+    // A locked form takes no input.
+    if (preventEdit() == u"YES"_s)
+        return;
+    const AppDelegate* app = AppDelegate::shared();
+    ShippingNotification::enableShippingNotification(
+        m_state.isShippingNotificationEnabled, m_state.targetNotificationList,
+        app != nullptr ? app->globalHcpDictionary : QMap<QString, QString>());
+    reloadOptionSection(Role::Carrier);
+}
+
+void OrderDetailViewController_iPad::addNotificationTarget()
+{
+    if (preventEdit() == u"YES"_s)
+        return;
+    if (ShippingNotification::addNewNotificationTarget(m_state.targetNotificationList))
+        reloadOptionSection(Role::Carrier);
+}
+
+void OrderDetailViewController_iPad::presentOptionSheet(
+    const std::shared_ptr<AlertController>& sheet, QObject* sender)
+{
+    auto* anchor = qobject_cast<QWidget*>(sender);
+    if (anchor != nullptr)
+        sheet->setPopoverSource(anchor, QRectF(anchor->rect()));
+    AlertPresenter::instance().present(sheet);
+}
 
 void OrderDetailViewController_iPad::chooseMonths(QObject* sender)
 {
-    Q_UNUSED(sender)
+    if (preventEdit() == u"YES"_s)
+        return;
+    QPointer<OrderDetailViewController_iPad> self(this);
+    presentOptionSheet(RepeatOrder::makeSheet(RepeatOrder::intervalValues(),
+                                              int(m_state.selectedMonths),
+                                              [self](int months) {
+                                                  if (self)
+                                                      self->choosingMonth(months);
+                                              }),
+                       sender);
 }
 
 void OrderDetailViewController_iPad::chooseTimes(QObject* sender)
 {
-    Q_UNUSED(sender)
+    if (preventEdit() == u"YES"_s)
+        return;
+    QList<int> offered;
+    for (const QVariant& value : std::as_const(m_state.timesButtonArray))
+        offered.append(value.toInt());
+    QPointer<OrderDetailViewController_iPad> self(this);
+    presentOptionSheet(RepeatOrder::makeSheet(offered, int(m_state.timesToRepeat),
+                                              [self](int times) {
+                                                  if (self)
+                                                      self->choosingTimes(times);
+                                              }),
+                       sender);
 }
 
-void OrderDetailViewController_iPad::toggleSignatureRequest() {}
+void OrderDetailViewController_iPad::choosingMonth(int months)
+{
+    int selected = 0;
+    int times = 0;
+    QList<int> offered;
+    RepeatOrder::choosingMonth(months, selected, offered, times);
+    m_state.selectedMonths = selected;
+    m_state.timesButtonArray.clear();
+    for (const int value : std::as_const(offered))
+        m_state.timesButtonArray.append(value);
+    choosingTimes(times);
+}
+
+void OrderDetailViewController_iPad::choosingTimes(int times)
+{
+    m_state.timesToRepeat = times;
+    const int section = table().section(Role::Repeat);
+    if (section >= 0)
+        myTableView->reloadRow({section, 0});
+}
+
+SignatureRequest::Channels OrderDetailViewController_iPad::requestChannels()
+{
+    return {m_state.isSignatureRequestEnabledbyEmail,
+            m_state.isSignatureRequestEnabledbySms,
+            m_state.isSignatureRequestEnabledbyFax,
+            m_state.signatureRequestEmail,
+            m_state.signatureRequestSms,
+            m_state.signatureRequestFax};
+}
+
+void OrderDetailViewController_iPad::reloadSignatureRequestRows()
+{
+    const int section = table().section(Role::Signature);
+    if (section < 0)
+        return;
+    for (int row = 0; row < qMin(2, myTableView->numberOfRows(section)); ++row)
+        myTableView->reloadRow({section, row});
+}
+
+void OrderDetailViewController_iPad::toggleSignatureRequest()
+{
+    const qsizetype points = SignatureControl::globsigCoordinates().value_or(QStringList()).size();
+    if (!SignatureRequest::needsConfirmation(m_state.signatureMode, points, requestChannels())) {
+        enablingSignatureRequest();
+        return;
+    }
+    QPointer<OrderDetailViewController_iPad> self(this);
+    SignatureRequest::confirmDiscard(this, [self] {
+        if (self)
+            self->enablingSignatureRequest();
+    });
+}
+
+void OrderDetailViewController_iPad::enablingSignatureRequest()
+{
+    m_state.isSignatureRequestEnabled = !m_state.isSignatureRequestEnabled;
+    if (m_state.isSignatureRequestEnabled) {
+        // The request replaces a drawn signature.
+        SignatureControl::clearSignature();
+        buttonSignatureManager();
+        scrollToBottom();
+    } else {
+        delete_sig(nullptr);
+    }
+    SignatureRequest::clearChannels(requestChannels());
+    reloadSignatureRequestRows();
+}
 
 void OrderDetailViewController_iPad::toggleSignatureRequestChannel(int checkTag)
 {
-    Q_UNUSED(checkTag)
+    const AppDelegate* app = AppDelegate::shared();
+    const QMap<QString, QString> hcp =
+        app != nullptr ? app->globalHcpDictionary : QMap<QString, QString>();
+    if (checkTag == Cells::emailCheckTag)
+        SignatureRequest::enableSignatureRequestByEmail(requestChannels(), hcp);
+    else if (checkTag == Cells::smsCheckTag)
+        SignatureRequest::enableSignatureRequestBySms(requestChannels(), hcp);
+    else if (checkTag == Cells::faxCheckTag)
+        SignatureRequest::enableSignatureRequestByFax(requestChannels(), hcp);
+    reloadSignatureRequestRows();
 }
 
-void OrderDetailViewController_iPad::acceptRemoteSignatureRequest() {}
+void OrderDetailViewController_iPad::acceptRemoteSignatureRequest()
+{
+    const AppDelegate* app = AppDelegate::shared();
+    SignatureRequest::Input input;
+    input.hcpRequired = app != nullptr && SignatureRequest::requiresHcp(app->globalMode);
+    input.hcpChosen = app != nullptr && app->globalHcpChosen.has_value();
+    // The form's own lines: another territory's would pass while the body went out empty.
+    for (const ManagedObject& line : std::as_const(m_lines))
+        input.lineQuantities.append(line.value(u"user_input"_s));
+    input.notificationEnabled = m_state.isShippingNotificationEnabled;
+    input.notificationTargets = m_state.targetNotificationList;
+    input.byEmail = m_state.isSignatureRequestEnabledbyEmail;
+    input.bySms = m_state.isSignatureRequestEnabledbySms;
+    input.byFax = m_state.isSignatureRequestEnabledbyFax;
+    input.email = m_state.signatureRequestEmail;
+    input.sms = m_state.signatureRequestSms;
+    input.fax = m_state.signatureRequestFax;
+    const SignatureRequest::Outcome outcome = SignatureRequest::check(input);
+    if (outcome.verdict != SignatureRequest::Verdict::Accepted) {
+        SignatureRequest::report(this, outcome.verdict);
+        return;
+    }
+    if (outcome.shippingNotificationEmail)
+        m_state.shippingNotificationEmail = *outcome.shippingNotificationEmail;
+    // Accepted as a drawn signature is: the form stays locked and Done waits.
+    m_state.isSignatureAcepted = u"YES"_s;
+    setTitle(m_state.storeBefore);
+    doneButton->setEnabled(true);
+    TemplateMenuButton->setEnabled(false);
+    SaveDraftButton->setEnabled(false);
+    reloadSignatureRequestRows();
+}
 
-void OrderDetailViewController_iPad::cancelRemoteSignatureRequest() {}
+void OrderDetailViewController_iPad::cancelRemoteSignatureRequest()
+{
+    // With the request on, the same as its switch: it goes off.
+    toggleSignatureRequest();
+}
 
 void OrderDetailViewController_iPad::showTemplateMenu(QObject* sender)
 {
     Q_UNUSED(sender)
+    const AppDelegate* app = AppDelegate::shared();
+    if (app == nullptr)
+        return;
+    QPointer<OrderDetailViewController_iPad> self(this);
+    viewAlert = TemplateMenu::makeMenu(
+        TemplateMenu::offersLoadTemplate(app->globalSuppressTemplateMenu, app->globalMode),
+        [self] {
+            if (const AppDelegate* shared = AppDelegate::shared(); self && shared)
+                TemplateMenu::saveTemplate(self, shared->globalHcpChosen,
+                                           [self] { self->enterTemplateName(); });
+        },
+        [self] {
+            if (const AppDelegate* shared = AppDelegate::shared(); self && shared)
+                TemplateMenu::loadTemplate(self, shared->globalHcpChosen, [self] {
+                    self->performSegueWithIdentifier(OrderScenes::useOrderTemplateSegue, self);
+                });
+        });
+    viewAlert->setPopoverSource(this, TemplateMenu::anchorRect(QSizeF(size()), x()));
+    AlertPresenter::instance().present(viewAlert);
+}
+
+void OrderDetailViewController_iPad::enterTemplateName()
+{
+    QPointer<OrderDetailViewController_iPad> self(this);
+    AlertPresenter::instance().present(TemplateMenu::makeNameDialogue([self](const QString& name) {
+        AppDelegate* app = AppDelegate::shared();
+        if (!self || app == nullptr)
+            return;
+        const TemplateCreation::NameCheck check =
+            TemplateCreation::checkName(*app->managedObjectContext(), name);
+        if (check != TemplateCreation::NameCheck::Valid) {
+            TemplateCreation::reportName(self, check);
+            return;
+        }
+        self->templateName = name;
+        self->createTemplate(name);
+    }));
+}
+
+void OrderDetailViewController_iPad::createTemplate(const QString& name)
+{
+    AppDelegate* app = AppDelegate::shared();
+    if (app == nullptr)
+        return;
+    const RequestFormTable shown = table();
+    TemplateCreation::Details details;
+    details.instructions =
+        shown.section(Role::Instructions) >= 0 ? textOrEmpty(app->globalShipInfo) : QString();
+    details.carrier = shown.section(Role::Carrier) >= 0
+                          ? CarrierChoice::untranslatedLabel(app->globalShipType)
+                          : QString();
+    details.territoryId = UserDefaultKeys::territoryId.read().value_or(QString());
+    details.now = Clock::now();
+    TemplateCreation::reportCreation(
+        this,
+        TemplateCreation::createTemplate(*app->managedObjectContext(), name, templateRequestMap(),
+                                         details, ManagedObject::listAs<ActiveOrder>(m_lines)));
+}
+
+QMap<QString, QString> OrderDetailViewController_iPad::templateRequestMap() const
+{
+    // The ship-to part of the request map a template keeps, from the chosen HCP.
+    // TODO(merge): the submission's populateOrderDictionary: replaces this.
+    const AppDelegate* app = AppDelegate::shared();
+    const QMap<QString, QString> hcp =
+        app != nullptr ? app->globalHcpDictionary : QMap<QString, QString>();
+    static constexpr std::pair<const char*, const char*> keys[] = {
+        {"ShipToId", "identitymanagerid"},
+        {"ShippingFirstName", "firstname"},
+        {"ShippingLastName", "lastname"},
+        {"Shipping_FacilityName", "facility"},
+        {"Shipping_AddressLine1", "address1"},
+        {"Shipping_AddressLine2", "address2"},
+        {"Shipping_AddressLine3", "address3"},
+        {"Shipping_City", "city"},
+        {"Shipping_Province", "province"},
+        {"Shipping_PostalCode", "postal"},
+        {"Shipping_Email", "email"},
+        {"Shipping_Phone", "phone"},
+        {"Shipping_Fax", "fax"},
+        {"ShippingAddressId", "shiptoaddressid"},
+    };
+    QMap<QString, QString> values;
+    for (const auto& [key, hcpKey] : keys)
+        values.insert(QLatin1String(key), hcp.value(QLatin1String(hcpKey)));
+    return values;
 }

@@ -9,6 +9,7 @@
 #include "request_form/RequestFormState.h"
 #include "request_form/RequestFormTable.h"
 #include "request_form/RequestFormTableView.h"
+#include "request_form/SignatureRequest.h"
 
 #include <QColor>
 #include <QList>
@@ -16,8 +17,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 
+class AlertController;
 class FetchedResultsController;
 class LocationProvider;
 class ManagedObjectContext;
@@ -219,6 +222,19 @@ private:
     void addNotificationTarget();
     void chooseMonths(QObject* sender);
     void chooseTimes(QObject* sender);
+    void choosingMonth(int months);
+    void choosingTimes(int times);
+    void reloadOptionSection(RequestFormTable::Role role);
+    void presentOptionSheet(const std::shared_ptr<AlertController>& sheet, QObject* sender);
+    SignatureRequest::Channels requestChannels();
+    void reloadSignatureRequestRows();
+    void enablingSignatureRequest();
+    void enterTemplateName();
+    void createTemplate(const QString& name);
+    QMap<QString, QString> templateRequestMap() const;
+    // The template menu while it is shown; the name of the template being saved.
+    std::shared_ptr<AlertController> viewAlert;
+    QString templateName;
     void toggleSignatureRequest();
     void toggleSignatureRequestChannel(int checkTag);
     void acceptRemoteSignatureRequest();

@@ -1,5 +1,6 @@
 #include "store/SharedFetches.h"
 
+#include "platform/foundation/ValueText.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "store/HealthCareProfessional.h"
 #include "store/Order.h"
@@ -88,6 +89,19 @@ Predicate SharedFetches::activeOrderLotPredicate(const QVariant& productid,
 Predicate SharedFetches::allocationPredicate(const QVariant& territoryid)
 {
     return Predicate::equal(u"territoryid"_s, territoryid);
+}
+
+QVariantList SharedFetches::storedForms(const QVariant& value)
+{
+    const std::optional<QString> text = ValueText::variantText(value);
+    if (!text)
+        return {QVariant()};
+    QVariantList forms{*text};
+    bool digits = false;
+    const qint64 number = text->toLongLong(&digits);
+    if (digits && QString::number(number) == *text)
+        forms.append(number);
+    return forms;
 }
 
 FetchRequest SharedFetches::hcpListRequest()

@@ -36,6 +36,9 @@ public:
     static Predicate activeOrderLotPredicate(const QVariant& productid,
                                              const QVariant& productlotnumber);
     static Predicate allocationPredicate(const QVariant& territoryid);
+    // The forms an identifier may be stored in: its text, and for a text of digits also the
+    // number (allocation rows keep the kind the server sent); an absent value is nil.
+    static QVariantList storedForms(const QVariant& value);
 
     // HCPs sorted by lastname, in sections by sectionTitle.
     static FetchRequest hcpListRequest();

@@ -51,7 +51,10 @@ DeliveryEstimate::LookupOption DeliveryEstimate::LookupOption::draftReopening()
 
 DeliveryEstimate::LookupOption DeliveryEstimate::LookupOption::templateLoad()
 {
-    return draftReopening();
+    // A template without a ship type loads as air.
+    LookupOption option = draftReopening();
+    option.carrier = Carrier::GroundOnlyWhenGround;
+    return option;
 }
 
 bool DeliveryEstimate::lookUpFsaShipDays(ViewController* screen, const QString& postalCode,
@@ -99,11 +102,11 @@ bool DeliveryEstimate::lookUpFsaShipDays(ViewController* screen, const QString& 
     UserDefaultKeys::fsaAirShipDays.write(first.fsaAirShipDays());
 
     QString carrier = u"ground"_s;
-    if (option.carrier == LookupOption::Carrier::KeepCurrent) {
-        const QString current = textOrEmpty(app->globalShipType);
-        if (!current.isEmpty() && current.compare("ground"_L1, Qt::CaseInsensitive) != 0)
-            carrier = u"air"_s;
-    }
+    const QString current = textOrEmpty(app->globalShipType);
+    const bool ground = current.compare("ground"_L1, Qt::CaseInsensitive) == 0;
+    if ((option.carrier == LookupOption::Carrier::KeepCurrent && !current.isEmpty() && !ground) ||
+        (option.carrier == LookupOption::Carrier::GroundOnlyWhenGround && !ground))
+        carrier = u"air"_s;
     updateShipDaysForShipType(carrier);
     return true;
 }

@@ -20,6 +20,7 @@ public:
         enum class Carrier {
             Ground,      // always ground
             KeepCurrent, // ground when globalShipType is empty or "ground" (any case), else air
+            GroundOnlyWhenGround, // ground when globalShipType is "ground" (any case), else air
         };
         Carrier carrier = Carrier::Ground;
         // A code shorter than three characters is used whole; otherwise it matches nothing.

@@ -20,6 +20,7 @@
 #include "screenshots/DashboardReportScenes.h"
 #include "screenshots/HcpScenes.h"
 #include "screenshots/OrderListScenes.h"
+#include "screenshots/OrderOptionScenes.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QLabel>
@@ -227,6 +228,7 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
                            screen->dspProfile();
                    },
                    loadedBefore});
+    OrderOptionScenes::appendTo(scenes);
     DashboardReportScenes::appendTo(scenes);
     OrderListScenes::appendTo(scenes);
     HcpScreenshotScenes::appendTo(scenes);

@@ -13,7 +13,7 @@ std::shared_ptr<AlertController> AlertController::create(const QString& title,
 void AlertController::addAction(const QString& title, Action::Style style,
                                 std::function<void()> handler)
 {
-    m_actions.append(Action{title, style, std::move(handler)});
+    m_actions.append(Action{title, style, std::move(handler), false, QColor()});
 }
 
 QStringList AlertController::actionTitles() const
@@ -35,4 +35,16 @@ void AlertController::setPopoverSource(QWidget* sourceView, const QRectF& source
     m_sourceRect = sourceRect;
     if (m_anchorObserver)
         m_anchorObserver();
+}
+
+void AlertController::setActionChecked(qsizetype index, bool checked)
+{
+    if (index >= 0 && index < m_actions.size())
+        m_actions[index].checked = checked;
+}
+
+void AlertController::setActionTitleColour(qsizetype index, const QColor& colour)
+{
+    if (index >= 0 && index < m_actions.size())
+        m_actions[index].titleColour = colour;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -21,6 +22,8 @@ public:
         QString title;
         Style style = Style::Default;
         std::function<void()> handler;
+        bool checked = false; // a check mark beside the title (the current choice)
+        QColor titleColour;   // the theme's accent when invalid
     };
 
     struct TextField
@@ -50,6 +53,16 @@ public:
     void setPopoverSource(QWidget* sourceView, const QRectF& sourceRect);
     QWidget* popoverSourceView() const { return m_sourceView; }
     QRectF popoverSourceRect() const { return m_sourceRect; }
+    void setActionChecked(qsizetype index, bool checked);
+    void setActionTitleColour(qsizetype index, const QColor& colour);
+
+    // A popover: a touch outside the card closes it without running an action.
+    void setDismissesOnOutsideTap(bool dismisses) { m_dismissesOnOutsideTap = dismisses; }
+    bool dismissesOnOutsideTap() const { return m_dismissesOnOutsideTap; }
+    // The card's background (white when invalid).
+    void setBackgroundColour(const QColor& colour) { m_backgroundColour = colour; }
+    QColor backgroundColour() const { return m_backgroundColour; }
+
     // The view that shows the alert follows the anchor through this.
     void setAnchorObserver(std::function<void()> observer)
     {
@@ -65,4 +78,6 @@ private:
     Style m_style = Style::Alert;
     QList<Action> m_actions;
     QList<TextField> m_textFields;
+    bool m_dismissesOnOutsideTap = false;
+    QColor m_backgroundColour;
 };

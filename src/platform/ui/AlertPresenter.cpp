@@ -29,6 +29,7 @@ void AlertPresenter::showNext()
     if (Window* window = Window::keyWindow()) {
         auto* view = new AlertView(m_current.get(), window);
         connect(view, &AlertView::actionChosen, this, [this](int index) { tapIndex(index); });
+        connect(view, &AlertView::touchedOutside, this, [this] { dismissCurrent(); });
         window->addModalOverlay(view);
         m_view = view;
     }
@@ -62,6 +63,16 @@ bool AlertPresenter::tapIndex(int index)
     if (!m_current)
         showNext();
     return true;
+}
+
+void AlertPresenter::dismissCurrent()
+{
+    if (!m_current)
+        return;
+    m_current.reset();
+    dropView();
+    emit alertDismissed();
+    showNext();
 }
 
 void AlertPresenter::reset()

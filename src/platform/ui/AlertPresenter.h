@@ -26,6 +26,9 @@ public:
     // Ends the current alert with the action of that title; false when there is none.
     bool tap(const QString& actionTitle);
     bool tapIndex(int index);
+    // Closes the current alert without running an action (a popover touched outside, a turn
+    // of the device); the next one shows.
+    void dismissCurrent();
     // Drops every alert without running a handler (tests).
     void reset();
 

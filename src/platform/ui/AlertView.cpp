@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -40,6 +41,10 @@ AlertView::AlertView(AlertController* alert, QWidget* parent)
             "#alertCard QPushButton[actionStyle=\"destructive\"] { color: %3; }"
             "#alertCard QLineEdit { padding: 6px; border: 1px solid #c8c8cc; border-radius: 6px; }")
             .arg(theme.text.name(), theme.accent.name(), theme.destructive.name()));
+    if (alert->backgroundColour().isValid())
+        m_card->setStyleSheet(
+            m_card->styleSheet() +
+            QStringLiteral("#alertCard { background: %1; }").arg(alert->backgroundColour().name()));
 
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(0, 18, 0, 0);
@@ -83,8 +88,14 @@ AlertView::AlertView(AlertController* alert, QWidget* parent)
     buttons->setSpacing(0);
     for (int i = 0; i < alert->actions().size(); ++i) {
         const AlertController::Action& action = alert->actions().at(i);
-        auto* button = new QPushButton(action.title, m_card);
+        // The current choice carries a check mark; the accessible name stays the title.
+        auto* button = new QPushButton(
+            action.checked ? action.title + QStringLiteral("  \u2713") : action.title, m_card);
         button->setAccessibleName(action.title);
+        if (action.checked)
+            button->setAccessibleDescription(QStringLiteral("checked"));
+        if (action.titleColour.isValid())
+            button->setStyleSheet(QStringLiteral("color: %1;").arg(action.titleColour.name()));
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("actionStyle",
                             action.style == AlertController::Action::Style::Cancel
@@ -136,6 +147,14 @@ void AlertView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeCard();
+}
+
+void AlertView::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    if (m_alert->dismissesOnOutsideTap() &&
+        !m_card->geometry().contains(event->position().toPoint()))
+        emit touchedOutside();
 }
 
 void AlertView::placeCard()

@@ -17,11 +17,14 @@ public:
 
 signals:
     void actionChosen(int index);
+    // A touch outside the card of an alert that closes so (a popover).
+    void touchedOutside();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void placeCard();

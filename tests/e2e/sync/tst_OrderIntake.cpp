@@ -57,6 +57,7 @@ private slots:
     void callReport();
     void recordedOrderComesBackAndLowersItsAllocation();
     void recordedDisbursementLowersItsLot();
+    void recordedOrderKeepsWhatItsRequestSent();
     void allocationByHcp_data();
     void allocationByHcp();
 
@@ -304,6 +305,40 @@ void TestOrderIntake::recordedOrderComesBackAndLowersItsAllocation()
     QCOMPARE(lowered.value("QuantityUsed"_L1).toInt(), max - available + 2);
     QCOMPARE(lowered.value("PercentageUsed"_L1).toDouble(),
              std::round(1000.0 * (max - available + 2) / max) / 10.0);
+}
+
+void TestOrderIntake::recordedOrderKeepsWhatItsRequestSent()
+{
+    const Choice choice = choose();
+    QVERIFY(!choice.addressId.isEmpty());
+    const QString productId = choice.allocation.value("ProductId"_L1).toString();
+    OrderRequestBody::Values values;
+    values.set(u"iPadOrderId"_s, u"7C2D4E6F-8A0B-4C1D-9E2F-3A4B5C6D7E8F"_s);
+    values.set(u"TerritoryId"_s, choice.territoryId);
+    values.set(u"ShippingAddressId"_s, choice.addressId);
+    values.set(u"DateCreated"_s, u"2026-03-14T09:26:53Z"_s);
+    values.set(u"SignatureRequestType"_s, u"both"_s);
+    values.set(u"ShipAcknowledgementType"_s, u"email"_s);
+    values.set(u"Shipping_Email"_s, u"a@x.ca;b@x.ca;c@x.ca"_s);
+    values.set(u"Shipping_Phone"_s, u"5145550101"_s);
+    values.set(u"Shipping_Fax"_s, u"5145550102"_s);
+    values.set(u"RelatedOrders"_s, u"Wait until next sync"_s);
+    const QByteArray document = OrderRequestBody::orderRequestBodyWithValues(
+        values, {{productId, u"1"_s, std::nullopt}},
+        {{u"ScheduledOrderMonths"_s, 4}, {u"ScheduledOrderTimes"_s, 2}});
+    QVERIFY(post(u"Services/CreateOrder"_s, document).body.startsWith("Order received [SR:"));
+
+    const QJsonObject copy = fetch(u"Services/GetOrdersByRepId"_s).toArray().last().toObject();
+    QCOMPARE(copy.value("SignatureRequestType"_L1).toString(), u"both"_s);
+    QCOMPARE(copy.value("ShipAcknowledgementType"_L1).toString(), u"email"_s);
+    QCOMPARE(copy.value("shipping_email"_L1).toString(), u"a@x.ca;b@x.ca;c@x.ca"_s);
+    QCOMPARE(copy.value("shipping_phone"_L1).toString(), u"5145550101"_s);
+    QCOMPARE(copy.value("shipping_fax"_L1).toString(), u"5145550102"_s);
+    QCOMPARE(copy.value("ScheduledOrderTimes"_L1).toString(), u"2"_s);
+    QCOMPARE(copy.value("ScheduledOrderMonths"_L1).toString(), u"4"_s);
+    QCOMPARE(copy.value("RelatedOrders"_L1).toString(), u"Wait until next sync"_s);
+    // The body is in the journal, never in the log.
+    QVERIFY(!m_server.log().contains("a@x.ca;b@x.ca"));
 }
 
 void TestOrderIntake::recordedDisbursementLowersItsLot()

@@ -101,7 +101,7 @@ void TestDeliveryEstimate::lookUp_data()
     QTest::newRow("short code used whole")
         << u"K1"_s << Option::draftReopening() << true << u"T-ON"_s << u"3"_s << none;
     QTest::newRow("several: the first by fsa")
-        << u"H2"_s << Option::templateLoad() << true << u"T-QC"_s << u"2"_s << none;
+        << u"H2"_s << Option::draftReopening() << true << u"T-QC"_s << u"2"_s << none;
     QTest::newRow("empty code matches nothing")
         << QString() << Option::templateLoad() << false << u"T-OLD"_s << u"9"_s << none;
     QTest::newRow("no area: the detail screen says so")
