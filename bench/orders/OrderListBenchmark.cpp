@@ -201,7 +201,8 @@ struct Raw
                          " AND (kv_match(\"shipping_lastname\", ?, 3, 0) OR "
                          "kv_match(\"shipping_firstname\", ?, 3, 0) OR "
                          "kv_match(\"shipping_postalcode\", ?, 3, 0) OR "
-                         "kv_match(\"reference\", ?, 3, 0)))" + order_by);
+                         "kv_match(\"reference\", ?, 3, 0)))" +
+                         order_by);
         const char* listed = "(NOT ((\"status\" IS NOT NULL AND \"status\" IN (?,?))))";
         pickerAll =
             prepare(QByteArray("SELECT \"Z_PK\" FROM \"Order\" WHERE ") + listed + order_by);
