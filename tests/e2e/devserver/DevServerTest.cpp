@@ -791,8 +791,8 @@ void DevServerTest::faults()
 
 void DevServerTest::givenAnswer_data()
 {
-    QTest::addColumn<QString>("spec");
-    QTest::addColumn<QByteArray>("file"); // written to a file named in the spec as @FILE
+    QTest::addColumn<QString>("faultText");
+    QTest::addColumn<QByteArray>("file"); // written to the file the fault text names as @FILE
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
@@ -819,23 +819,23 @@ void DevServerTest::givenAnswer_data()
 
 void DevServerTest::givenAnswer()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, faultText);
     QFETCH(QByteArray, file);
     QFETCH(int, status);
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
 
     QTemporaryDir folder;
-    if (spec.contains(u"@FILE"_s)) {
+    if (faultText.contains(u"@FILE"_s)) {
         const QString path = folder.filePath(u"reply.bin"_s);
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file);
         out.close();
-        spec.replace(u"@FILE"_s, path);
+        faultText.replace(u"@FILE"_s, path);
     }
     const QString service = u"Services/GetClientById"_s;
-    QVERIFY(m_server.setFault(service, spec));
+    QVERIFY(m_server.setFault(service, faultText));
     const Exchange e = call(u"/Services/GetClientById"_s,
                             R"({"clientId":"c7e2a1d4-5b3f-4e8a-9d60-1a2b3c4d1001"})", kJson);
     QCOMPARE(e.status, status);
