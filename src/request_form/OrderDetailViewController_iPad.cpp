@@ -30,6 +30,7 @@
 #include "platform/ui/Window.h"
 #include "request_form/CarrierChoice.h"
 #include "request_form/NewTargetTableViewCell.h"
+#include "request_form/OrderDictionary.h"
 #include "request_form/RepeatOrder.h"
 #include "request_form/RequestFormCell.h"
 #include "request_form/RequestFormCells.h"
@@ -1720,29 +1721,11 @@ void OrderDetailViewController_iPad::createTemplate(const QString& name)
 
 QMap<QString, QString> OrderDetailViewController_iPad::templateRequestMap() const
 {
-    // The ship-to part of the request map a template keeps, from the chosen HCP.
-    // TODO(merge): the submission's populateOrderDictionary: replaces this.
-    const AppDelegate* app = AppDelegate::shared();
-    const QMap<QString, QString> hcp =
-        app != nullptr ? app->globalHcpDictionary : QMap<QString, QString>();
-    static constexpr std::pair<const char*, const char*> keys[] = {
-        {"ShipToId", "identitymanagerid"},
-        {"ShippingFirstName", "firstname"},
-        {"ShippingLastName", "lastname"},
-        {"Shipping_FacilityName", "facility"},
-        {"Shipping_AddressLine1", "address1"},
-        {"Shipping_AddressLine2", "address2"},
-        {"Shipping_AddressLine3", "address3"},
-        {"Shipping_City", "city"},
-        {"Shipping_Province", "province"},
-        {"Shipping_PostalCode", "postal"},
-        {"Shipping_Email", "email"},
-        {"Shipping_Phone", "phone"},
-        {"Shipping_Fax", "fax"},
-        {"ShippingAddressId", "shiptoaddressid"},
-    };
+    // A template keeps the ship-to part of the same request map Done sends.
     QMap<QString, QString> values;
-    for (const auto& [key, hcpKey] : keys)
-        values.insert(QLatin1String(key), hcp.value(QLatin1String(hcpKey)));
+    const OrderRequestBody::Values map =
+        OrderDictionary::populateOrderDictionary(m_actions.request().inputs, u"template"_s);
+    for (const auto& [name, text] : map.entries())
+        values.insert(name, text);
     return values;
 }
