@@ -21,3 +21,6 @@ if(KESTROVA_SANITIZE)
   target_compile_options(kestrova_strict INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(kestrova_strict INTERFACE -fsanitize=address,undefined)
 endif()
+# The libraries are shared; calls inside one library may still be inlined, as they were when it
+# was linked statically.
+target_compile_options(kestrova_strict INTERFACE -fno-semantic-interposition)
