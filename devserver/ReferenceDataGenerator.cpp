@@ -310,6 +310,24 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
         h.address.phone = u"4165550111"_s;
         h.faxNull = true;
     });
+    // An HCP with three ship-to addresses and three notification addresses that pass the
+    // form's e-mail test (a top-level domain of two to four letters): the record after
+    // the tenth HCP's two addresses becomes its third address (in its own postal area). The
+    // second address's phone is written with dashes, which an SMS request refuses.
+    if (data.hcps.size() > 12 && data.hcps.at(10).id == data.hcps.at(11).id) {
+        const ReferenceData::Hcp& first = data.hcps.at(10);
+        ReferenceData::Hcp& third = data.hcps[12];
+        third.id = first.id;
+        third.phlId = first.phlId;
+        third.firstName = first.firstName;
+        third.lastName = first.lastName;
+        third.gender = first.gender;
+        third.title = first.title;
+        for (int i = 10; i <= 12; ++i)
+            data.hcps[i].email = u"one9@clinic.test,two9@clinic.test,three9@clinic.test"_s;
+        data.hcps[11].address.phone = u"450-555-0112"_s;
+        data.hcps[11].address.fax = u"4505550113"_s;
+    }
 
     for (int p = 0; p < scale.products; ++p) {
         ReferenceData::Product product;

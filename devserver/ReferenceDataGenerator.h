@@ -10,6 +10,8 @@ namespace devserver {
 //   name; a one-character suite with an empty second address line;
 // - HCPs 6 to 9: e-mail texts of two addresses, two with a blank after the comma, four, none;
 //   phones with dashes and of ten digits; a fax, no fax key, a fax with dashes, a null fax;
+// - HCP records 10 to 12: one HCP with three ship-to addresses, each with the same text of
+//   three e-mail addresses; the second address's phone has dashes;
 // - order 2 has a creation date with fractional seconds; every tenth reference is a JSON number;
 //   carriers cycle through "Ground", "Air" and "air"; every fourth order has no acknowledgement;
 // - the first line of the first disbursement has no lot code;

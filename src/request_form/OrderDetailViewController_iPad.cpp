@@ -29,6 +29,7 @@
 #include "platform/ui/ViewTags.h"
 #include "platform/ui/Window.h"
 #include "request_form/CarrierChoice.h"
+#include "request_form/FormScrolling.h"
 #include "request_form/NewTargetTableViewCell.h"
 #include "request_form/OrderDictionary.h"
 #include "request_form/RepeatOrder.h"
@@ -276,6 +277,7 @@ void OrderDetailViewController_iPad::buildView()
     SaveDraftButton = new QAction(localized(u"Save Draft"_s), this);
     TemplateMenuButton = new QAction(localized(u"Template"_s), this);
     TemplateMenuButton->setIcon(ImageLibrary::icon(u"template-menu"_s));
+    RelatedOrdersButton = new QAction(localized(u"Related orders"_s), this);
     // The lock enables Done once a signature is accepted.
     doneButton->setEnabled(false);
     connect(cancelButton, &QAction::triggered, this, [this] {
@@ -286,6 +288,9 @@ void OrderDetailViewController_iPad::buildView()
     connect(SaveDraftButton, &QAction::triggered, this, [this] { SaveDraft(SaveDraftButton); });
     connect(TemplateMenuButton, &QAction::triggered, this,
             [this] { TemplateMenu_Clicked(TemplateMenuButton); });
+    connect(RelatedOrdersButton, &QAction::triggered, this, [this] {
+        performSegueWithIdentifier(OrderScenes::relatedOrdersSegue, RelatedOrdersButton);
+    });
     if (NavigationController* navigation = navigationController())
         navigation->setTitleColor(Qt::white);
 }
@@ -323,6 +328,8 @@ void OrderDetailViewController_iPad::applyTitleAndButtons()
         right += {SaveDraftButton, TemplateMenuButton};
         break;
     }
+    if (mode != Mode::View)
+        right += RelatedOrdersButton;
     navigationItem()->setLeftActions({cancelButton});
     navigationItem()->setRightActions(right);
 }
@@ -580,12 +587,8 @@ QList<ManagedObject> OrderDetailViewController_iPad::viewLines() const
     return moDATA.relatedObjects(u"toOrderDetails"_s, {SortDescriptor(u"stored_product_name"_s)});
 }
 
-void OrderDetailViewController_iPad::reloadData()
+void OrderDetailViewController_iPad::rebuildTableShape()
 {
-    if (myTableView == nullptr || m_reloading)
-        return;
-    m_reloading = true;
-    refetchWorkingLines();
     RequestFormTable::Inputs in = RequestFormTable::processInputs();
     in.disbursementView = disbursementView.has_value();
     in.shippingNotificationEnabled = m_state.isShippingNotificationEnabled;
@@ -596,6 +599,15 @@ void OrderDetailViewController_iPad::reloadData()
     in.preventEditYes = locked();
     in.signatureAcceptedYes = accepted();
     m_table = RequestFormTable(in);
+}
+
+void OrderDetailViewController_iPad::reloadData()
+{
+    if (myTableView == nullptr || m_reloading)
+        return;
+    m_reloading = true;
+    refetchWorkingLines();
+    rebuildTableShape();
     m_online = CheckingInternet::doDeepCheckingInternetService(false) != 0;
     myTableView->reloadData();
     m_reloading = false;
@@ -1207,6 +1219,7 @@ void OrderDetailViewController_iPad::fillSignatureRequestHeader(RequestFormCell*
     tagImage(cell, Cells::requestSwitchTag,
              m_state.isSignatureRequestEnabled ? u"toggle-on"_s : u"toggle-off"_s);
     showTag(cell, Cells::requestSwitchTag, !accepted());
+    enableTag(cell, Cells::requestSwitchTag, !accepted());
 }
 
 void OrderDetailViewController_iPad::fillSignatureRequest(RequestFormCell* cell)
@@ -1215,8 +1228,10 @@ void OrderDetailViewController_iPad::fillSignatureRequest(RequestFormCell* cell)
     cell->setSelectionStyleNone(true);
     RequestFormState& s = m_state;
     const bool isAccepted = accepted();
-    for (int tag : {Cells::requestAcceptTag, Cells::requestCancelTag})
+    for (int tag : {Cells::requestAcceptTag, Cells::requestCancelTag}) {
         showTag(cell, tag, s.isSignatureRequestEnabled && !isAccepted);
+        enableTag(cell, tag, s.isSignatureRequestEnabled && !isAccepted);
+    }
     if (s.isSignatureRequestEnabled) {
         if (!s.isSignatureRequestEnabledbyEmail)
             s.signatureRequestEmail.clear();
@@ -1252,6 +1267,8 @@ void OrderDetailViewController_iPad::fillSignatureRequest(RequestFormCell* cell)
         }
         tagImage(cell, channel.check, u"check-off"_s);
         showTag(cell, channel.check, s.isSignatureRequestEnabled && !isAccepted);
+        // An accepted request's lock, also on a row filled after the acceptance.
+        enableTag(cell, channel.check, !isAccepted);
     }
     if (!isAccepted) {
         // In this order: fax, chosen last, closes the e-mail and SMS fields again.
@@ -1396,6 +1413,21 @@ void OrderDetailViewController_iPad::TemplateMenu_Clicked(QObject* sender)
     showTemplateMenu(sender);
 }
 
+void OrderDetailViewController_iPad::scrollingToBottom()
+{
+    m_actions.scrollingToBottom();
+}
+
+void OrderDetailViewController_iPad::stopscroll()
+{
+    // No control of the form calls it; a window wider than high counts as landscape.
+    const QWidget* area = window();
+    const bool landscape = area != nullptr && area->width() >= area->height();
+    if (myTableView != nullptr)
+        myTableView->setScrollEnabled(FormScrolling::stopscrollAllows(
+            landscape, RequestFormMode::current(), preventEdit(), activeSignature()));
+}
+
 // The submission's bodies.
 
 void OrderDetailViewController_iPad::doneClicked(QObject* sender)
@@ -1471,6 +1503,9 @@ void OrderDetailViewController_iPad::chooseCarrier(QObject* sender, const QStrin
 
 void OrderDetailViewController_iPad::reloadOptionSection(RequestFormTable::Role role)
 {
+    // The option changed the section's rows (address rows, the request row): the rows are
+    // counted again first.
+    rebuildTableShape();
     const int section = table().section(role);
     if (section >= 0)
         myTableView->reloadSection(section);
@@ -1486,6 +1521,7 @@ void OrderDetailViewController_iPad::toggleShippingNotification()
         m_state.isShippingNotificationEnabled, m_state.targetNotificationList,
         app != nullptr ? app->globalHcpDictionary : QMap<QString, QString>());
     reloadOptionSection(Role::Carrier);
+    scrollingToBottom();
 }
 
 void OrderDetailViewController_iPad::addNotificationTarget()
@@ -1568,11 +1604,9 @@ SignatureRequest::Channels OrderDetailViewController_iPad::requestChannels()
 
 void OrderDetailViewController_iPad::reloadSignatureRequestRows()
 {
-    const int section = table().section(Role::Signature);
-    if (section < 0)
-        return;
-    for (int row = 0; row < qMin(2, myTableView->numberOfRows(section)); ++row)
-        myTableView->reloadRow({section, row});
+    // Switching the request changes row 1 from the signature cell to the request row and back,
+    // and the accepted request's row is lower.
+    reloadOptionSection(Role::Signature);
 }
 
 void OrderDetailViewController_iPad::toggleSignatureRequest()
@@ -1602,6 +1636,7 @@ void OrderDetailViewController_iPad::enablingSignatureRequest()
     }
     SignatureRequest::clearChannels(requestChannels());
     reloadSignatureRequestRows();
+    scrollingToBottom();
 }
 
 void OrderDetailViewController_iPad::toggleSignatureRequestChannel(int checkTag)
@@ -1642,12 +1677,22 @@ void OrderDetailViewController_iPad::acceptRemoteSignatureRequest()
     }
     if (outcome.shippingNotificationEmail)
         m_state.shippingNotificationEmail = *outcome.shippingNotificationEmail;
-    // Accepted as a drawn signature is: the form stays locked and Done waits.
-    m_state.isSignatureAcepted = u"YES"_s;
+    // Accepted as a drawn signature is: the accepted bar, the form's own title, the lock that
+    // follows an acceptance (the rows that are not on screen take it when they are filled),
+    // Done offered; the request row no longer offers cancel or accept.
+    setNavigationBarColour(RequestFormActions::acceptedBarColour(), this);
     setTitle(m_state.storeBefore);
+    m_actions.SigMode_Prevent();
     doneButton->setEnabled(true);
     TemplateMenuButton->setEnabled(false);
     SaveDraftButton->setEnabled(false);
+    if (myTableView != nullptr)
+        myTableView->setScrollEnabled(true);
+    m_state.isSignatureAcepted = u"YES"_s;
+    if (RequestFormCell* row = cellWithIdentifier(RequestFormTable::signatureRequestCell)) {
+        showTag(row, Cells::requestCancelTag, false);
+        showTag(row, Cells::requestAcceptTag, false);
+    }
     reloadSignatureRequestRows();
 }
 

@@ -76,6 +76,8 @@ public:
     QAction* doneButton = nullptr;
     QAction* SaveDraftButton = nullptr;
     QAction* TemplateMenuButton = nullptr;
+    // Pushes the related-order picker on the form's stack; not offered on a viewed order.
+    QAction* RelatedOrdersButton = nullptr;
     // The photo signature view (tag 888) once a stored photo is shown.
     QPointer<QLabel> photoSignView;
     ManagedObjectContext* managedObjectContext = nullptr;
@@ -152,6 +154,8 @@ public slots:
     void acceptSignatureRequest();
     void cancelSignatureRequest();
     void TemplateMenu_Clicked(QObject* sender);
+    void scrollingToBottom();
+    void stopscroll();
 
 public:
     bool shouldPerformSegueWithIdentifier(const QString& identifier, QObject* sender) override;
@@ -224,6 +228,8 @@ private:
     void chooseTimes(QObject* sender);
     void choosingMonth(int months);
     void choosingTimes(int times);
+    // The table's shape (sections, rows, identifiers, heights) from the form's state now.
+    void rebuildTableShape();
     void reloadOptionSection(RequestFormTable::Role role);
     void presentOptionSheet(const std::shared_ptr<AlertController>& sheet, QObject* sender);
     SignatureRequest::Channels requestChannels();

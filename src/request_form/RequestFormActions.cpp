@@ -17,6 +17,7 @@
 #include "platform/ui/NamedColours.h"
 #include "platform/ui/ViewTags.h"
 #include "request_form/FieldInputRules.h"
+#include "request_form/FormScrolling.h"
 #include "request_form/OrderDetailViewController_iPad.h"
 #include "request_form/OrderSubmission.h"
 #include "request_form/QuantityEntry.h"
@@ -273,12 +274,13 @@ void RequestFormActions::scrollingToBottom()
     RequestFormTableView* table = m_form.myTableView;
     if (table == nullptr)
         return;
-    const int overflow = table->contentHeight() - table->height();
-    if (overflow <= 0)
+    const std::optional<int> offset =
+        FormScrolling::bottomOffset(table->contentHeight(), table->height());
+    if (!offset)
         return;
-    table->scrollToContentOffset(overflow);
-    table->setScrollEnabled(RequestFormMode::current() == Mode::View ||
-                            OrderDetailClassValues::preventEdit() != kYes);
+    table->scrollToContentOffset(*offset);
+    table->setScrollEnabled(FormScrolling::scrollsAfterBottom(
+        RequestFormMode::current(), OrderDetailClassValues::preventEdit()));
 }
 
 void RequestFormActions::scrollToBottom()
@@ -432,7 +434,7 @@ void RequestFormActions::acceptSignature(QObject* sender)
     }
     if (result.shippingNotificationEmail)
         m_form.state().shippingNotificationEmail = *result.shippingNotificationEmail;
-    setBarColour(QColor(6, 122, 181));
+    setBarColour(acceptedBarColour());
     m_form.setTitle(state.storeBefore);
     RequestFormCell* cell = m_form.signatureCell();
     if (auto* widget = qobject_cast<QWidget*>(sender))

@@ -4,6 +4,7 @@
 #include "request_form/RequestCompletion.h"
 #include "request_form/RequestFormTableView.h"
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -48,6 +49,8 @@ public:
     void takePhoto(unsigned mode);
     void photoPicked(const std::optional<QImage>& photo);
     void scrollingToBottom();
+    // The bar of a form whose signature (drawn, photographed or requested) is accepted.
+    static QColor acceptedBarColour() { return QColor(6, 122, 181); }
 
     // Done and Save Draft.
     void done(QObject* sender);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 using Cells = RequestFormCells;
@@ -285,6 +286,9 @@ RequestFormCell* signatureRequest()
             ->setIconSize(QSize(22, 22));
         QLineEdit* f = field(cell, channel.field, localized(channel.name));
         f->addAction(ImageLibrary::icon(channel.icon), QLineEdit::LeadingPosition);
+        // The channel's icon is drawn as a small button inside the field: it takes its name.
+        for (QToolButton* icon : f->findChildren<QToolButton*>())
+            icon->setAccessibleName(localized(channel.name));
     }
     button(cell, Cells::requestCancelTag, localized(u"Cancel"_s));
     button(cell, Cells::requestAcceptTag, localized(u"Accept"_s));

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QToolButton>
 
 TargetTableViewCell::TargetTableViewCell(QWidget* parent)
     : RequestFormCell(RequestFormTable::targetCell, parent)
@@ -16,6 +17,9 @@ TargetTableViewCell::TargetTableViewCell(QWidget* parent)
     // The mail icon, 20 by 20, always shown at the field's left.
     targetTextBox->addAction(QIcon(ImageLibrary::image(QStringLiteral("email-icon"))),
                              QLineEdit::LeadingPosition);
+    // The icon is drawn as a small button inside the field: it takes the field's name.
+    for (QToolButton* icon : targetTextBox->findChildren<QToolButton*>())
+        icon->setAccessibleName(targetTextBox->accessibleName());
     layoutContents();
 }
 

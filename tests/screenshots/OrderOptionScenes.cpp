@@ -13,7 +13,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "request_form/OrderDetailViewController_iPad.h"
 #include "request_form/RepeatOrder.h"
+#include "request_form/RequestFormCell.h"
+#include "request_form/RequestFormTable.h"
+#include "request_form/RequestFormTableView.h"
 #include "request_form/TemplateMenu.h"
 #include "store/OrderTemplate.h"
 #include "storyboard/MainStoryboard.h"
@@ -116,6 +120,39 @@ void OrderOptionScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                            return;
                        present(RepeatOrder::makeSheet(RepeatOrder::periodValues(1), 2, {}), form,
                                QRectF(form->width() / 2.0, form->height() / 2.0, 1, 1));
+                   }});
+    scenes.append({u"65-signature-request"_s, [](AppDelegate& app, Window& window) {
+                       // The lower rows of a new request: both carriers, the notification to
+                       // the HCP's three addresses, the repeat row, a request by SMS and e-mail.
+                       app.globalMode.reset();
+                       app.globalHcpChosen = u"NEW"_s;
+                       app.globalClientOptionDspMultCarrier = u"YES"_s;
+                       app.clientOptionShowPhoneToSendSMS = u"YES"_s;
+                       app.clientOptionCanScheduleOrders = u"YES"_s;
+                       app.clientOptionShipAcknowlegement = u"YES"_s;
+                       app.globalHcpDictionary = {
+                           {u"firstname"_s, u"Hélène"_s},
+                           {u"lastname"_s, u"Bélanger"_s},
+                           {u"identitymanagerid"_s, u"IM100009"_s},
+                           {u"shiptoaddressid"_s, u"SA0300011"_s},
+                           {u"postal"_s, u"H2X 1Y4"_s},
+                           {u"email"_s, u"one9@clinic.test,two9@clinic.test,three9@clinic.test"_s},
+                           {u"phone"_s, u"4505550112"_s},
+                           {u"fax"_s, u"4505550113"_s}};
+                       auto* form =
+                           qobject_cast<OrderDetailViewController_iPad*>(requestForm(app, window));
+                       if (form == nullptr)
+                           return;
+                       if (!form->state().isShippingNotificationEnabled)
+                           form->enableShippingNotification();
+                       form->enableSignatureRequest();
+                       form->enableSignatureRequestByEmail();
+                       form->enableSignatureRequestBySms();
+                       QTest::qWait(20);
+                       // From the carrier row down.
+                       if (RequestFormCell* carrier = form->myTableView->firstCellWithIdentifier(
+                               RequestFormTable::carrierCell))
+                           form->myTableView->scrollToContentOffset(carrier->y() - 40);
                    }});
     scenes.append({u"64-related-orders"_s, [](AppDelegate& app, Window& window) {
                        ViewController* form = requestForm(app, window);

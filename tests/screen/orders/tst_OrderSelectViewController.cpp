@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/ViewTags.h"
+#include "request_form/OrderDetailViewController_iPad.h"
 #include "support/ApplicationHarness.h"
 #include "support/HcpSession.h"
 #include "support/SampleOrders.h"
@@ -46,6 +47,7 @@ private slots:
     void failedSaveLeavesNoCheckMark();
     void failedRemovalKeepsTheCheckMark();
     void doneReturnsToTheForm();
+    void noButtonOnAViewedOrder();
 
 private:
     ManagedObjectContext& context() { return *m_harness->app()->managedObjectContext(); }
@@ -116,8 +118,12 @@ void tst_OrderSelectViewController::cleanup()
 
 OrderSelectViewController* tst_OrderSelectViewController::openPicker()
 {
-    if (!m_form->performSegueWithIdentifier(OrderScenes::relatedOrdersSegue, nullptr))
+    // The form's "Related orders" bar button pushes the picker.
+    auto* form = qobject_cast<OrderDetailViewController_iPad*>(m_form.data());
+    if (form == nullptr ||
+        !form->navigationItem()->rightActions().contains(form->RelatedOrdersButton))
         return nullptr;
+    form->RelatedOrdersButton->trigger();
     QCoreApplication::processEvents();
     auto* picker = qobject_cast<OrderSelectViewController*>(
         m_form->navigationController()->topViewController());
@@ -255,6 +261,18 @@ void tst_OrderSelectViewController::doneReturnsToTheForm()
     QCoreApplication::processEvents();
     QCOMPARE(m_form->navigationController()->topViewController(), m_form.data());
     QCOMPARE(records(), 1);
+}
+
+void tst_OrderSelectViewController::noButtonOnAViewedOrder()
+{
+    m_picker->completeORDER();
+    QCoreApplication::processEvents();
+    m_harness->app()->globalMode = u"VIEW"_s;
+    ViewController* viewed = HcpSession::pushRequestForm(*m_harness);
+    auto* form = qobject_cast<OrderDetailViewController_iPad*>(viewed);
+    QVERIFY(form != nullptr);
+    QVERIFY(!form->navigationItem()->rightActions().contains(form->RelatedOrdersButton));
+    m_harness->app()->globalMode.reset();
 }
 
 QTEST_MAIN(tst_OrderSelectViewController)
