@@ -40,7 +40,11 @@ using namespace Qt::StringLiterals;
 // replaces holds its rows from before or from after (never a mix), no order line is without its
 // order, and no order waiting on the device (OFFLINE, ERROR) or kept as a draft is lost. After
 // the restart the step completes; for the upload, a second synchronisation leaves exactly one
-// server copy of every order and none pending.
+// server copy of every order and none pending. The request form's saves (an order sent online,
+// one saved offline, a draft, the reopened draft replaced, a template deleted) start every kill
+// from one copied device and must leave it as before the step or as after it, whole: the new
+// order with all its lines and its allocations' stock lowered, or none of it; the restart there
+// is a synchronisation, with the same checks as the upload's.
 //
 // KESTROVA_CRASH_RUNS sets the kills per scenario (50 by default, the size CI runs);
 // KESTROVA_CRASH_SEED repeats a campaign (each scenario prints the seed it used).
