@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "hcp/OrderHistory.h"
 #include "login/PasswordRecovery.h"
 #include "net/ServiceRequest.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/net/NetworkSession.h"
 #include "platform/store/FetchRequest.h"
@@ -13,15 +15,23 @@
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/Window.h"
 #include "reports/MEMenuViewController.h"
+#include "request_form/OrderSubmission.h"
+#include "request_form/RequestCompletion.h"
 #include "security/DataFileContainer.h"
+#include "store/ActiveOrder.h"
+#include "store/HealthCareProfessional.h"
 #include "store/Order.h"
+#include "store/OrderLineItem.h"
+#include "store/OrderVocabulary.h"
 #include "store/PendingOrders.h"
 #include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/DevServerSettings.h"
+#include "support/FormRequestMaker.h"
 #include "support/PendingOrderMaker.h"
 #include "support/SignedInApplication.h"
 #include "support/SyncSession.h"
+#include "sync/AllocationRefresh.h"
 #include "sync/PendingUpload.h"
 #include "sync/ReferenceDataLoad.h"
 #include "sync/SyncViewController_iPad.h"
@@ -71,8 +81,9 @@ constexpr std::chrono::milliseconds kCallTimeout = 1500ms;
 constexpr qint64 kSlack = 1000;
 
 // Who calls a service: the load (the Sync screen's "Reload"), the upload (its synchronisation
-// with an order waiting), a report screen, or an account routine.
-enum class Caller { Load, Upload, Report, SignIn, Recovery };
+// with an order waiting), a report screen, an account routine, or the request form and the HCP
+// screen it starts from (the submission, the allocations by HCP, the HCP's online orders).
+enum class Caller { Load, Upload, Report, SignIn, Recovery, Form };
 
 struct Service
 {
@@ -95,6 +106,10 @@ QList<Service> services()
     list.append({Caller::Report, u"Services/OrderDetailsByProductReport"_s, 3});
     list.append({Caller::SignIn, u"/Account/SignIn"_s});
     list.append({Caller::Recovery, u"/Account/ForgotPassword"_s});
+    list.append({Caller::Form, u"Services/CreateOrder"_s});
+    list.append({Caller::Form, u"Services/CreateDisbursement"_s});
+    list.append({Caller::Form, QLatin1String(OrderHistory::polOrdersPath)});
+    list.append({Caller::Form, QLatin1String(AllocationRefresh::byHcpPath)});
     return list;
 }
 
@@ -102,7 +117,8 @@ QList<Service> services()
 bool answersText(const Service& service)
 {
     return service.caller == Caller::Upload || service.caller == Caller::SignIn ||
-           service.caller == Caller::Recovery;
+           service.caller == Caller::Recovery ||
+           (service.caller == Caller::Form && service.path.startsWith(u"Services/Create"_s));
 }
 
 // The data file kind the load writes a service's reply to (none for the other callers).
@@ -149,6 +165,8 @@ private slots:
     void reports();
     void account_data();
     void account();
+    void form_data() { rows(Caller::Form); }
+    void form();
 
 private:
     struct Snapshot
@@ -229,6 +247,8 @@ void tst_BadReplies::initTestCase()
     // The upload's pauses are not what is tested here; its calls get the short wait.
     PendingUpload::setSleeper([](std::chrono::milliseconds) {});
     PendingUpload::setCallTimeout(kCallTimeout);
+    OrderSubmission::setCallTimeout(kCallTimeout);
+    AllocationRefresh::setCallTimeout(kCallTimeout);
 }
 
 void tst_BadReplies::init()
@@ -248,6 +268,8 @@ void tst_BadReplies::cleanup()
 void tst_BadReplies::cleanupTestCase()
 {
     PendingUpload::setCallTimeout(0ms);
+    OrderSubmission::setCallTimeout(0ms);
+    AllocationRefresh::setCallTimeout(0ms);
     m_screen = nullptr;
     m_session.reset();
 }
@@ -560,6 +582,132 @@ void tst_BadReplies::account()
     QTest::qWait(50);
     AlertPresenter::instance().reset();
     m_screen->load.timeout = kCallTimeout;
+}
+
+void tst_BadReplies::form()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, fault);
+    QFETCH(int, judged);
+    QFETCH(bool, text);
+    QVERIFY(ensureSignedIn());
+    AppDelegate* app = m_session->app();
+    const HealthCareProfessional hcp(
+        context()
+            ->executeFetchRequest(FetchRequest(HealthCareProfessional::entityName()))
+            .value(0));
+    QVERIFY(!hcp.isNull());
+    std::optional<RequestCompletion::Request> request;
+    const bool submission = path.startsWith(u"Services/Create"_s);
+    const bool disbursement = path.endsWith(u"Disbursement"_s);
+    if (submission) {
+        request = FormRequestMaker::request(*app);
+        QVERIFY(request.has_value());
+        request->inputs.disbursement = disbursement;
+        for (ActiveOrder& line : request->lines)
+            line.setProductlotnumber(u"LOT-1"_s); // a disbursement names the lots it draws on
+    }
+    const Snapshot before = snapshot();
+    QVERIFY(m_server->setFault(path, fault));
+    MessageBar::dismiss();
+
+    QElapsedTimer clock;
+    clock.start();
+    RequestCompletion::Result result;
+    OrderHistory::Result history;
+    AllocationRefresh::Outcome refreshed = AllocationRefresh::Outcome::NoReply;
+    const QStringList alerts = alertsDuring([&] {
+        if (submission) {
+            result = RequestCompletion::done(*context(), *request, true);
+            RequestCompletion::showMessage(result);
+        } else if (path == QLatin1String(OrderHistory::polOrdersPath)) {
+            NetworkRequest call =
+                OrderHistory::request(OrderHistory::Kind::PolOrders,
+                                      ServiceRequest::globalBaseUrl(), hcp.identitymanagerid());
+            call.setTimeout(kCallTimeout);
+            history = OrderHistory::judge(NetworkSession::sendSynchronousDataTaskWithRequest(call),
+                                          Clock::now(), Clock::timeZone());
+        } else {
+            app->globalClientOptionAllocationByHcp = u"YES"_s;
+            refreshed = AllocationRefresh::getAllocationDetailData(
+                m_screen, AllocationRefresh::Option::hcpDetail(hcp.shiptoaddressid()));
+            app->globalClientOptionAllocationByHcp = u"NO"_s;
+        }
+    });
+    // A reply that never comes ends the call's wait; one that comes, however long, is read.
+    QVERIFY2(clock.elapsed() < (waitsForNothing(fault) ? kCallTimeout.count() + kSlack : 15000),
+             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(m_session->harness().window()->isVisible());
+    QVERIFY(m_server->clearFaults());
+
+    if (submission) {
+        // Stored whatever the answer: taken (the back end's words kept) or waiting to be sent
+        // again, with the message that says which.
+        const bool accepted =
+            text && Judged(judged) == Judged::Data && fault != "long-text"_L1 && fault != "deep"_L1;
+        QCOMPARE(result.ending, RequestCompletion::Ending::Closed);
+        QVERIFY(result.sent);
+        QVERIFY(result.storage.stored);
+        const Order stored = result.storage.order;
+        QStringList waiting = before.pending;
+        if (accepted) {
+            QCOMPARE(stored.projectcode(), OrderVocabulary::projectCodeTemp());
+            QCOMPARE(MessageBar::title(), u"Success"_s);
+        } else {
+            QCOMPARE(stored.projectcode(), OrderVocabulary::projectCodeError());
+            QCOMPARE(MessageBar::subtitle(),
+                     u"Server could not be contacted.  Order has been saved to Offline Mode and "
+                     u"can be submitted at a later time"_s);
+            waiting.append(stored.iPadOrderId());
+            waiting.sort();
+        }
+        QCOMPARE(stored.toOrderDetails().size(), 2);
+        QCOMPARE(pendingIds(), waiting);
+        // The next case starts with the one order waiting through every case.
+        QVERIFY(context()->deleteObject(stored));
+        QVERIFY(context()->deleteObjects(
+            context()->executeFetchRequest(FetchRequest(ActiveOrder::entityName()))));
+        QVERIFY(context()->save());
+        return;
+    }
+    if (path == QLatin1String(OrderHistory::polOrdersPath)) {
+        switch (Judged(judged)) {
+        case Judged::NoReply:
+        case Judged::Empty:
+            QCOMPARE(history.outcome, OrderHistory::Outcome::NoData);
+            break;
+        case Judged::EndedSession:
+            QCOMPARE(history.outcome, OrderHistory::Outcome::EndedSession);
+            break;
+        case Judged::Data:
+            QVERIFY(history.outcome != OrderHistory::Outcome::EndedSession);
+            break;
+        }
+        verifyUnchanged(before);
+        return;
+    }
+    // The allocations by HCP: replaced only by a usable reply, else kept as they were.
+    switch (Judged(judged)) {
+    case Judged::NoReply:
+        QCOMPARE(refreshed, AllocationRefresh::Outcome::NoReply);
+        QCOMPARE(alerts, QStringList());
+        verifyUnchanged(before);
+        break;
+    case Judged::EndedSession:
+        QCOMPARE(refreshed, AllocationRefresh::Outcome::EndedSession);
+        QCOMPARE(alerts.value(0), u"Ended Session"_s);
+        verifyUnchanged(before);
+        break;
+    case Judged::Empty:
+        QCOMPARE(refreshed, AllocationRefresh::Outcome::NotUsable);
+        verifyUnchanged(before);
+        break;
+    case Judged::Data:
+        QVERIFY(refreshed != AllocationRefresh::Outcome::NoReply &&
+                refreshed != AllocationRefresh::Outcome::StoreFailed);
+        QCOMPARE(pendingIds(), before.pending);
+        break;
+    }
 }
 
 QTEST_MAIN(tst_BadReplies)

@@ -7,8 +7,12 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/SqlStatement.h"
+#include "request_form/TemplateCreation.h"
+#include "store/ActiveOrder.h"
 #include "store/Order.h"
 #include "store/OrderLineItem.h"
+#include "store/OrderTemplate.h"
+#include "store/OrderTemplateLine.h"
 #include "store/OrderVocabulary.h"
 #include "store/StoreStack.h"
 #include "support/DevServerProcess.h"
@@ -36,7 +40,11 @@ using namespace Qt::StringLiterals;
 // replaces holds its rows from before or from after (never a mix), no order line is without its
 // order, and no order waiting on the device (OFFLINE, ERROR) or kept as a draft is lost. After
 // the restart the step completes; for the upload, a second synchronisation leaves exactly one
-// server copy of every order and none pending.
+// server copy of every order and none pending. The request form's saves (an order sent online,
+// one saved offline, a draft, the reopened draft replaced, a template deleted) start every kill
+// from one copied device and must leave it as before the step or as after it, whole: the new
+// order with all its lines and its allocations' stock lowered, or none of it; the restart there
+// is a synchronisation, with the same checks as the upload's.
 //
 // KESTROVA_CRASH_RUNS sets the kills per scenario (50 by default, the size CI runs);
 // KESTROVA_CRASH_SEED repeats a campaign (each scenario prints the seed it used).
@@ -56,6 +64,14 @@ private:
         ReferenceDataLoad, // a full reload over a complete earlier load
         Upload,            // a synchronisation with orders waiting
         NewUserWipe,       // another representative signs in on a device full of data
+        // The request form's saves, each from the same device: an order, its lines and its
+        // allocations' decrement stored together; a draft; the reopened draft replaced by the
+        // new one; the template deleted with its lines.
+        OnlineOrder,
+        OfflineOrder,
+        Draft,
+        DraftReplaced,
+        TemplateDeleted,
     };
 
     struct Launch
@@ -82,6 +98,13 @@ private:
         qint64 orphanLines = -1;
         QString credentialsUser; // the enciphered user name of the credentials record
         QStringList copies;      // "SR:NUMBER" of the server copies of uploaded orders
+        // The request form's records: iPadOrderId -> "projectcode lines" of every order made
+        // on the device (OFFLINE, ERROR, DRAFT, and TEMP for one the back end took); each
+        // allocation's stock; template name -> lines; template lines without their template.
+        QMap<QString, QString> madeOrders;
+        QStringList allocations;
+        QMap<QString, int> templates;
+        qint64 orphanTemplateLines = -1;
     };
     // One device of the campaign, with the representative whose data it holds.
     struct Lane
@@ -100,6 +123,10 @@ private:
     };
 
     QList<Run> runDrivers(const QList<Launch>& launches);
+    // The form's scenarios: every kill starts from the same device.
+    void formCampaign(Scenario kind, const QString& step, const QStringList& points,
+                      const QString& tag, quint32 seed);
+    static bool plantTemplate(const QString& root);
     static Device inspect(const QString& root);
     static void addMarkers(const QString& root, const Device& device);
     // Local orders saved on the device: count waiting for upload and one draft; their ids.
@@ -240,6 +267,33 @@ tst_CrashCampaign::Device tst_CrashCampaign::inspect(const QString& root)
                                                         OrderVocabulary::projectCodeDraft()}));
     for (const Order& order : ManagedObject::listAs<Order>(context->executeFetchRequest(local)))
         device.localOrders.insert(order.iPadOrderId(), int(order.toOrderDetails().size()));
+    FetchRequest made(Order::entityName());
+    made.setPredicate(
+        Predicate::in(u"projectcode"_s,
+                      {OrderVocabulary::projectCodeOffline(), OrderVocabulary::projectCodeError(),
+                       OrderVocabulary::projectCodeDraft(), OrderVocabulary::projectCodeTemp()}));
+    for (const Order& order : ManagedObject::listAs<Order>(context->executeFetchRequest(made)))
+        device.madeOrders.insert(order.iPadOrderId(),
+                                 order.projectcode() + u' ' +
+                                     QString::number(order.toOrderDetails().size()));
+    for (const ManagedObject& allocation :
+         context->executeFetchRequest(FetchRequest(u"Allocation"_s))) {
+        QStringList values;
+        for (const char* name : {"territoryid", "productid", "avail_allocation", "avail_inventory",
+                                 "quantity_used", "percentage_used"})
+            values.append(allocation.value(QLatin1String(name)).toString());
+        device.allocations.append(values.join(u'|'));
+    }
+    device.allocations.sort();
+    for (const ManagedObject& saved :
+         context->executeFetchRequest(FetchRequest(u"OrderTemplate"_s)))
+        device.templates.insert(saved.value(u"templatename"_s).toString(),
+                                int(OrderTemplate(saved).toOrdTempDetails().size()));
+    device.orphanTemplateLines =
+        scalarText(store, u"SELECT count(*) FROM \"OrderTemplateLine\" WHERE \"toOrdTempHdr\" "
+                          u"IS NULL OR \"toOrdTempHdr\" NOT IN (SELECT \"Z_PK\" FROM "
+                          u"\"OrderTemplate\")"_s)
+            .toLongLong();
     device.credentialsUser =
         scalarText(store, u"SELECT \"username\" FROM \"Tokenized_Credentials\" LIMIT 1"_s);
     FetchRequest copies(Order::entityName());
@@ -289,6 +343,42 @@ QStringList tst_CrashCampaign::plantOrders(const QString& root, int waiting, boo
     if (!context->save())
         return {};
     return ids;
+}
+
+bool tst_CrashCampaign::plantTemplate(const QString& root)
+{
+    // Saved from the form as the representative does: the request map's ship-to values and
+    // one line per working line.
+    Paths::setRoot(root);
+    StoreStack stack;
+    ManagedObjectContext* context = stack.managedObjectContext();
+    const QList<ManagedObject> allocations =
+        context->executeFetchRequest(FetchRequest(u"Allocation"_s));
+    const QList<ManagedObject> hcps =
+        context->executeFetchRequest(FetchRequest(u"HealthCareProfessional"_s));
+    if (allocations.size() < 2 || hcps.isEmpty())
+        return false;
+    QList<ActiveOrder> lines;
+    for (int i = 0; i < 2; ++i) {
+        ActiveOrder line(context->insertNewObject(ActiveOrder::entityName()));
+        line.setValue(u"productid"_s, allocations.at(i).value(u"productid"_s));
+        line.setValue(u"productname"_s, allocations.at(i).value(u"productname"_s));
+        line.setValue(u"user_input"_s, qint64(i + 1));
+        lines.append(line);
+    }
+    const QMap<QString, QString> values{
+        {u"ShipToId"_s, hcps.first().value(u"identitymanagerid"_s).toString()},
+        {u"ShippingFirstName"_s, hcps.first().value(u"firstname"_s).toString()},
+        {u"ShippingLastName"_s, hcps.first().value(u"lastname"_s).toString()}};
+    if (!TemplateCreation::createTemplate(*context, u"Crash template"_s, values,
+                                          {u""_s, u"Ground"_s,
+                                           allocations.first().value(u"territoryid"_s).toString(),
+                                           QDateTime::currentDateTime()},
+                                          lines))
+        return false;
+    for (const ActiveOrder& line : lines)
+        context->deleteObject(line);
+    return context->save();
 }
 
 int tst_CrashCampaign::serverOrders(const QString& user)
@@ -353,14 +443,22 @@ void tst_CrashCampaign::campaign_data()
     QTest::addColumn<int>("scenario");
     QTest::addColumn<QString>("step");       // the driver's step
     QTest::addColumn<QStringList>("points"); // the kinds of kill point, taken in turn
-    // One row per scenario. The request form's saves (an online order, an offline order, a
-    // draft, a draft replaced, a template deleted) join as rows once the form stores them.
+    // One row per scenario.
     QTest::newRow("load") << int(Scenario::ReferenceDataLoad) << u"load"_s
                           << QStringList{u"store"_s, u"request"_s};
     QTest::newRow("upload") << int(Scenario::Upload) << u"sync"_s
                             << QStringList{u"upload:accepted"_s, u"store"_s, u"request"_s};
     QTest::newRow("wipe") << int(Scenario::NewUserWipe) << u"signin"_s
                           << QStringList{u"store"_s, u"store"_s, u"request"_s};
+    QTest::newRow("online") << int(Scenario::OnlineOrder) << u"online"_s
+                            << QStringList{u"store"_s, u"request"_s, u"store"_s};
+    QTest::newRow("offline") << int(Scenario::OfflineOrder) << u"offline"_s
+                             << QStringList{u"store"_s};
+    QTest::newRow("draft") << int(Scenario::Draft) << u"draft"_s << QStringList{u"store"_s};
+    QTest::newRow("replace") << int(Scenario::DraftReplaced) << u"replace"_s
+                             << QStringList{u"store"_s};
+    QTest::newRow("untemplate") << int(Scenario::TemplateDeleted) << u"untemplate"_s
+                                << QStringList{u"store"_s};
 }
 
 void tst_CrashCampaign::campaign()
@@ -374,6 +472,10 @@ void tst_CrashCampaign::campaign()
     QRandomGenerator random(seed);
     std::printf("crash campaign %s: seed %u\n", qPrintable(tag), seed);
     std::fflush(stdout);
+    if (kind >= Scenario::OnlineOrder) {
+        formCampaign(kind, step, points, tag, seed);
+        return;
+    }
     const QString completed = kind == Scenario::ReferenceDataLoad ? u"LOAD OK"_s
                               : kind == Scenario::Upload          ? u"SYNCED 0"_s
                                                                   : u"SIGNED IN"_s;
@@ -591,6 +693,244 @@ void tst_CrashCampaign::campaign()
                 QCOMPARE(QSet<QString>(done.copies.cbegin(), done.copies.cend()).size(),
                          lane.uploaded);
             }
+        }
+    }
+    const QString summary =
+        u"crash campaign %1: runs %2, kills %3 (and %4 runs ended before the drawn call), "
+        u"faults injected %5, %6 lost, seed %7"_s.arg(tag)
+            .arg(runs)
+            .arg(kills - ended)
+            .arg(ended)
+            .arg(kills)
+            .arg(lost)
+            .arg(seed);
+    std::printf("%s\n", qPrintable(summary));
+    std::fflush(stdout);
+}
+
+void tst_CrashCampaign::formCampaign(Scenario kind, const QString& step, const QStringList& points,
+                                     const QString& tag, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const QString completed = kind == Scenario::TemplateDeleted ? u"DELETED"_s : u"STORED"_s;
+    const auto newOnes = [](const Device& now, const Device& from) {
+        QMap<QString, QString> fresh;
+        for (auto it = now.madeOrders.cbegin(); it != now.madeOrders.cend(); ++it) {
+            if (!from.madeOrders.contains(it.key()))
+                fresh.insert(it.key(), it.value());
+        }
+        return fresh;
+    };
+    const auto waiting = [](const Device& device) {
+        QStringList ids;
+        for (auto it = device.madeOrders.cbegin(); it != device.madeOrders.cend(); ++it) {
+            if (!it.value().startsWith(OrderVocabulary::projectCodeDraft() + u' '))
+                ids.append(it.key());
+        }
+        return ids;
+    };
+
+    // Each device after a complete load of its owner's reference data with orders of its own
+    // (two waiting for upload, a draft) and a template: the device every kill starts from.
+    QTemporaryDir workspace;
+    struct FormLane
+    {
+        QString owner;
+        QString root;
+        QString snapshot;
+        Device start; // the device before the step
+        Device done;  // after the step, run to its end once
+        QString draft;
+        qint64 storeCalls = 0;
+        qint64 requests = 0;
+        QSet<QString> sent; // orders of the device the back end holds
+        int onServer = 0;
+    };
+    QList<FormLane> lanes(2);
+    lanes[0].owner = u"repa1"_s;
+    lanes[1].owner = u"repa2"_s;
+    QList<Launch> launches;
+    for (qsizetype i = 0; i < lanes.size(); ++i) {
+        lanes[i].root = workspace.filePath(u"device%1"_s.arg(i));
+        lanes[i].snapshot = workspace.filePath(u"snapshot%1"_s.arg(i));
+        QVERIFY(QDir().mkpath(lanes[i].root));
+        launches.append({lanes[i].root, lanes[i].owner, u"load"_s, {}});
+    }
+    int runs = 0;
+    const QList<Run> firsts = runDrivers(launches);
+    runs += int(firsts.size());
+    launches.clear();
+    for (qsizetype i = 0; i < lanes.size(); ++i) {
+        FormLane& lane = lanes[i];
+        QVERIFY2(firsts[i].output == u"LOAD OK"_s, qPrintable(firsts[i].output + firsts[i].errors));
+        QCOMPARE(plantOrders(lane.root, 2, true).size(), 3);
+        QVERIFY(plantTemplate(lane.root));
+        lane.start = inspect(lane.root);
+        QCOMPARE(lane.start.integrity, u"ok"_s);
+        QCOMPARE(lane.start.madeOrders.size(), 3);
+        QCOMPARE(lane.start.templates.value(u"Crash template"_s), 2);
+        for (auto it = lane.start.madeOrders.cbegin(); it != lane.start.madeOrders.cend(); ++it) {
+            if (it.value().startsWith(OrderVocabulary::projectCodeDraft() + u' '))
+                lane.draft = it.key();
+        }
+        QVERIFY(!lane.draft.isEmpty());
+        QVERIFY(copyTree(lane.root, lane.snapshot));
+        launches.append({lane.root, lane.owner, step, {}});
+    }
+
+    // The step run to its end: the state a kill may leave instead of the one before, and the
+    // length of the step, from which the kill points are drawn.
+    const QList<Run> measures = runDrivers(launches);
+    runs += int(measures.size());
+    for (qsizetype i = 0; i < lanes.size(); ++i) {
+        FormLane& lane = lanes[i];
+        const Run& measure = measures[i];
+        QVERIFY2(measure.output == completed, qPrintable(measure.output + measure.errors));
+        QVERIFY(measure.storeCalls > 0);
+        lane.done = inspect(lane.root);
+        QCOMPARE(lane.done.integrity, u"ok"_s);
+        const QMap<QString, QString> fresh = newOnes(lane.done, lane.start);
+        if (kind == Scenario::TemplateDeleted) {
+            QVERIFY(fresh.isEmpty());
+            QVERIFY(!lane.done.templates.contains(u"Crash template"_s));
+        } else {
+            // One new order with its lines: the two with a quantity, every line for a draft.
+            QCOMPARE(fresh.size(), 1);
+            const QString expected = kind == Scenario::OnlineOrder    ? u"TEMP 2"_s
+                                     : kind == Scenario::OfflineOrder ? u"OFFLINE 2"_s
+                                                                      : u"DRAFT 3"_s;
+            QCOMPARE(fresh.first(), expected);
+            QCOMPARE(lane.done.madeOrders.contains(lane.draft), kind != Scenario::DraftReplaced);
+            // The stock follows an order at once, and a draft not at all.
+            const bool lowers = kind == Scenario::OnlineOrder || kind == Scenario::OfflineOrder;
+            QCOMPARE(lane.done.allocations != lane.start.allocations, lowers);
+        }
+        if (kind == Scenario::OnlineOrder)
+            QVERIFY(measure.requests > 0);
+        lane.storeCalls = measure.storeCalls;
+        lane.requests = qMax<qint64>(1, measure.requests);
+        lane.onServer = serverOrders(lane.owner);
+        QVERIFY(lane.onServer >= 0);
+        std::printf("crash campaign %s: the step makes %lld store calls and %lld web calls\n",
+                    qPrintable(tag), static_cast<long long>(measure.storeCalls),
+                    static_cast<long long>(measure.requests));
+    }
+    std::fflush(stdout);
+
+    const int kills = crashRuns();
+    constexpr int restartEvery = 10;
+    int lost = 0;
+    int ended = 0;
+    for (int k = 0; k < kills;) {
+        QStringList what;
+        launches.clear();
+        for (FormLane& lane : lanes) {
+            if (k + int(launches.size()) == kills)
+                break;
+            const int n = k + int(launches.size());
+            const QString pointKind = points.at(n % points.size());
+            const qint64 length = pointKind == u"store"_s ? lane.storeCalls : lane.requests;
+            const QString point =
+                pointKind + u'#' + QString::number(1 + random.bounded(quint32(length)));
+            what.append(u"%1, kill %2 at %3 (%4)"_s.arg(tag).arg(n + 1).arg(point, lane.root));
+            QVERIFY(copyTree(lane.snapshot, lane.root));
+            launches.append({lane.root, lane.owner, step, point});
+        }
+        const QList<Run> killed = runDrivers(launches);
+        runs += int(killed.size());
+
+        for (qsizetype i = 0; i < killed.size(); ++i) {
+            FormLane& lane = lanes[i];
+            const QString& where = what.at(i);
+            if (!killed[i].crashed) {
+                ++ended;
+                QVERIFY2(killed[i].output == completed,
+                         qPrintable(where + u": "_s + killed[i].output + killed[i].errors));
+            }
+            const Device now = inspect(lane.root);
+            QVERIFY2(now.integrity == u"ok"_s, qPrintable(where + u": "_s + now.integrity));
+            QVERIFY2(now.orphanLines == 0, qPrintable(where + u": a line without its order"_s));
+            QVERIFY2(now.orphanTemplateLines == 0,
+                     qPrintable(where + u": a template line without its template"_s));
+
+            // The step's work is there whole, or not at all: the new order with every line and
+            // the stock lowered for it, the reopened draft gone for its replacement, the
+            // template gone with its lines.
+            const QMap<QString, QString> fresh = newOnes(now, lane.start);
+            const QMap<QString, QString> whole = newOnes(lane.done, lane.start);
+            const bool stepDone = kind == Scenario::TemplateDeleted
+                                      ? !now.templates.contains(u"Crash template"_s)
+                                      : !fresh.isEmpty();
+            const Device& expected = stepDone ? lane.done : lane.start;
+            QVERIFY2(fresh.size() <= 1, qPrintable(where + u": more than one new order"_s));
+            if (stepDone && kind != Scenario::TemplateDeleted)
+                QVERIFY2(fresh.first() == whole.first(),
+                         qPrintable(where + u": the new order is "_s + fresh.first()));
+            QVERIFY2(now.allocations == expected.allocations,
+                     qPrintable(where + (stepDone ? u": the stock is not lowered for the order"_s
+                                                  : u": the stock is lowered without an order"_s)));
+            QVERIFY2(now.templates == expected.templates,
+                     qPrintable(where + u": the templates are cut"_s));
+
+            // Nothing waiting or kept as a draft is lost, nor cut: the reopened draft stays
+            // until its replacement is there.
+            for (auto it = lane.start.madeOrders.cbegin(); it != lane.start.madeOrders.cend();
+                 ++it) {
+                const bool replaced =
+                    kind == Scenario::DraftReplaced && stepDone && it.key() == lane.draft;
+                if (now.madeOrders.value(it.key()) != (replaced ? QString() : it.value())) {
+                    ++lost;
+                    QFAIL(qPrintable(where + u": order lost or cut "_s + it.key()));
+                }
+            }
+        }
+        const int before10 = k / restartEvery;
+        k += int(killed.size());
+        if (k / restartEvery == before10 && k != kills)
+            continue;
+
+        // The restarted applications synchronise: every order waiting reaches the back end
+        // once, none is left waiting, the drafts and templates stay.
+        QList<Device> left;
+        launches.clear();
+        for (const FormLane& lane : lanes) {
+            left.append(inspect(lane.root));
+            launches.append({lane.root, lane.owner, u"sync"_s, {}});
+        }
+        const QList<Run> again = runDrivers(launches);
+        runs += int(again.size());
+        for (qsizetype i = 0; i < again.size(); ++i) {
+            FormLane& lane = lanes[i];
+            const QString where =
+                u"%1, synchronisation after kill %2 (%3)"_s.arg(tag).arg(k).arg(lane.root);
+            QVERIFY2(again[i].output == u"SYNCED 0"_s,
+                     qPrintable(where + u": "_s + again[i].output + again[i].errors));
+            const Device done = inspect(lane.root);
+            QCOMPARE(done.integrity, u"ok"_s);
+            QCOMPARE(done.orphanLines, 0);
+            QVERIFY2(waiting(done).isEmpty(),
+                     qPrintable(where + u": still waiting: "_s + waiting(done).join(u", "_s)));
+            QMap<QString, QString> drafts = left[i].madeOrders;
+            for (const QString& id : waiting(left[i]))
+                drafts.remove(id);
+            QCOMPARE(done.madeOrders, drafts);
+            QCOMPARE(done.templates, left[i].templates);
+            // Each order the back end had not yet taken is there now, once.
+            int newlySent = 0;
+            for (const QString& id : waiting(left[i])) {
+                if (!lane.sent.contains(id) &&
+                    !left[i].madeOrders.value(id).startsWith(OrderVocabulary::projectCodeTemp()))
+                    ++newlySent;
+                lane.sent.insert(id);
+            }
+            const int onServer = serverOrders(lane.owner);
+            QVERIFY2(onServer >= lane.onServer + newlySent,
+                     qPrintable(where +
+                                u": the back end holds %1, expected %2 or more"_s.arg(onServer).arg(
+                                    lane.onServer + newlySent)));
+            lane.onServer = onServer;
+            QCOMPARE(done.copies.size(), onServer);
+            QCOMPARE(QSet<QString>(done.copies.cbegin(), done.copies.cend()).size(), onServer);
         }
     }
     const QString summary =

@@ -1,6 +1,7 @@
 // A real application process for the secrets and personal data run. With KESTROVA_HOME naming
 // its folders and its temporary folder inside them, it signs repa1 in with remember-me through
-// the login screen, loads the reference data, saves an order offline and keeps a draft, runs a
+// the login screen, loads the reference data, sends an order online, saves one offline and
+// keeps a draft (through the routines the request form's Done and Save Draft call), runs a
 // synchronisation (the upload, then the reload) and logs off. Every log category is on, so what
 // the run printed can be searched afterwards.
 //
@@ -13,10 +14,11 @@
 #include "login/SignIn.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "request_form/RequestCompletion.h"
 #include "security/KeychainStoreProvider.h"
 #include "store/OrderVocabulary.h"
 #include "support/ApplicationHarness.h"
-#include "support/PendingOrderMaker.h"
+#include "support/FormRequestMaker.h"
 #include "support/SyncSession.h"
 #include "sync/PendingUpload.h"
 #include "sync/SyncViewController_iPad.h"
@@ -76,17 +78,21 @@ int main(int argc, char* argv[])
     SyncViewController_iPad* sync = SyncSession::showSyncTab(harness);
     if (sync == nullptr || !SyncSession::reload(sync, 120000))
         return fail("load");
-    // An order saved offline to the first HCP, and a draft kept for later.
+    // To the first HCP: an order sent online, one saved offline, and a draft kept for later.
     ManagedObjectContext* context = harness.app()->managedObjectContext();
-    if (PendingOrderMaker::offlineOrder(*context, 0, 2).isNull())
+    std::optional<RequestCompletion::Request> request = FormRequestMaker::request(*harness.app());
+    if (!request)
+        return fail("online request");
+    const RequestCompletion::Result online = RequestCompletion::done(*context, *request, true);
+    if (!online.sent || !online.storage.stored ||
+        online.storage.order.projectcode() != OrderVocabulary::projectCodeTemp())
+        return fail("online order");
+    request = FormRequestMaker::request(*harness.app());
+    if (!request || !RequestCompletion::done(*context, *request, false).storage.stored)
         return fail("offline order");
-    Order draft = PendingOrderMaker::offlineOrder(*context, 0, 1);
-    if (draft.isNull())
+    request = FormRequestMaker::request(*harness.app());
+    if (!request || !RequestCompletion::saveDraft(*context, *request, true).storage.stored)
         return fail("draft");
-    draft.setProjectcode(OrderVocabulary::projectCodeDraft());
-    draft.setStatus(OrderVocabulary::statusDraft());
-    if (!context->save())
-        return fail("save");
     sync->executeSyncingProcess();
     if (!sync->isBusy() || !SyncSession::waitForLoad(sync, 120000))
         return fail("synchronisation");

@@ -25,12 +25,12 @@
 using namespace Qt::StringLiterals;
 
 // One working day of a real application process with planted values: repa1 signs in with
-// remember-me, loads, saves an order offline and a draft, synchronises and logs off. Then
-// every file under its folders, its temporary folder and home folder (settings included), and
-// everything the application and the back end printed, are searched. The password, its
-// enciphered form and the back end's cookie values appear nowhere in clear (the keychain holds
-// them: the Secret Service, or the sealed file, encrypted); the values of the HCP the order
-// went to (name, e-mail, postal code) appear only in the SQLite store.
+// remember-me, loads, sends an order online, saves one offline and a draft, synchronises and
+// logs off. Then every file under its folders, its temporary folder and home folder (settings
+// included), and everything the application and the back end printed, are searched. The
+// password, its enciphered form and the back end's cookie values appear nowhere in clear (the
+// keychain holds them: the Secret Service, or the sealed file, encrypted); the values of the
+// HCP the orders went to (name, e-mail, postal code) appear only in the SQLite store.
 class tst_SecretsAndPersonalData : public QObject
 {
     Q_OBJECT

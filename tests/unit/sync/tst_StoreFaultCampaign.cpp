@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "login/ClientConfigurationLoader.h"
 #include "login/SignIn.h"
+#include "orders/TemplateListQuery.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/store/EntityDescription.h"
@@ -12,10 +13,19 @@
 #include "platform/store/StoreFaultInjection.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/MessageBar.h"
+#include "request_form/OrderDictionary.h"
+#include "request_form/OrderStorage.h"
+#include "request_form/RequestCompletion.h"
+#include "request_form/TemplateCreation.h"
 #include "security/DataFileContainer.h"
 #include "security/PXRCrypter.h"
+#include "store/ActiveOrder.h"
+#include "store/Allocation.h"
+#include "store/HealthCareProfessional.h"
 #include "store/Order.h"
 #include "store/OrderLineItem.h"
+#include "store/OrderTemplate.h"
+#include "store/OrderTemplateLine.h"
 #include "store/OrderVocabulary.h"
 #include "store/StoreStack.h"
 #include "support/PendingOrderMaker.h"
@@ -33,6 +43,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -83,6 +94,7 @@ private:
     int m_injected = 0;
     int m_shown = 0;
     int m_fullDisk = 0; // operations a full disk stopped
+    int m_noGrowth = 0; // operations that need no new page, which a full disk cannot stop
 };
 
 Q_DECLARE_METATYPE(tst_StoreFaultCampaign::Operation)
@@ -120,6 +132,80 @@ QString difference(const QStringList& now, const QStringList& expected)
         if (!now.contains(row))
             lines.append(u"- "_s + row);
     return lines.mid(0, 12).join(u'\n');
+}
+
+// A fresh identity (an order's iPadOrderId or unique_reference) differs from run to run: rows
+// compare it as such.
+bool freshIdentity(const QString& value)
+{
+    static const QRegularExpression uuid(
+        u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);
+    return uuid.match(value).hasMatch();
+}
+
+// A photo signature of the size the form stores: a save carrying it needs new pages.
+QString photoSignature()
+{
+    QByteArray image(24 * 1024, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char((i * 7919) % 251);
+    return QString::fromLatin1(image.toBase64());
+}
+
+// The request as the form hands it to Done and Save Draft: the first HCP, the stored working
+// lines; nothing when the store could not read them.
+std::optional<RequestCompletion::Request> formRequest(ManagedObjectContext& context)
+{
+    bool read = false;
+    const QList<ManagedObject> hcps =
+        context.executeFetchRequest(FetchRequest(HealthCareProfessional::entityName()), &read);
+    if (!read || hcps.isEmpty())
+        return std::nullopt;
+    FetchRequest working(ActiveOrder::entityName());
+    working.setSortDescriptors({SortDescriptor(u"productid"_s)});
+    const QList<ManagedObject> lines = context.executeFetchRequest(working, &read);
+    if (!read || lines.isEmpty())
+        return std::nullopt;
+    RequestCompletion::Request request;
+    OrderDictionary::Inputs& in = request.inputs;
+    for (const QString& key : OrderDictionary::hcpKeys())
+        in.hcp.insert(key, hcps.first().value(key).toString());
+    in.instructions = u"Back door"_s;
+    in.carrier = u"Ground"_s;
+    in.signature = photoSignature();
+    in.territoryId = ActiveOrder(lines.first()).territoryid();
+    in.now = Clock::now();
+    request.lines = ManagedObject::listAs<ActiveOrder>(lines);
+    return request;
+}
+
+// The draft the form reopened (mode "DRAFT").
+Order reopenedDraft(ManagedObjectContext& context)
+{
+    FetchRequest draft(Order::entityName());
+    draft.setPredicate(Predicate::equal(u"iPadOrderId"_s, u"I-DRAFT"_s));
+    const QList<ManagedObject> found = context.executeFetchRequest(draft);
+    return found.size() == 1 ? Order(found.first()) : Order();
+}
+
+// An order stored after the back end's reply to its online submission.
+bool storeOnline(AppDelegate& app, const QString& reply)
+{
+    ManagedObjectContext& context = *app.managedObjectContext();
+    const std::optional<RequestCompletion::Request> request = formRequest(context);
+    if (!request)
+        return true;
+    RequestCompletion::Request made = *request;
+    made.inputs.iPadOrderId = u"I-ONLINE"_s;
+    OrderStorage::Request stored =
+        RequestCompletion::storageRequest(made, OrderStorage::Kind::Online);
+    stored.identifier = u"ONLINE-ID-0001"_s;
+    stored.reply = reply;
+    const OrderStorage::Result result = OrderStorage::createOrder(
+        context, OrderDictionary::populateOrderDictionary(made.inputs, stored.identifier), stored);
+    // A refused reply leaves the order only here: its loss is the form's "Action not
+    // completed"; an accepted one is on the back end whatever the store did.
+    return !result.stored;
 }
 
 } // namespace
@@ -180,12 +266,27 @@ void tst_StoreFaultCampaign::initTestCase()
         line.setValue(u"quantityordered"_s, qint64(i + 1));
         line.setRelatedObject(u"toOrdTempHdr"_s, saved);
     }
+    // The request form's working lines, stored as the form keeps them while it is open.
+    const QList<Allocation> allocations = ManagedObject::listAs<Allocation>(
+        context.executeFetchRequest(FetchRequest(Allocation::entityName())));
+    QVERIFY2(allocations.size() >= 2, qPrintable(QString::number(allocations.size())));
+    // Two lines ordered and one left at 0, from the first territory's allocations.
+    for (int i = 0; i < 3; ++i) {
+        const Allocation& from = allocations.at(i % 2);
+        ActiveOrder line(context.insertNewObject(ActiveOrder::entityName()));
+        line.setTerritoryid(allocations.first().territoryid());
+        line.setProductid(i == 2 ? u"20099"_s : from.productid());
+        line.setProductname(i == 2 ? u"Not ordered"_s : from.productname());
+        line.setUser_input(qint64(i == 2 ? 0 : i + 1));
+    }
     QVERIFY(SignIn::recordFirstUser(PXRCrypter::enciphraData(u"c7e2a1d4"_s).value(),
                                     PXRCrypter::enciphraData(u"repa1"_s).value()));
     QVERIFY(context.save());
     // The next load's files.
     for (const QString& kind : g_kinds)
         QVERIFY(DataFileContainer::writeDataFile(kind, dataSet(kind, "after"), g_passPhrase));
+    // No free page left: a save that adds rows needs new pages, which a full disk refuses.
+    QVERIFY(m_app->storeStack().persistentStoreCoordinator()->execute(u"VACUUM"_s));
     m_storeFailed.reset();
     m_app.reset();
     QVERIFY(copyTree(m_sandbox->root(), m_template.path()));
@@ -198,8 +299,8 @@ void tst_StoreFaultCampaign::cleanupTestCase()
     m_sandbox.reset();
     Clock::useSystemTime();
     std::printf("store fault campaign: runs %d, faults injected %d (and %d operations stopped by a "
-                "full disk), failures shown %d, 0 lost\n",
-                m_iterations, m_injected, m_fullDisk, m_shown);
+                "full disk, %d that need no new page), failures shown %d, 0 lost\n",
+                m_iterations, m_injected, m_fullDisk, m_noGrowth, m_shown);
     std::fflush(stdout);
 }
 
@@ -273,14 +374,16 @@ QStringList tst_StoreFaultCampaign::dump(PersistentStoreCoordinator& store,
                 break;
             }
             QStringList values;
-            for (int column = 0; column < columns.size(); ++column)
-                values.append(select->isNull(column)
-                                  ? u"NULL"_s
-                                  : QString::fromLatin1(
-                                        select->value(column, AttributeDescription::Kind::Text)
-                                            .toString()
-                                            .toUtf8()
-                                            .toHex()));
+            for (int column = 0; column < columns.size(); ++column) {
+                if (select->isNull(column)) {
+                    values.append(u"NULL"_s);
+                    continue;
+                }
+                const QString value =
+                    select->value(column, AttributeDescription::Kind::Text).toString();
+                values.append(freshIdentity(value) ? u"(fresh identity)"_s
+                                                   : QString::fromLatin1(value.toUtf8().toHex()));
+            }
             out.append(entity.name() + u": "_s + values.join(u'|'));
         }
     }
@@ -399,6 +502,66 @@ void tst_StoreFaultCampaign::campaign_data()
         }
         return !context.save();
     }) << true;
+
+    // The request form's own saves, through the routines its Done, Save Draft, template save
+    // and template list call; each is one unit, taken back whole on failure.
+    QTest::newRow("form: an offline order") << Operation([](AppDelegate& app) {
+        ManagedObjectContext& context = *app.managedObjectContext();
+        const std::optional<RequestCompletion::Request> request = formRequest(context);
+        if (!request)
+            return true;
+        const RequestCompletion::Result result = RequestCompletion::done(context, *request, false);
+        return result.ending == RequestCompletion::Ending::StaysOpen;
+    }) << false;
+    QTest::newRow("form: a draft") << Operation([](AppDelegate& app) {
+        ManagedObjectContext& context = *app.managedObjectContext();
+        const std::optional<RequestCompletion::Request> request = formRequest(context);
+        if (!request)
+            return true;
+        return RequestCompletion::saveDraft(context, *request, true).ending ==
+               RequestCompletion::Ending::StaysOpen;
+    }) << false;
+    QTest::newRow("form: the reopened draft replaced") << Operation([](AppDelegate& app) {
+        ManagedObjectContext& context = *app.managedObjectContext();
+        std::optional<RequestCompletion::Request> request = formRequest(context);
+        if (!request)
+            return true;
+        request->reopenedDraft = reopenedDraft(context);
+        if (request->reopenedDraft.isNull())
+            return true;
+        return RequestCompletion::saveDraft(context, *request, true).ending ==
+               RequestCompletion::Ending::StaysOpen;
+    }) << false;
+    QTest::newRow("form: an order the back end took")
+        << Operation([](AppDelegate& app) { return storeOnline(app, u"Order [SR:1000123]"_s); })
+        << false;
+    QTest::newRow("form: an order the back end refused")
+        << Operation([](AppDelegate& app) { return storeOnline(app, u"An error: [SR:1]"_s); })
+        << false;
+    QTest::newRow("form: a template saved") << Operation([](AppDelegate& app) {
+        ManagedObjectContext& context = *app.managedObjectContext();
+        const std::optional<RequestCompletion::Request> request = formRequest(context);
+        if (!request)
+            return true;
+        QMap<QString, QString> values;
+        for (auto it = request->inputs.hcp.cbegin(); it != request->inputs.hcp.cend(); ++it)
+            values.insert(it.key(), it.value());
+        values.insert(u"Signature"_s, request->inputs.signature);
+        return !TemplateCreation::createTemplate(
+            context, u"Tuesday round"_s, values,
+            {u"Back door"_s, u"Ground"_s, request->inputs.territoryId, Clock::now()},
+            request->lines);
+    }) << false;
+    QTest::newRow("form: a template deleted") << Operation([](AppDelegate& app) {
+        ManagedObjectContext& context = *app.managedObjectContext();
+        FetchRequest named(OrderTemplate::entityName());
+        named.setPredicate(Predicate::equal(u"templatename"_s, u"Monday round"_s));
+        bool read = false;
+        const QList<ManagedObject> found = context.executeFetchRequest(named, &read);
+        if (!read || found.size() != 1)
+            return true;
+        return !TemplateListQuery::deleteTemplate(context, OrderTemplate(found.first()));
+    }) << false;
 }
 
 void tst_StoreFaultCampaign::campaign()
@@ -411,7 +574,17 @@ void tst_StoreFaultCampaign::campaign()
     restoreDevice();
     const QStringList before = rows(false);
     QVERIFY(!before.isEmpty());
+    const auto pageCount = [this] {
+        std::unique_ptr<SqlStatement> pages =
+            m_app->storeStack().persistentStoreCoordinator()->prepare(u"PRAGMA page_count"_s);
+        return pages && pages->step() == SqlStatement::Step::Row ? pages->int64Value(0)
+                                                                 : qint64(-1);
+    };
+    const qint64 pagesBefore = pageCount();
     QVERIFY2(!operation(*m_app), qPrintable(tag + u": fails without a fault"_s));
+    // The pages the operation adds: a full disk stops it only when it needs one.
+    const qint64 growth = pageCount() - pagesBefore;
+    QVERIFY(pagesBefore > 0);
     const QStringList faultFree = rows(false);
     QVERIFY2(faultFree != before, qPrintable(tag + u": changes nothing"_s));
     QCOMPARE(rows(true), faultFree);
@@ -449,21 +622,25 @@ void tst_StoreFaultCampaign::campaign()
                 PersistentStoreCoordinator* store =
                     m_app->storeStack().persistentStoreCoordinator();
                 if (fault == Fault::FullDisk) {
-                    // Not one page more than the store has now.
-                    std::unique_ptr<SqlStatement> pages = store->prepare(u"PRAGMA page_count"_s);
-                    QVERIFY(pages && pages->step() == SqlStatement::Step::Row);
-                    const qint64 count = pages->int64Value(0);
-                    pages.reset();
-                    QVERIFY(store->execute(u"PRAGMA max_page_count = %1"_s.arg(count)));
+                    // Room for part of what the operation adds, never all of it.
+                    const qint64 count = pageCount();
+                    QCOMPARE(count, pagesBefore);
+                    const qint64 room = growth >= 2 ? 1 : 0;
+                    QVERIFY(store->execute(u"PRAGMA max_page_count = %1"_s.arg(count + room)));
                 }
                 arm(fault, n, persistent);
                 ++m_iterations;
                 const bool reported = operation(*m_app);
                 const int injected = StoreFaultInjection::injected();
                 StoreFaultInjection::reset();
-                if (fault == Fault::FullDisk)
+                if (fault == Fault::FullDisk) {
                     QVERIFY(store->execute(u"PRAGMA max_page_count = 1073741823"_s));
-                else if (injected == 0)
+                    // An operation that needs new pages cannot complete on a full disk.
+                    QVERIFY2(reported || growth <= 0,
+                             qPrintable(what + u": a full disk did not stop it (it adds "_s +
+                                        QString::number(growth) + u" pages)"_s));
+                    m_noGrowth += growth <= 0 ? 1 : 0;
+                } else if (injected == 0)
                     break; // the operation made fewer than n such calls: done
                 m_injected += injected;
                 if (reported) {
