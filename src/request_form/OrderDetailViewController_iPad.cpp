@@ -46,6 +46,7 @@
 #include "request_form/TargetTableViewCell.h"
 #include "request_form/TemplateCreation.h"
 #include "request_form/TemplateMenu.h"
+#include "request_form/WorkingLineStore.h"
 #include "store/ActiveOrder.h"
 #include "store/StoreStack.h"
 
@@ -587,7 +588,7 @@ QList<ManagedObject> OrderDetailViewController_iPad::viewLines() const
     return moDATA.relatedObjects(u"toOrderDetails"_s, {SortDescriptor(u"stored_product_name"_s)});
 }
 
-void OrderDetailViewController_iPad::rebuildTableShape()
+RequestFormTable::Inputs OrderDetailViewController_iPad::tableInputs() const
 {
     RequestFormTable::Inputs in = RequestFormTable::processInputs();
     in.disbursementView = disbursementView.has_value();
@@ -598,7 +599,12 @@ void OrderDetailViewController_iPad::rebuildTableShape()
     in.viewLines = in.mode == Mode::View ? int(viewLines().size()) : 0;
     in.preventEditYes = locked();
     in.signatureAcceptedYes = accepted();
-    m_table = RequestFormTable(in);
+    return in;
+}
+
+void OrderDetailViewController_iPad::rebuildTableShape()
+{
+    m_table = RequestFormTable(tableInputs());
 }
 
 void OrderDetailViewController_iPad::reloadData()
@@ -612,11 +618,27 @@ void OrderDetailViewController_iPad::reloadData()
     myTableView->reloadData();
     m_reloading = false;
     if (m_savePending) {
+        // The quantities the rows capped, stored together; a refusal is told, not passed over.
         m_savePending = false;
-        if (managedObjectContext != nullptr)
-            managedObjectContext->save();
+        AppDelegate* app = AppDelegate::shared();
+        if (managedObjectContext != nullptr && !managedObjectContext->save() && app != nullptr)
+            app->storeStack().reportFailure(StoreStack::Failure::Save);
     }
     placePhotoView();
+}
+
+void OrderDetailViewController_iPad::reloadSection(RequestFormTable::Role role)
+{
+    if (myTableView == nullptr)
+        return;
+    // The option or the notification e-mails changed the section's rows (address rows, the
+    // request row): the rows are counted again first.
+    rebuildTableShape();
+    const int section = table().section(role);
+    if (section < 0)
+        return;
+    m_online = CheckingInternet::doDeepCheckingInternetService(false) != 0;
+    myTableView->reloadSection(section);
 }
 
 void OrderDetailViewController_iPad::reloadRow(const IndexPath& path)
@@ -670,6 +692,8 @@ RequestFormTableView::Source OrderDetailViewController_iPad::tableSource()
     source.lazy = [](const QString& identifier) {
         return identifier == RequestFormTable::lineItemCell;
     };
+    source.canEditRow = [this](const IndexPath& path) { return tableViewCanEditRow(path); };
+    source.commitDelete = [this](const IndexPath& path) { tableViewCommitDelete(path); };
     return source;
 }
 
@@ -708,19 +732,12 @@ void OrderDetailViewController_iPad::connectCell(RequestFormCell* cell)
     } else if (identifier == RequestFormTable::lineItemCell) {
         // A tap on a line opens its quantity entry.
         cell->installEventFilter(this);
-    } else if (identifier == RequestFormTable::instructionsCell) {
-        if (auto* field = tagged<QLineEdit>(cell, Cells::instructionsFieldTag))
-            connect(field, &QLineEdit::editingFinished, this,
-                    [this, field] { textFieldDidEndEditing(field); });
     } else if (identifier == RequestFormTable::carrierCell) {
         onClick(Cells::groundButtonTag, &OrderDetailViewController_iPad::Carrier_Ground);
         onClick(Cells::airButtonTag, &OrderDetailViewController_iPad::Carrier_Air);
     } else if (identifier == RequestFormTable::shippingNotificationCell) {
         onClickPlain(Cells::notificationSwitchTag,
                      &OrderDetailViewController_iPad::enableShippingNotification);
-    } else if (auto* target = qobject_cast<TargetTableViewCell*>(cell)) {
-        QLineEdit* field = target->targetTextBox;
-        connect(field, &QLineEdit::textEdited, this, [this, field] { textFieldDidChange(field); });
     } else if (auto* add = qobject_cast<NewTargetTableViewCell*>(cell)) {
         connect(add->addNewTargetButton, &QAbstractButton::clicked, this,
                 &OrderDetailViewController_iPad::addNewNotificationTarget);
@@ -748,11 +765,6 @@ void OrderDetailViewController_iPad::connectCell(RequestFormCell* cell)
                      &OrderDetailViewController_iPad::acceptSignatureRequest);
         onClickPlain(Cells::requestCancelTag,
                      &OrderDetailViewController_iPad::cancelSignatureRequest);
-        for (int tag : {Cells::emailFieldTag, Cells::smsFieldTag, Cells::faxFieldTag}) {
-            if (auto* field = tagged<QLineEdit>(cell, tag))
-                connect(field, &QLineEdit::textEdited, this,
-                        [this, field] { textFieldDidChange(field); });
-        }
     }
 }
 
@@ -941,18 +953,21 @@ void OrderDetailViewController_iPad::UpdateAOValue(qint64 value, const IndexPath
 {
     if (path.row < 0 || path.row >= m_lines.size())
         return;
-    ManagedObject line = m_lines.at(path.row);
-    const QVariant stored = line.value(u"user_input"_s);
-    if (stored.isValid() && ValueText::integerValue(stored) == value &&
-        stored.typeId() != QMetaType::QString)
+    ActiveOrder line(m_lines.at(path.row));
+    if (WorkingLineStore::holds(line, value) || managedObjectContext == nullptr)
         return;
-    line.setValue(u"user_input"_s, value);
     if (m_reloading) {
+        // The rows' capped quantities: one save at the reload's end.
+        line.setUser_input(value);
         m_savePending = true;
         return;
     }
-    if (managedObjectContext != nullptr)
-        managedObjectContext->save();
+    if (WorkingLineStore::UpdateAOValue(*managedObjectContext, line, value))
+        return;
+    // Refused: the line holds its stored quantity again, and the row shows that one.
+    if (AppDelegate* app = AppDelegate::shared())
+        app->storeStack().reportFailure(StoreStack::Failure::Save);
+    reloadRow(path);
 }
 
 void OrderDetailViewController_iPad::fillNewLine(RequestFormCell* cell)
@@ -1348,6 +1363,16 @@ void OrderDetailViewController_iPad::tableViewDidSelectRow(const IndexPath& path
     lineSelected(path);
 }
 
+bool OrderDetailViewController_iPad::tableViewCanEditRow(const IndexPath& path)
+{
+    return m_actions.canEditRow(path);
+}
+
+void OrderDetailViewController_iPad::tableViewCommitDelete(const IndexPath& path)
+{
+    m_actions.deleteRow(path);
+}
+
 void OrderDetailViewController_iPad::Carrier_Ground(QObject* sender)
 {
     chooseCarrier(sender, u"ground"_s);
@@ -1503,12 +1528,7 @@ void OrderDetailViewController_iPad::chooseCarrier(QObject* sender, const QStrin
 
 void OrderDetailViewController_iPad::reloadOptionSection(RequestFormTable::Role role)
 {
-    // The option changed the section's rows (address rows, the request row): the rows are
-    // counted again first.
-    rebuildTableShape();
-    const int section = table().section(role);
-    if (section >= 0)
-        myTableView->reloadSection(section);
+    reloadSection(role);
 }
 
 void OrderDetailViewController_iPad::toggleShippingNotification()

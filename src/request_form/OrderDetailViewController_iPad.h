@@ -117,6 +117,8 @@ public:
     // Fills one row again (the rows of a section after its counts changed: reloadSection).
     void reloadRow(const IndexPath& path);
     void reloadData();
+    // Rebuilds one section's rows as the state now counts them.
+    void reloadSection(RequestFormTable::Role role);
     // The cell of the row with the identifier in a section (the first one), or nullptr.
     RequestFormCell* cellWithIdentifier(const QString& identifier) const;
     // The signature cell ("_signature") and its pad, when the table shows them.
@@ -138,6 +140,9 @@ public slots:
     void textFieldDidChange(QLineEdit* field);
     void textFieldDidEndEditing(QLineEdit* field);
     void tableViewDidSelectRow(const IndexPath& path);
+    // The delete swipe: product lines and notification e-mails.
+    bool tableViewCanEditRow(const IndexPath& path);
+    void tableViewCommitDelete(const IndexPath& path);
 
     // The options: carrier, notifications, repeat orders, remote signature requests,
     // templates.
@@ -181,6 +186,7 @@ private:
 
     // The table's data source.
     RequestFormTableView::Source tableSource();
+    RequestFormTable::Inputs tableInputs() const;
     RequestFormCell* makeCell(const QString& identifier);
     void connectCell(RequestFormCell* cell);
     void configureCell(RequestFormCell* cell, const IndexPath& path);

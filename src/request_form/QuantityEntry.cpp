@@ -55,15 +55,16 @@ QuantityEntry::Cap QuantityEntry::cap(const Line& line, const Conditions& condit
             return {true, 0};
         return {quantity > line.maxComputed, line.maxComputed};
     }
-    qint64 limit = 0;
-    if (conditions.backOrder == "1"_L1) {
-        limit = conditions.backOrderAllocation == "1"_L1
-                    ? line.orderMax
-                    : std::min(line.orderMax, line.availAllocation);
-    } else {
-        limit = std::min({line.availInventory, line.orderMax, line.availAllocation});
-    }
+    const qint64 limit =
+        offlineCap(line, conditions.backOrder == "1"_L1, conditions.backOrderAllocation == "1"_L1);
     return {quantity > limit, limit};
+}
+
+qint64 QuantityEntry::offlineCap(const Line& line, bool backOrder, bool backOrderAllocation)
+{
+    if (backOrder)
+        return backOrderAllocation ? line.orderMax : std::min(line.orderMax, line.availAllocation);
+    return std::min({line.availInventory, line.orderMax, line.availAllocation});
 }
 
 QuantityEntry::Keystroke QuantityEntry::apply(bool appending, const QString& shown,

@@ -67,6 +67,11 @@ public:
     // The whole-number value of a quantity text of digits, saturating above the largest one.
     static qint64 quantityValue(const QString& text);
     static Cap cap(const Line& line, const Conditions& conditions, qint64 quantity);
+    // The largest quantity offline, by the client's back-order options: the order maximum
+    // alone when back orders may also pass the allocation, with the allocation when only the
+    // inventory may be passed, else the smallest of inventory, order maximum and allocation.
+    // The form's rows cap what they show by it too.
+    static qint64 offlineCap(const Line& line, bool backOrder, bool backOrderAllocation);
     // The whole keystroke: candidate, cap, message, look, normalisation.
     static Keystroke apply(bool appending, const QString& shown, const QString& keystroke,
                            const Line& line, const Conditions& conditions);

@@ -29,6 +29,8 @@
 #include "request_form/RequestFormTable.h"
 #include "request_form/SignatureAcceptance.h"
 #include "request_form/SignatureLock.h"
+#include "request_form/WorkingLineStore.h"
+#include "store/StoreStack.h"
 #include "sync/OrderResend.h"
 
 #include <QAction>
@@ -77,25 +79,21 @@ QList<RequestFormCell*> RequestFormActions::cells() const
 
 void RequestFormActions::attachFields(QWidget* row)
 {
+    // The one path of every field's changes. The tag is read at each change: a notification
+    // row's field gets its tag (700 + row) when the row is filled, after this.
     for (TextField* field : row->findChildren<TextField*>()) {
-        const int tag = ViewTags::tag(field);
         field->setShouldChangeCharacters(
-            [this, tag](TextField& f, TextField::Range range, const QString& text) {
-                return fieldShouldChange(f, tag, range, text);
+            [this](TextField& f, TextField::Range range, const QString& text) {
+                return fieldShouldChange(f, ViewTags::tag(&f), range, text);
             });
         field->setShouldReturn([](TextField& f) {
             f.clearFocus();
             return false;
         });
-        const FieldInputRules::Kind kind = FieldInputRules::kindOf(tag);
-        if (kind == FieldInputRules::Kind::SignatureEmail ||
-            kind == FieldInputRules::Kind::SignatureSms ||
-            kind == FieldInputRules::Kind::SignatureFax)
-            QObject::connect(field, &TextField::editingChanged, &m_form,
-                             [this, field] { fieldDidChange(field); });
-        if (kind != FieldInputRules::Kind::Instructions)
-            QObject::connect(field, &TextField::editingDidEnd, &m_form,
-                             [this, field] { fieldDidEndEditing(field); });
+        QObject::connect(field, &TextField::editingChanged, &m_form,
+                         [this, field] { m_form.textFieldDidChange(field); });
+        QObject::connect(field, &TextField::editingDidEnd, &m_form,
+                         [this, field] { m_form.textFieldDidEndEditing(field); });
     }
 }
 
@@ -119,6 +117,46 @@ void RequestFormActions::lineSelected(const IndexPath& path)
     m_selected = path;
     if (m_form.hiddenTextField != nullptr)
         m_form.hiddenTextField->setFocus(Qt::OtherFocusReason);
+}
+
+bool RequestFormActions::canEditRow(const IndexPath& path) const
+{
+    RequestFormTable::EditState now;
+    now.preventEditYes = OrderDetailClassValues::preventEdit() == kYes;
+    now.activeSignatureYes = OrderDetailClassValues::activeSignature() == kYes;
+    now.shippingNotificationEnabled = m_form.state().isShippingNotificationEnabled;
+    return m_form.table().canEditRow(path.section, path.row, now);
+}
+
+void RequestFormActions::deleteRow(const IndexPath& path)
+{
+    if (!canEditRow(path))
+        return;
+    const QString identifier = m_form.table().identifier(path.section, path.row);
+    if (identifier == RequestFormTable::targetCell) {
+        QStringList& targets = m_form.state().targetNotificationList;
+        const int entry = path.row - 2;
+        if (entry >= 0 && entry < targets.size())
+            targets.removeAt(entry);
+        m_form.reloadSection(RequestFormTable::Role::Carrier);
+        return;
+    }
+    const QList<ManagedObject> lines = m_form.workingLines();
+    if (identifier != RequestFormTable::lineItemCell || path.row >= lines.size() ||
+        m_form.managedObjectContext == nullptr)
+        return;
+    // The rows below move up: the keypad's selection is no longer theirs.
+    m_selected.reset();
+    m_keyboardObservable = 0;
+    if (m_form.hiddenTextField != nullptr)
+        m_form.hiddenTextField->clearFocus();
+    if (!WorkingLineStore::deleteLine(*m_form.managedObjectContext,
+                                      ActiveOrder(lines.at(path.row)))) {
+        if (AppDelegate* app = AppDelegate::shared())
+            app->storeStack().reportFailure(StoreStack::Failure::Save);
+        return;
+    }
+    m_form.reloadData();
 }
 
 bool RequestFormActions::keypadShouldChange(const QString& keystroke)

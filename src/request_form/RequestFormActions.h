@@ -39,6 +39,11 @@ public:
     void fieldDidEndEditing(QLineEdit* field);
     int keyboardObservable() const { return m_keyboardObservable; }
 
+    // The delete swipe: whether the row may go now; deleting a product line (from the store,
+    // as its own unit) or a notification e-mail (from the list).
+    bool canEditRow(const IndexPath& path) const;
+    void deleteRow(const IndexPath& path);
+
     // Signature modes, acceptance and the lock.
     void scrollToBottom();
     void deleteSignature();

@@ -1,6 +1,7 @@
 #include "request_form/RequestFormLineDisplay.h"
 
 #include "platform/foundation/ValueText.h"
+#include "request_form/QuantityEntry.h"
 
 #include <algorithm>
 
@@ -41,11 +42,13 @@ qint64 RequestFormLineDisplay::cap(const Line& line, const Context& context)
 {
     if (context.online)
         return line.max_computed;
-    if (context.backOrder && context.allocationBackOrder)
-        return line.ordermax;
-    if (context.backOrder)
-        return std::min(line.ordermax, line.avail_allocation);
-    return std::min({line.avail_inventory, line.ordermax, line.avail_allocation});
+    QuantityEntry::Line amounts;
+    amounts.availAllocation = line.avail_allocation;
+    amounts.availInventory = line.avail_inventory;
+    amounts.orderMax = line.ordermax;
+    amounts.maxComputed = line.max_computed;
+    amounts.lowLevel = line.lowlevelquantity;
+    return QuantityEntry::offlineCap(amounts, context.backOrder, context.allocationBackOrder);
 }
 
 void RequestFormLineDisplay::colours(const Line& line, const Context& context, Result& result)

@@ -244,3 +244,15 @@ double RequestFormTable::heightForRow(int section, int row) const
         return lockedAndAccepted ? 200 : 500;
     return lockedAndAccepted ? 200 : 250;
 }
+
+bool RequestFormTable::canEditRow(int section, int row, const EditState& now) const
+{
+    if (m_in.mode == Mode::View || row < 0 || row >= numberOfRows(section))
+        return false;
+    const QString cell = identifier(section, row);
+    if (cell == lineItemCell)
+        return !now.preventEditYes && !now.activeSignatureYes;
+    if (cell == targetCell)
+        return row >= 3 && now.shippingNotificationEnabled && !now.preventEditYes;
+    return false;
+}

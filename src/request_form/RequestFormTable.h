@@ -79,6 +79,19 @@ public:
     QString titleForFooter(int section) const;
     double heightForRow(int section, int row) const;
 
+    // What may change between reloads and decides a delete swipe.
+    struct EditState
+    {
+        bool preventEditYes = false;
+        bool activeSignatureYes = false;
+        bool shippingNotificationEnabled = false;
+    };
+    // The rows a swipe may delete: none in a viewed order; the product lines (not "New
+    // Product") while the form is neither locked nor taking a signature; the notification
+    // e-mails after the first while notifications are on and the form is not locked (a locked
+    // form's notification rows take no touches).
+    bool canEditRow(int section, int row, const EditState& now) const;
+
     const Inputs& inputs() const { return m_in; }
 
 private:

@@ -1,10 +1,12 @@
 #include "request_form/RequestFormTableView.h"
 
+#include "platform/ui/SwipeToDelete.h"
 #include "request_form/RequestFormCell.h"
 
 #include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -35,6 +37,39 @@ RequestFormTableView::RequestFormTableView(QWidget* parent)
     m_content->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { materialiseVisible(); });
     verticalScrollBar()->setAccessibleName(QStringLiteral("Request"));
+    m_swipe = new SwipeToDelete(this);
+    m_swipe->watchBackground(m_content);
+    m_swipe->setCanDelete([this](QWidget* row) {
+        const IndexPath path = indexPathForCell(row);
+        return path.isValid() && m_source.canEditRow && m_source.canEditRow(path);
+    });
+    m_swipe->setDelete([this](QWidget* row) {
+        const IndexPath path = indexPathForCell(row);
+        if (path.isValid() && m_source.commitDelete)
+            m_source.commitDelete(path);
+    });
+}
+
+RequestFormCell* RequestFormTableView::adopt(RequestFormCell* cell)
+{
+    if (cell == nullptr)
+        return nullptr;
+    if (cell->parentWidget() != m_content)
+        cell->setParent(m_content);
+    m_swipe->watchRow(cell);
+    return cell;
+}
+
+QPushButton* RequestFormTableView::deleteButton() const
+{
+    return m_swipe->deleteButton();
+}
+
+RequestFormCell* RequestFormTableView::rowShowingDelete() const
+{
+    return m_swipe->deleteButton() != nullptr
+               ? qobject_cast<RequestFormCell*>(m_swipe->revealedRow())
+               : nullptr;
 }
 
 int RequestFormTableView::numberOfRows(int section) const
@@ -70,7 +105,7 @@ RequestFormCell* RequestFormTableView::materialise(int section, int row, bool fi
     RequestFormCell* cell = m_source.makeCell ? m_source.makeCell(s.identifiers.at(row)) : nullptr;
     if (cell == nullptr)
         cell = new RequestFormCell(s.identifiers.at(row));
-    cell->setParent(m_content);
+    adopt(cell);
     s.cells[row] = cell;
     placeCell(cell, section, row);
     if (fill && m_source.configure)
@@ -202,9 +237,7 @@ void RequestFormTableView::buildSection(int index, Section& section,
             cell = m_source.makeCell ? m_source.makeCell(identifier) : nullptr;
         if (cell == nullptr && (!m_source.lazy || !m_source.lazy(identifier)))
             cell = new RequestFormCell(identifier);
-        if (cell != nullptr && cell->parentWidget() != m_content)
-            cell->setParent(m_content);
-        section.cells.append(cell);
+        section.cells.append(adopt(cell));
         section.identifiers.append(identifier);
         section.heights.append(
             int(std::lround(m_source.rowHeight ? m_source.rowHeight(index, row) : 44.0)));
@@ -216,6 +249,8 @@ void RequestFormTableView::reloadData()
 {
     if (!m_source.numberOfSections)
         return;
+    // Rows may move or go: a revealed Delete button belongs to none of them any more.
+    m_swipe->takeBack();
     // Cells in table order, by identifier: the rows that come back take them in the same order.
     QHash<QString, QList<RequestFormCell*>> pool;
     for (Section& section : m_sections) {
@@ -255,6 +290,7 @@ void RequestFormTableView::reloadSection(int section)
 {
     if (section < 0 || section >= m_sections.size())
         return;
+    m_swipe->takeBack();
     QHash<QString, QList<RequestFormCell*>> pool;
     for (RequestFormCell* cell : std::as_const(m_sections[section].cells)) {
         if (cell != nullptr)

@@ -8,7 +8,9 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class RequestFormCell;
+class SwipeToDelete;
 
 // The request form's table: grouped sections with their header and footer texts and rows of
 // fixed heights, every row a cell widget that stays while a row of its identifier is in the
@@ -42,6 +44,9 @@ public:
         // cell is nullptr for a lazy row that has no cell yet.
         std::function<void(RequestFormCell* cell, const IndexPath& path)> configure;
         std::function<bool(const QString& identifier)> lazy;
+        // The delete swipe: whether a row may go now, and its deletion.
+        std::function<bool(const IndexPath& path)> canEditRow;
+        std::function<void(const IndexPath& path)> commitDelete;
     };
 
     explicit RequestFormTableView(QWidget* parent = nullptr);
@@ -86,6 +91,10 @@ public:
         m_tapHandler = std::move(handler);
     }
 
+    // The Delete button a swipe revealed on a row, or nullptr.
+    QPushButton* deleteButton() const;
+    RequestFormCell* rowShowingDelete() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -111,6 +120,7 @@ private:
     void materialiseVisible();
     RequestFormCell* materialise(int section, int row, bool fill);
     void placeCell(RequestFormCell* cell, int section, int row);
+    RequestFormCell* adopt(RequestFormCell* cell);
     int headerHeightOf(const Section& section) const;
     int footerHeightOf(const Section& section, int width) const;
 
@@ -121,4 +131,5 @@ private:
     bool m_scrollEnabled = true;
     bool m_bounces = true;
     std::function<bool(const QPoint&)> m_tapHandler;
+    SwipeToDelete* m_swipe = nullptr;
 };

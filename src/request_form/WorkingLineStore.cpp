@@ -4,13 +4,18 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "store/ActiveOrder.h"
 
+bool WorkingLineStore::holds(const ActiveOrder& line, qint64 value)
+{
+    const QVariant stored = line.user_input();
+    return stored.isValid() && !stored.isNull() && stored.typeId() != QMetaType::QString &&
+           stored.toLongLong() == value && stored.toDouble() == double(value);
+}
+
 bool WorkingLineStore::UpdateAOValue(ManagedObjectContext& context, ActiveOrder& line, qint64 value)
 {
     if (line.isNull() || line.isDeleted())
         return false;
-    const QVariant stored = line.user_input();
-    if (stored.isValid() && !stored.isNull() && stored.typeId() != QMetaType::QString &&
-        stored.toLongLong() == value && stored.toDouble() == double(value))
+    if (holds(line, value))
         return true;
     ChangeScope unit(context);
     if (!unit.isActive())

@@ -11,6 +11,9 @@ class ManagedObjectContext;
 class WorkingLineStore
 {
 public:
+    // Whether the line's stored user_input is already the number value (a text or an absent
+    // value never is).
+    static bool holds(const ActiveOrder& line, qint64 value);
     // Sets user_input and stores it; an unchanged value stores nothing. False when the store
     // refused: the line holds its stored value again.
     static bool UpdateAOValue(ManagedObjectContext& context, ActiveOrder& line, qint64 value);

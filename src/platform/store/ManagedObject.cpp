@@ -84,6 +84,12 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
         m_data->m_values[index] = QVariant();
     else
         m_data->m_values[index] = value;
+    if (!m_data->m_needsInsert) {
+        std::vector<bool>& changed = m_data->m_changedValues;
+        if (changed.empty())
+            changed.resize(size_t(m_data->m_values.size()));
+        changed[size_t(index)] = true;
+    }
     if (ManagedObjectContext* context = m_data->context())
         context->markChanged(*m_data);
 }

@@ -43,6 +43,10 @@ struct EntityState
     QHash<qint64, ManagedObjectData*> live;
     std::unique_ptr<SqlStatement> insert;
     std::unique_ptr<SqlStatement> update;
+    // Updates of only the attributes a record changed (and its links when one was set), by the
+    // set of them: the same few change together (stock amounts, a quantity), and columns that
+    // stayed, with the indexes on them, are left alone.
+    QHash<QByteArray, std::shared_ptr<SqlStatement>> updateChanged;
     std::unique_ptr<SqlStatement> selectOne;
 };
 } // namespace
@@ -179,22 +183,51 @@ struct ManagedObjectContext::Private
             s.insert = coordinator->prepare(insertSql(s));
         return s.insert.get();
     }
-    SqlStatement* updateStatement(EntityState& s)
+    std::unique_ptr<SqlStatement> prepareUpdate(const EntityState& s, bool withLinks)
     {
-        if (!s.update) {
-            QStringList assignments;
-            for (const AttributeDescription& attribute : s.entity->attributes())
-                assignments.append(SqlQueryBuilder::quoted(attribute.name()) + QLatin1String("=?"));
+        QStringList assignments;
+        for (const AttributeDescription& attribute : s.entity->attributes())
+            assignments.append(SqlQueryBuilder::quoted(attribute.name()) + QLatin1String("=?"));
+        if (withLinks) {
             for (const int r : s.entity->toOneRelationships())
                 assignments.append(SqlQueryBuilder::quoted(s.entity->relationships().at(r).name()) +
                                    QLatin1String("=?"));
-            if (assignments.isEmpty())
-                assignments.append(QStringLiteral("\"Z_PK\"=\"Z_PK\""));
-            s.update = coordinator->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\"=?")
-                                                .arg(s.table, assignments.join(QLatin1Char(','))));
         }
+        if (assignments.isEmpty())
+            assignments.append(QStringLiteral("\"Z_PK\"=\"Z_PK\""));
+        return coordinator->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\"=?")
+                                        .arg(s.table, assignments.join(QLatin1Char(','))));
+    }
+    SqlStatement* updateStatement(EntityState& s)
+    {
+        if (!s.update)
+            s.update = prepareUpdate(s, true);
         return s.update.get();
     }
+    SqlStatement* updateChangedStatement(EntityState& s, const QByteArray& key,
+                                         const QList<int>& changed, bool withLinks)
+    {
+        auto found = s.updateChanged.constFind(key);
+        if (found != s.updateChanged.constEnd())
+            return found->get();
+        QStringList assignments;
+        for (const int index : changed)
+            assignments.append(SqlQueryBuilder::quoted(s.entity->attributes().at(index).name()) +
+                               QLatin1String("=?"));
+        if (withLinks) {
+            for (const int r : s.entity->toOneRelationships())
+                assignments.append(SqlQueryBuilder::quoted(s.entity->relationships().at(r).name()) +
+                                   QLatin1String("=?"));
+        }
+        std::shared_ptr<SqlStatement> statement =
+            coordinator->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\"=?")
+                                     .arg(s.table, assignments.join(QLatin1Char(','))));
+        if (!statement)
+            return nullptr;
+        s.updateChanged.insert(key, statement);
+        return statement.get();
+    }
+
     SqlStatement* selectOneStatement(EntityState& s)
     {
         if (!s.selectOne)
@@ -282,10 +315,39 @@ struct ManagedObjectContext::Private
                     {},
                     {}});
         } else {
-            SqlStatement* statement = updateStatement(s);
-            if (!statement)
-                return fail(coordinator->lastError());
-            const int last = bindRow(*statement, 1, data.m_values, links);
+            // A replay writes the whole row from the record; the first write leaves unchanged
+            // links (and the indexes on them) alone.
+            // Only what changed: the attributes set since the last write and, when one was
+            // set, the links. A replay writes the whole row from its record.
+            const bool withLinks = data.m_linksChanged && !s.entity->toOneRelationships().isEmpty();
+            QList<int> changed;
+            QByteArray key;
+            key.reserve(qsizetype(2 * data.m_changedValues.size() + 1));
+            for (size_t i = 0; i < data.m_changedValues.size(); ++i) {
+                if (data.m_changedValues[i]) {
+                    changed.append(int(i));
+                    // Two bytes an attribute: a key of the set, not a text.
+                    key.append(char(i & 0xff)).append(char((i >> 8) & 0xff));
+                }
+            }
+            if (withLinks)
+                key.append('L');
+            SqlStatement* statement = nullptr;
+            int last = 1;
+            if (!key.isEmpty()) {
+                statement = updateChangedStatement(s, key, changed, withLinks);
+                if (!statement)
+                    return fail(coordinator->lastError());
+                for (const int index : std::as_const(changed))
+                    statement->bindValue(last++, data.m_values.at(index));
+                if (withLinks)
+                    last = bindRow(*statement, last, {}, links);
+            } else {
+                statement = updateStatement(s);
+                if (!statement)
+                    return fail(coordinator->lastError());
+                last = bindRow(*statement, 1, data.m_values, links);
+            }
             statement->bindInt64(last, data.m_rowId);
             if (statement->step() != SqlStatement::Step::Done)
                 return failWith(*statement);
@@ -300,6 +362,8 @@ struct ManagedObjectContext::Private
         }
         data.m_needsInsert = false;
         data.m_needsUpdate = false;
+        data.m_linksChanged = false;
+        data.m_changedValues.clear();
         touched.insert(data.m_entity->index());
         return true;
     }
@@ -1254,6 +1318,7 @@ void ManagedObjectContext::setRelatedObject(ManagedObjectData& data, const QStri
         link = {};
     else
         link = {object.m_data->m_rowId, object.m_data};
+    data.m_linksChanged = true;
     markChanged(data);
 }
 
@@ -1520,6 +1585,8 @@ void ManagedObjectContext::rollbackChangeScope()
         }
         data->m_needsInsert = false;
         data->m_needsUpdate = false;
+        data->m_linksChanged = false;
+        data->m_changedValues.clear();
         if (step == SqlStatement::Step::Row) {
             const qsizetype attributeCount = s.kinds.size();
             for (qsizetype i = 0; i < attributeCount; ++i)

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class EntityDescription;
 class ManagedObjectContext;
@@ -38,5 +39,8 @@ public:
     bool m_deleted = false;
     bool m_needsInsert = false;
     bool m_needsUpdate = false;
+    bool m_linksChanged = false; // a to-one link was set since the last write
+    // The attributes set since the last write of a stored record (empty: none).
+    std::vector<bool> m_changedValues;
     bool m_queued = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreFaultInjection.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/MessageBar.h"
@@ -18,6 +19,7 @@
 #include "request_form/RequestFormLineCell.h"
 #include "request_form/RequestFormTable.h"
 #include "store/ActiveOrder.h"
+#include "store/Allocation.h"
 #include "store/Order.h"
 #include "store/OrderLineItem.h"
 #include "support/ApplicationHarness.h"
@@ -28,6 +30,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -38,7 +43,7 @@ using Cells = RequestFormCells;
 
 // The request form's entry, signature and submission through its widgets: typing on a line,
 // signature entry, acceptance and discard with their titles and bar colours, photo signatures
-// through the picker seam, Done offline.
+// through the picker seam, Done offline, the delete swipe, and a store that refuses.
 class TestRequestFormActions : public QObject
 {
     Q_OBJECT
@@ -51,6 +56,12 @@ private slots:
     void photoSignatureGoesOutScaled();
     void cancelledPickerAndNoCamera();
     void doneOfflineStoresAndCloses();
+    void keystrokeStoresOnceAndChecked();
+    void swipeRemovesALine();
+    void refusedRemovalKeepsTheLine();
+    void notificationFieldsAndTheirSwipe();
+    void refusedSaveKeepsTheForm_data();
+    void refusedSaveKeepsTheForm();
 
 private:
     ManagedObjectContext& context() { return *m_harness->app()->managedObjectContext(); }
@@ -60,6 +71,11 @@ private:
     QWidget* signatureControl(OrderDetailViewController_iPad* form, int tag);
     QString lineQuantity(OrderDetailViewController_iPad* form, int row);
     QString alertTitle() const;
+    RequestFormCell* row(OrderDetailViewController_iPad* form, RequestFormTable::Role role, int r);
+    // A leftward drag across the row, as a finger or the mouse makes it.
+    void swipe(QWidget* row);
+    void rightClick(QWidget* row);
+    QList<ActiveOrder> storedLines();
 
     std::unique_ptr<TestSandbox> m_sandbox;
     std::unique_ptr<ApplicationHarness> m_harness;
@@ -77,6 +93,7 @@ void TestRequestFormActions::init()
 
 void TestRequestFormActions::cleanup()
 {
+    StoreFaultInjection::reset();
     AlertPresenter::instance().reset();
     MessageBar::dismiss();
     m_harness.reset();
@@ -141,6 +158,41 @@ QString TestRequestFormActions::lineQuantity(OrderDetailViewController_iPad* for
     const int section = form->table().section(RequestFormTable::Role::Lines);
     auto* cell = qobject_cast<RequestFormLineCell*>(form->myTableView->cellForRow({section, row}));
     return cell != nullptr ? cell->quantityText() : QString();
+}
+
+RequestFormCell* TestRequestFormActions::row(OrderDetailViewController_iPad* form,
+                                             RequestFormTable::Role role, int r)
+{
+    const int section = form->table().section(role);
+    return section >= 0 ? form->myTableView->cellForRow({section, r}) : nullptr;
+}
+
+void TestRequestFormActions::swipe(QWidget* row)
+{
+    QVERIFY(row != nullptr);
+    const QPoint from(row->width() - 20, row->height() / 2);
+    const auto send = [row](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, row->mapTo(row->window(), at), row->mapToGlobal(at),
+                          Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(row, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, from - QPoint(step * 25, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from - QPoint(100, 0), Qt::NoButton);
+}
+
+void TestRequestFormActions::rightClick(QWidget* row)
+{
+    const QPoint at(row->width() / 2, row->height() / 2);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, row->mapToGlobal(at));
+    QApplication::sendEvent(row, &menu);
+}
+
+QList<ActiveOrder> TestRequestFormActions::storedLines()
+{
+    return ManagedObject::listAs<ActiveOrder>(
+        context().executeFetchRequest(FetchRequest(ActiveOrder::entityName())));
 }
 
 QString TestRequestFormActions::alertTitle() const
@@ -292,6 +344,191 @@ void TestRequestFormActions::doneOfflineStoresAndCloses()
     QCOMPARE(MessageBar::title(), u"Warning"_s);
     QVERIFY(!m_harness->app()->globalHcpChosen);
     QTRY_VERIFY(RequestFormSession::currentForm(*m_harness) == nullptr);
+}
+
+void TestRequestFormActions::keystrokeStoresOnceAndChecked()
+{
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    const int section = form->table().section(RequestFormTable::Role::Lines);
+    form->tableViewDidSelectRow({section, 0});
+    // One keystroke, one unit stored: a second write would meet the armed failure.
+    StoreFaultInjection::failNthCommit(2);
+    type(form, u"3"_s);
+    QCOMPARE(StoreFaultInjection::injected(), 0);
+    QCOMPARE(ActiveOrder(form->workingLines().at(0)).user_input().toInt(), 3);
+    StoreFaultInjection::reset();
+
+    // A store that refuses: told, and the line shows and holds what is stored.
+    StoreFaultInjection::failNthCommit(1);
+    type(form, u"4"_s);
+    QCOMPARE(StoreFaultInjection::injected(), 1);
+    QCOMPARE(alertTitle(), u"Error!"_s);
+    QCOMPARE(AlertPresenter::instance().current()->message(),
+             u"The local data could not be saved."_s);
+    AlertPresenter::instance().tap(u"OK"_s);
+    QCOMPARE(ActiveOrder(form->workingLines().at(0)).user_input().toInt(), 3);
+    QCOMPARE(lineQuantity(form, 0), u"3"_s);
+    QCOMPARE(storedLines().constFirst().user_input().toInt(), 3);
+}
+
+void TestRequestFormActions::swipeRemovesALine()
+{
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    const int section = form->table().section(RequestFormTable::Role::Lines);
+    QCOMPARE(form->myTableView->numberOfRows(section), 3);
+    // "New Product" cannot go.
+    swipe(row(form, RequestFormTable::Role::Lines, 2));
+    QVERIFY(form->myTableView->deleteButton() == nullptr);
+    // The desktop's way, and a press elsewhere takes it back.
+    rightClick(row(form, RequestFormTable::Role::Lines, 1));
+    QVERIFY(form->myTableView->deleteButton() != nullptr);
+    QCOMPARE(form->myTableView->deleteButton()->accessibleName(), u"Delete"_s);
+    swipe(row(form, RequestFormTable::Role::Lines, 0));
+    QVERIFY(form->myTableView->deleteButton() == nullptr);
+    // The swipe's release selects nothing: the keypad stays closed.
+    swipe(row(form, RequestFormTable::Role::Lines, 0));
+    QVERIFY(form->myTableView->deleteButton() != nullptr);
+    QCOMPARE(form->myTableView->rowShowingDelete(), row(form, RequestFormTable::Role::Lines, 0));
+    QVERIFY(!form->hiddenTextField->hasFocus());
+    form->myTableView->deleteButton()->click();
+    QCOMPARE(storedLines().size(), 1);
+    QCOMPARE(storedLines().constFirst().productname(), u"Bexitrol"_s);
+    QCOMPARE(form->workingLines().size(), 1);
+    QCOMPARE(form->myTableView->numberOfRows(section), 2);
+    QVERIFY(lineQuantity(form, 0).size() > 0);
+
+    // While a signature is taken nothing goes.
+    sign(form, 3);
+    swipe(row(form, RequestFormTable::Role::Lines, 0));
+    QVERIFY(form->myTableView->deleteButton() == nullptr);
+    QCOMPARE(storedLines().size(), 1);
+}
+
+void TestRequestFormActions::refusedRemovalKeepsTheLine()
+{
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    swipe(row(form, RequestFormTable::Role::Lines, 0));
+    QVERIFY(form->myTableView->deleteButton() != nullptr);
+    StoreFaultInjection::failNthCommit(1);
+    form->myTableView->deleteButton()->click();
+    QCOMPARE(StoreFaultInjection::injected(), 1);
+    QCOMPARE(alertTitle(), u"Error!"_s);
+    QCOMPARE(storedLines().size(), 2);
+    QCOMPARE(form->workingLines().size(), 2);
+    QVERIFY(!form->workingLines().constFirst().isDeleted());
+}
+
+void TestRequestFormActions::notificationFieldsAndTheirSwipe()
+{
+    m_harness->app()->clientOptionShipAcknowlegement = u"YES"_s;
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    m_harness->app()->globalHcpDictionary.insert(u"email"_s, QString()); // one empty address
+    // This client has notifications on from the start; the HCP had no address then.
+    QVERIFY(form->state().isShippingNotificationEnabled);
+    QVERIFY(form->state().targetNotificationList.isEmpty());
+    form->enableShippingNotification(); // off
+    form->enableShippingNotification(); // on again, with the HCP's (empty) address
+    form->addNewNotificationTarget();
+    form->addNewNotificationTarget();
+    QCOMPARE(form->state().targetNotificationList.size(), 3);
+    const int section = form->table().section(RequestFormTable::Role::Carrier);
+    QCOMPARE(form->myTableView->numberOfRows(section), 6);
+
+    // Typed into the e-mail fields, with a line selected for the keypad: the list takes the
+    // text, the line and the store nothing.
+    form->tableViewDidSelectRow({form->table().section(RequestFormTable::Role::Lines), 0});
+    StoreFaultInjection::failNthCommit(1);
+    const QStringList typed{u"a@b.ca"_s, u"c@d.ca"_s, u"e@f.ca"_s};
+    for (int r = 2; r <= 4; ++r) {
+        QLineEdit* field = form->myTableView->cellForRow({section, r})->findChild<QLineEdit*>();
+        QVERIFY(field != nullptr);
+        QCOMPARE(ViewTags::tag(field), 700 + r);
+        for (const QChar key : typed.at(r - 2)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+            QApplication::sendEvent(field, &press);
+        }
+        QCOMPARE(field->text(), typed.at(r - 2));
+    }
+    QCOMPARE(form->state().targetNotificationList, typed);
+    QCOMPARE(StoreFaultInjection::injected(), 0);
+    QVERIFY(!ActiveOrder(form->workingLines().at(0)).user_input().isValid() ||
+            ActiveOrder(form->workingLines().at(0)).user_input().toInt() == 0);
+    StoreFaultInjection::reset();
+
+    // The first e-mail and the "add" row stay; the third goes, then the second.
+    swipe(form->myTableView->cellForRow({section, 2}));
+    QVERIFY(form->myTableView->deleteButton() == nullptr);
+    swipe(form->myTableView->cellForRow({section, 4}));
+    QVERIFY(form->myTableView->deleteButton() != nullptr);
+    form->myTableView->deleteButton()->click();
+    QCOMPARE(form->state().targetNotificationList, (QStringList{u"a@b.ca"_s, u"c@d.ca"_s}));
+    QCOMPARE(form->myTableView->numberOfRows(section), 5);
+    swipe(form->myTableView->cellForRow({section, 3}));
+    form->myTableView->deleteButton()->click();
+    QCOMPARE(form->state().targetNotificationList, QStringList{u"a@b.ca"_s});
+    QCOMPARE(form->myTableView->numberOfRows(section), 4);
+    QCOMPARE(form->myTableView->cellForRow({section, 3})->reuseIdentifier(),
+             RequestFormTable::newTargetCell);
+}
+
+void TestRequestFormActions::refusedSaveKeepsTheForm_data()
+{
+    QTest::addColumn<bool>("draft");
+    QTest::newRow("offline Done") << false;
+    QTest::newRow("Save Draft") << true;
+}
+
+void TestRequestFormActions::refusedSaveKeepsTheForm()
+{
+    QFETCH(bool, draft);
+    Allocation allocation(context().insertNewObject(Allocation::entityName()));
+    allocation.setTerritoryid(u"T01"_s);
+    allocation.setProductid(u"Apr"_s);
+    allocation.setAvail_allocation(qint64(20));
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    QPointer<OrderDetailViewController_iPad> guard(form);
+    form->tableViewDidSelectRow({form->table().section(RequestFormTable::Role::Lines), 0});
+    type(form, u"4"_s);
+    auto* instructions = qobject_cast<QLineEdit*>(ViewTags::viewWithTag(
+        form->cellWithIdentifier(RequestFormTable::instructionsCell), Cells::instructionsFieldTag));
+    QVERIFY(instructions != nullptr);
+    instructions->setText(u"Back door"_s);
+    if (!draft) {
+        sign(form, 10);
+        form->accept_sig(signatureControl(form, Cells::acceptButtonTag));
+        QVERIFY(form->doneButton->isEnabled());
+    }
+
+    StoreFaultInjection::failFromNthCommit(1);
+    if (draft)
+        form->SaveDraft(form->SaveDraftButton);
+    else
+        form->Done_Clicked(form->doneButton);
+    StoreFaultInjection::reset();
+    QCOMPARE(MessageBar::title(), u"Error"_s);
+    QCOMPARE(MessageBar::subtitle(), u"Action not completed"_s);
+    // Still open, with what the representative entered.
+    QCoreApplication::processEvents();
+    QVERIFY(guard);
+    QCOMPARE(RequestFormSession::currentForm(*m_harness), form);
+    QCOMPARE(lineQuantity(form, 0), u"4"_s);
+    QCOMPARE(instructions->text(), u"Back door"_s);
+    QVERIFY(m_harness->app()->globalHcpChosen.has_value());
+    if (!draft) {
+        QCOMPARE(form->state().isSignatureAcepted, u"YES"_s);
+        QVERIFY(form->doneButton->isEnabled());
+    }
+    // The store as before: no order, no line item, the allocation and the lines untouched.
+    QVERIFY(context().executeFetchRequest(FetchRequest(Order::entityName())).isEmpty());
+    QVERIFY(context().executeFetchRequest(FetchRequest(OrderLineItem::entityName())).isEmpty());
+    QCOMPARE(allocation.avail_allocation().toInt(), 20);
+    QCOMPARE(storedLines().size(), 2);
+    QCOMPARE(ActiveOrder(form->workingLines().at(0)).user_input().toInt(), 4);
 }
 
 QTEST_MAIN(TestRequestFormActions)

@@ -34,6 +34,8 @@ private slots:
     void footers();
     void heights_data();
     void heights();
+    void deletableRows_data();
+    void deletableRows();
 
 private:
     std::unique_ptr<TestSandbox> m_sandbox;
@@ -385,6 +387,59 @@ void TestRequestFormTable::heights()
     QCOMPARE(found, heights);
     QCOMPARE(table.heightForHeader(5), header5);
     QCOMPARE(table.heightForHeader(4), RequestFormTable::automaticHeight);
+}
+
+void TestRequestFormTable::deletableRows_data()
+{
+    QTest::addColumn<Inputs>("inputs");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("signing");
+    QTest::addColumn<bool>("notificationsOn");
+    QTest::addColumn<QStringList>("deletable"); // "section:row"
+
+    // Two lines and New Product in section 2; carrier, notification, three e-mails and the
+    // "add" row in section 4.
+    const auto three = [](Inputs& i) {
+        i.workingLines = 2;
+        i.shippingNotificationEnabled = true;
+        i.notificationTargets = 3;
+    };
+    QTest::newRow("new request") << in(Mode::NewRequest, {hcp, ack, three}) << false << false
+                                 << true << QStringList{u"2:0"_s, u"2:1"_s, u"4:3"_s, u"4:4"_s};
+    QTest::newRow("draft") << in(Mode::Draft, {ack, three}) << false << false << true
+                           << QStringList{u"2:0"_s, u"2:1"_s, u"4:3"_s, u"4:4"_s};
+    QTest::newRow("notifications switched off since")
+        << in(Mode::NewRequest, {hcp, ack, three}) << false << false << false
+        << QStringList{u"2:0"_s, u"2:1"_s};
+    QTest::newRow("signature entry: the e-mails only")
+        << in(Mode::NewRequest, {hcp, ack, three}) << false << true << true
+        << QStringList{u"4:3"_s, u"4:4"_s};
+    QTest::newRow("locked: nothing")
+        << in(Mode::NewRequest, {hcp, ack, three}) << true << true << true << QStringList{};
+    QTest::newRow("view: nothing") << in(Mode::View, {[](Inputs& i) { i.viewLines = 2; }}) << false
+                                   << false << false << QStringList{};
+}
+
+void TestRequestFormTable::deletableRows()
+{
+    QFETCH(Inputs, inputs);
+    QFETCH(bool, locked);
+    QFETCH(bool, signing);
+    QFETCH(bool, notificationsOn);
+    QFETCH(QStringList, deletable);
+    const RequestFormTable table(inputs);
+    RequestFormTable::EditState now;
+    now.preventEditYes = locked;
+    now.activeSignatureYes = signing;
+    now.shippingNotificationEnabled = notificationsOn;
+    QStringList found;
+    for (int s = -1; s <= table.numberOfSections(); ++s) {
+        for (int r = -1; r <= table.numberOfRows(s); ++r) {
+            if (table.canEditRow(s, r, now))
+                found.append(QString::number(s) + u':' + QString::number(r));
+        }
+    }
+    QCOMPARE(found, deletable);
 }
 
 QTEST_GUILESS_MAIN(TestRequestFormTable)

@@ -11,7 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-// Emptying several entities at once, all or nothing, and dropping what no commit has kept.
+// Emptying several entities at once, all or nothing, dropping what no commit has kept, and
+// updates that write only what changed.
 class tst_ManagedObjectContext : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ private slots:
     void rollbackDropsWhatNoCommitKept();
     void bulkChangeIsAllOrNothing_data();
     void bulkChangeIsAllOrNothing();
+    void updatesWriteOnlyWhatChanged();
 
 private:
     qint64 count(const QString& entity)
@@ -150,6 +152,37 @@ void tst_ManagedObjectContext::bulkChangeIsAllOrNothing()
     ManagedObjectContext fresh(&other);
     QCOMPARE(fresh.countForFetchRequest(FetchRequest(u"Note"_s)), kept ? 3 : 2);
     QCOMPARE(fresh.countForFetchRequest(changed), kept ? 1 : 0);
+}
+
+void tst_ManagedObjectContext::updatesWriteOnlyWhatChanged()
+{
+    // Another context on the same store changes a column behind this one's copy: an update
+    // here of other columns (or of a link) leaves that column as stored.
+    const auto firstItem = [](ManagedObjectContext& context) {
+        const QList<ManagedObject> items = context.executeFetchRequest(FetchRequest(u"Item"_s));
+        return items.isEmpty() ? ManagedObject() : items.constFirst();
+    };
+    ManagedObject mine = firstItem(*m_context);
+    QVERIFY(!mine.isNull());
+    mine.setValue(u"label"_s, u"a"_s);
+    QVERIFY(m_context->save());
+    {
+        ManagedObjectContext other(m_coordinator.get());
+        ManagedObject theirs = firstItem(other);
+        QCOMPARE(theirs.value(u"label"_s).toString(), u"a"_s);
+        theirs.setValue(u"qty"_s, 5);
+        QVERIFY(other.save());
+    }
+    mine.setValue(u"price"_s, 2.5);
+    QVERIFY(m_context->save());
+    mine.setRelatedObject(u"folder"_s, ManagedObject());
+    QVERIFY(m_context->save());
+    ManagedObjectContext reader(m_coordinator.get());
+    const ManagedObject stored = firstItem(reader);
+    QCOMPARE(stored.value(u"label"_s).toString(), u"a"_s);
+    QCOMPARE(stored.value(u"qty"_s).toInt(), 5);
+    QCOMPARE(stored.value(u"price"_s).toDouble(), 2.5);
+    QVERIFY(stored.relatedObject(u"folder"_s).isNull());
 }
 
 QTEST_GUILESS_MAIN(tst_ManagedObjectContext)
