@@ -12,8 +12,6 @@
 #include "app/AppDelegate.h"
 #include "app/UserDefaultKeys.h"
 #include "platform/foundation/InstallationSettings.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/Paths.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "request_form/OrderDetailViewController_iPad.h"
@@ -21,11 +19,11 @@
 #include "request_form/RequestFormLineDisplay.h"
 #include "store/ActiveOrder.h"
 #include "store/StoreStack.h"
+#include "support/TestSandbox.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -196,9 +194,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QTemporaryDir dir;
-    Paths::setRoot(dir.path());
-    Localization::setPreferredLanguages({u"en"_s});
+    // Its own folder, removed at the end with the user defaults written into it.
+    TestSandbox sandbox;
     InstallationSettings::instance().setValue(QLatin1String(ReachabilityMonitor::forcedStatusKey),
                                               u"2"_s);
     AppDelegate app;

@@ -9,6 +9,7 @@
 #include "platform/ui/ViewTags.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 
 OfflineBar::OfflineBar(QWidget* parent)
@@ -18,10 +19,14 @@ OfflineBar::OfflineBar(QWidget* parent)
     setAccessibleName(QStringLiteral("Offline"));
     setMovable(false);
     setFloatable(false);
-    const QColor background = Theme::rgb(0.92, 0.6, 0.6);
-    const QColor tint = Theme::rgb(0.4, 0, 0);
-    setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; } QLabel { color: %2; }")
-                      .arg(background.name(), tint.name()));
+    // The look by palette: every screen makes a bar, and a style sheet costs each one a parse
+    // and a style of its own.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Theme::rgb(0.92, 0.6, 0.6));
+    colours.setColor(QPalette::Button, Theme::rgb(0.92, 0.6, 0.6));
+    colours.setColor(QPalette::WindowText, Theme::rgb(0.4, 0, 0));
+    setPalette(colours);
+    setAutoFillBackground(true);
     auto spacer = [this] {
         auto* space = new QWidget(this);
         space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

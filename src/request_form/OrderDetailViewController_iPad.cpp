@@ -592,7 +592,9 @@ void OrderDetailViewController_iPad::reloadData()
     in.notificationTargets = int(m_state.targetNotificationList.size());
     in.signatureRequestEnabled = m_state.isSignatureRequestEnabled;
     in.workingLines = int(m_lines.size());
-    in.viewLines = in.mode == Mode::View ? int(viewLines().size()) : 0;
+    // The viewed order's lines are read once a reload, not once a row.
+    m_viewLines = in.mode == Mode::View ? viewLines() : QList<ManagedObject>();
+    in.viewLines = int(m_viewLines.size());
     in.preventEditYes = locked();
     in.signatureAcceptedYes = accepted();
     m_table = RequestFormTable(in);
@@ -863,10 +865,9 @@ void OrderDetailViewController_iPad::fillLine(RequestFormCell* cell, const Index
     const Mode mode = RequestFormMode::current();
     RequestFormLineDisplay::Line line;
     if (mode == Mode::View) {
-        const QList<ManagedObject> lines = viewLines();
-        if (path.row < 0 || path.row >= lines.size())
+        if (path.row < 0 || path.row >= m_viewLines.size())
             return;
-        const ManagedObject& item = lines.at(path.row);
+        const ManagedObject& item = m_viewLines.at(path.row);
         line.productname = text(item, u"stored_product_name"_s);
         line.productdescription = text(item, u"stored_product_description"_s);
         line.productlotnumber = text(item, u"productlotnumber"_s);

@@ -12,9 +12,11 @@
 #include "request_form/RequestFormUpperRows.h"
 #include "request_form/TargetTableViewCell.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 using Cells = RequestFormCells;
@@ -101,7 +103,9 @@ RequestFormCell* header()
         label(cell, tag);
     QPushButton* tracking = button(cell, Header::trackingButtonTag, QString());
     tracking->setFlat(true);
-    colour(tracking, QColor(0x00, 0x6e, 0xb4));
+    // A link beside its caption, not a label centred in the row.
+    tracking->setStyleSheet(
+        u"QPushButton { text-align: left; border: none; padding: 0; color: #006eb4; }"_s);
     QFont underlined = tracking->font();
     underlined.setUnderline(true);
     tracking->setFont(underlined);
@@ -284,7 +288,9 @@ RequestFormCell* signatureRequest()
         imageButton(cell, channel.check, localized(channel.name), u"check-off"_s)
             ->setIconSize(QSize(22, 22));
         QLineEdit* f = field(cell, channel.field, localized(channel.name));
-        f->addAction(ImageLibrary::icon(channel.icon), QLineEdit::LeadingPosition);
+        f->setPlaceholderText(localized(channel.name));
+        QAction* icon = f->addAction(ImageLibrary::icon(channel.icon), QLineEdit::LeadingPosition);
+        RequestFormCells::nameActionButton(f, icon, localized(channel.name));
     }
     button(cell, Cells::requestCancelTag, localized(u"Cancel"_s));
     button(cell, Cells::requestAcceptTag, localized(u"Accept"_s));
@@ -345,4 +351,14 @@ RequestFormCell* RequestFormCells::make(const QString& identifier, QWidget* pare
     if (cell != nullptr && parent != nullptr)
         cell->setParent(parent);
     return cell;
+}
+
+void RequestFormCells::nameActionButton(QLineEdit* field, QAction* action, const QString& name)
+{
+    if (field == nullptr || action == nullptr)
+        return;
+    for (QToolButton* button : field->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action)
+            button->setAccessibleName(name);
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/TextField.h"
+#include "request_form/RequestFormCells.h"
 #include "request_form/RequestFormTable.h"
 
 #include <QAction>
@@ -14,8 +15,9 @@ TargetTableViewCell::TargetTableViewCell(QWidget* parent)
     targetTextBox = new TextField(this);
     targetTextBox->setAccessibleName(localized(QStringLiteral("Email")));
     // The mail icon, 20 by 20, always shown at the field's left.
-    targetTextBox->addAction(QIcon(ImageLibrary::image(QStringLiteral("email-icon"))),
-                             QLineEdit::LeadingPosition);
+    QAction* icon = targetTextBox->addAction(
+        QIcon(ImageLibrary::image(QStringLiteral("email-icon"))), QLineEdit::LeadingPosition);
+    RequestFormCells::nameActionButton(targetTextBox, icon, targetTextBox->accessibleName());
     layoutContents();
 }
 
