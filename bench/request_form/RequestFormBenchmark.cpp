@@ -39,6 +39,9 @@ using namespace Qt::Literals::StringLiterals;
 
 constexpr int kLines = 200;
 constexpr int kRounds = 7;
+// Opening is short and ends in a commit whose flush to disk varies with the machine's load:
+// more rounds, so the best of each side is a fair one.
+constexpr int kOpeningRounds = 25;
 constexpr double kLimit = 2.0;
 
 double seconds(SteadyClock::time_point start)
@@ -209,7 +212,8 @@ int main(int argc, char** argv)
 
     Best opening;
     Best changes;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kOpeningRounds; ++round) {
+        const bool withChanges = round < kRounds;
         // The form's way.
         resetLines(context);
         auto start = SteadyClock::now();
@@ -217,16 +221,19 @@ int main(int argc, char** argv)
         form->resize(1024, 768);
         form->loadViewIfNeeded();
         const double formOpen = seconds(start);
-        start = SteadyClock::now();
-        for (int row = 0; row < kLines; ++row) {
-            form->UpdateAOValue(row % 9 + 1, {2, row});
-            form->reloadRow({2, row});
-        }
-        const double formChanges = seconds(start);
-        auto* first = qobject_cast<RequestFormLineCell*>(form->myTableView->cellForRow({2, 0}));
-        if (first == nullptr || first->quantityText() != u"1"_s) {
-            std::fprintf(stderr, "the form's rows are not as expected\n");
-            return 2;
+        double formChanges = 0;
+        if (withChanges) {
+            start = SteadyClock::now();
+            for (int row = 0; row < kLines; ++row) {
+                form->UpdateAOValue(row % 9 + 1, {2, row});
+                form->reloadRow({2, row});
+            }
+            formChanges = seconds(start);
+            auto* first = qobject_cast<RequestFormLineCell*>(form->myTableView->cellForRow({2, 0}));
+            if (first == nullptr || first->quantityText() != u"1"_s) {
+                std::fprintf(stderr, "the form's rows are not as expected\n");
+                return 2;
+            }
         }
         form.reset();
 
@@ -238,14 +245,15 @@ int main(int argc, char** argv)
         start = SteadyClock::now();
         plain.open(table);
         const double plainOpen = seconds(start);
+        opening.add(formOpen, plainOpen);
+        if (!withChanges)
+            continue;
         start = SteadyClock::now();
         for (int row = 0; row < kLines; ++row) {
             plain.write(plain.ids.at(row), row % 9 + 1);
             table.item(row, 1)->setText(QString::number(row % 9 + 1));
         }
-        const double plainChanges = seconds(start);
-        opening.add(formOpen, plainOpen);
-        changes.add(formChanges, plainChanges);
+        changes.add(formChanges, seconds(start));
     }
     const bool openingOk = opening.report("opening, 200 lines");
     const bool changesOk = changes.report("200 single-line changes");

@@ -542,7 +542,12 @@ void OrderDetailViewController_iPad::refetchWorkingLines()
         m_lineIds.clear();
         return;
     }
-    if (!controller->performFetch()) {
+    // A reload reads every record: one query for the records and their order, where a
+    // fetch in batches takes one for the order and one for each batch of records.
+    controller->setFetchesInBatches(false);
+    const bool fetched = controller->performFetch();
+    controller->setFetchesInBatches(true);
+    if (!fetched) {
         // No lines, and the representative is told the store failed; the form stays.
         m_lines.clear();
         m_lineIds.clear();
@@ -1004,8 +1009,11 @@ void OrderDetailViewController_iPad::fillCarrier(RequestFormCell* cell)
     if (view) {
         showTag(cell, Cells::groundButtonTag, false);
         showTag(cell, Cells::airButtonTag, false);
-        buttonSignatureManager();
     }
+    // The carrier's name moves to where the buttons were, or back.
+    cell->relayout();
+    if (view)
+        buttonSignatureManager();
 }
 
 void OrderDetailViewController_iPad::fillShippingNotification(RequestFormCell* cell)

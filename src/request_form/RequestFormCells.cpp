@@ -175,9 +175,12 @@ RequestFormCell* carrier()
     cell->setLayoutFunction([](RequestFormCell* c) {
         place(c, Cells::groundButtonTag, 15, 7, 110, 30);
         place(c, Cells::airButtonTag, 130, 7, 100, 30);
-        place(c, Cells::carrierNameTag, 245, 0, 110, c->height());
-        place(c, Cells::shipDaysCaptionTag, 360, 0, 230, c->height());
-        place(c, Cells::shipDaysTag, 595, 0, 160, c->height());
+        // Without the carrier buttons the carrier's name starts the row.
+        const QWidget* ground = tagged(c, Cells::groundButtonTag);
+        const int x = ground != nullptr && !ground->isHidden() ? 245 : 15;
+        place(c, Cells::carrierNameTag, x, 0, 110, c->height());
+        place(c, Cells::shipDaysCaptionTag, x + 115, 0, 230, c->height());
+        place(c, Cells::shipDaysTag, x + 350, 0, 160, c->height());
     });
     return cell;
 }

@@ -84,6 +84,9 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
         m_data->m_values[index] = QVariant();
     else
         m_data->m_values[index] = value;
+    if (m_data->m_changed.size() != m_data->m_values.size())
+        m_data->m_changed.resize(m_data->m_values.size());
+    m_data->m_changed.setBit(index);
     if (ManagedObjectContext* context = m_data->context())
         context->markChanged(*m_data);
 }

@@ -43,6 +43,8 @@ struct EntityState
     QHash<qint64, ManagedObjectData*> live;
     std::unique_ptr<SqlStatement> insert;
     std::unique_ptr<SqlStatement> update;
+    // Updates of some attributes (and every to-one link), by the attributes they set.
+    QHash<QBitArray, std::shared_ptr<SqlStatement>> partialUpdates;
     std::unique_ptr<SqlStatement> selectOne;
 };
 } // namespace
@@ -195,6 +197,35 @@ struct ManagedObjectContext::Private
         }
         return s.update.get();
     }
+    // The update of the changed attributes alone: a record whose quantity changed writes two
+    // values, not every column. Too many different sets fall back to the whole row.
+    static constexpr qsizetype maximumPartialUpdates = 32;
+    SqlStatement* partialUpdateStatement(EntityState& s, const QBitArray& changed)
+    {
+        if (const auto it = s.partialUpdates.constFind(changed); it != s.partialUpdates.constEnd())
+            return it.value().get();
+        if (s.partialUpdates.size() >= maximumPartialUpdates)
+            return nullptr;
+        QStringList assignments;
+        const QList<AttributeDescription>& attributes = s.entity->attributes();
+        for (qsizetype i = 0; i < attributes.size(); ++i) {
+            if (i < changed.size() && changed.testBit(i))
+                assignments.append(SqlQueryBuilder::quoted(attributes.at(i).name()) +
+                                   QLatin1String("=?"));
+        }
+        for (const int r : s.entity->toOneRelationships())
+            assignments.append(SqlQueryBuilder::quoted(s.entity->relationships().at(r).name()) +
+                               QLatin1String("=?"));
+        if (assignments.isEmpty())
+            return nullptr;
+        std::shared_ptr<SqlStatement> statement =
+            coordinator->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\"=?")
+                                     .arg(s.table, assignments.join(QLatin1Char(','))));
+        if (!statement)
+            return nullptr;
+        s.partialUpdates.insert(changed, statement);
+        return statement.get();
+    }
     SqlStatement* selectOneStatement(EntityState& s)
     {
         if (!s.selectOne)
@@ -282,10 +313,30 @@ struct ManagedObjectContext::Private
                     {},
                     {}});
         } else {
-            SqlStatement* statement = updateStatement(s);
-            if (!statement)
-                return fail(coordinator->lastError());
-            const int last = bindRow(*statement, 1, data.m_values, links);
+            // Only the attributes set since the record was read or last written (none: a change
+            // of links alone writes the links); every attribute set writes the whole row.
+            SqlStatement* statement = data.m_changed.size() <= data.m_values.size() &&
+                                              data.m_changed.count(true) < data.m_values.size()
+                                          ? partialUpdateStatement(s, data.m_changed)
+                                          : nullptr;
+            int last = 1;
+            if (statement != nullptr) {
+                for (qsizetype i = 0; i < data.m_changed.size(); ++i) {
+                    if (data.m_changed.testBit(i))
+                        statement->bindValue(last++, data.m_values.at(i));
+                }
+                for (const qint64 link : links) {
+                    if (link != 0)
+                        statement->bindInt64(last++, link);
+                    else
+                        statement->bindNull(last++);
+                }
+            } else {
+                statement = updateStatement(s);
+                if (!statement)
+                    return fail(coordinator->lastError());
+                last = bindRow(*statement, 1, data.m_values, links);
+            }
             statement->bindInt64(last, data.m_rowId);
             if (statement->step() != SqlStatement::Step::Done)
                 return failWith(*statement);
@@ -300,6 +351,7 @@ struct ManagedObjectContext::Private
         }
         data.m_needsInsert = false;
         data.m_needsUpdate = false;
+        data.m_changed.fill(false);
         touched.insert(data.m_entity->index());
         return true;
     }
@@ -1489,6 +1541,7 @@ void ManagedObjectContext::rollbackChangeScope()
         data->m_deleted = true;
         data->m_needsInsert = false;
         data->m_needsUpdate = false;
+        data->m_changed.fill(false);
         for (QVariant& value : data->m_values)
             value = QVariant();
         for (ManagedObjectData::Link& link : data->m_links)
@@ -1520,6 +1573,7 @@ void ManagedObjectContext::rollbackChangeScope()
         }
         data->m_needsInsert = false;
         data->m_needsUpdate = false;
+        data->m_changed.fill(false);
         if (step == SqlStatement::Step::Row) {
             const qsizetype attributeCount = s.kinds.size();
             for (qsizetype i = 0; i < attributeCount; ++i)

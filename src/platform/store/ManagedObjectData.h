@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBitArray>
 #include <QList>
 #include <QVariant>
 
@@ -38,5 +39,7 @@ public:
     bool m_deleted = false;
     bool m_needsInsert = false;
     bool m_needsUpdate = false;
+    // The attributes set since the record was last written (an update writes these alone).
+    QBitArray m_changed;
     bool m_queued = false;
 };

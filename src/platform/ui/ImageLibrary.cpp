@@ -1,5 +1,6 @@
 #include "platform/ui/ImageLibrary.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QPixmapCache>
@@ -59,8 +60,17 @@ QIcon ImageLibrary::icon(const QString& name)
     const QString path = resolve(name);
     if (path.isEmpty())
         return QIcon();
-    // Rows make the same few icons over and over; a shared copy costs nothing.
+    // Rows make the same few icons over and over; a shared copy costs nothing. The copies go
+    // with the application object: icons outliving it are not safe to destroy.
     static QHash<QString, QIcon> icons;
+    static bool clearedAtExit = false;
+    if (!clearedAtExit && QCoreApplication::instance() != nullptr) {
+        clearedAtExit = true;
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {
+            icons.clear();
+            clearedAtExit = false;
+        });
+    }
     auto it = icons.find(path);
     if (it == icons.end())
         it = icons.insert(path, QIcon(path));
