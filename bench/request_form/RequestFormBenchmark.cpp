@@ -12,8 +12,6 @@
 #include "app/AppDelegate.h"
 #include "app/UserDefaultKeys.h"
 #include "platform/foundation/InstallationSettings.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/Paths.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "request_form/OrderDetailViewController_iPad.h"
@@ -21,11 +19,11 @@
 #include "request_form/RequestFormLineDisplay.h"
 #include "store/ActiveOrder.h"
 #include "store/StoreStack.h"
+#include "support/TestSandbox.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -41,6 +39,9 @@ using namespace Qt::Literals::StringLiterals;
 
 constexpr int kLines = 200;
 constexpr int kRounds = 7;
+// Opening is short and ends in a commit whose flush to disk varies with the machine's load:
+// more rounds, so the best of each side is a fair one.
+constexpr int kOpeningRounds = 25;
 constexpr double kLimit = 2.0;
 
 double seconds(SteadyClock::time_point start)
@@ -196,9 +197,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QTemporaryDir dir;
-    Paths::setRoot(dir.path());
-    Localization::setPreferredLanguages({u"en"_s});
+    // Its own folder, removed at the end with the user defaults written into it.
+    TestSandbox sandbox;
     InstallationSettings::instance().setValue(QLatin1String(ReachabilityMonitor::forcedStatusKey),
                                               u"2"_s);
     AppDelegate app;
@@ -212,7 +212,8 @@ int main(int argc, char** argv)
 
     Best opening;
     Best changes;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kOpeningRounds; ++round) {
+        const bool withChanges = round < kRounds;
         // The form's way.
         resetLines(context);
         auto start = SteadyClock::now();
@@ -220,16 +221,19 @@ int main(int argc, char** argv)
         form->resize(1024, 768);
         form->loadViewIfNeeded();
         const double formOpen = seconds(start);
-        start = SteadyClock::now();
-        for (int row = 0; row < kLines; ++row) {
-            form->UpdateAOValue(row % 9 + 1, {2, row});
-            form->reloadRow({2, row});
-        }
-        const double formChanges = seconds(start);
-        auto* first = qobject_cast<RequestFormLineCell*>(form->myTableView->cellForRow({2, 0}));
-        if (first == nullptr || first->quantityText() != u"1"_s) {
-            std::fprintf(stderr, "the form's rows are not as expected\n");
-            return 2;
+        double formChanges = 0;
+        if (withChanges) {
+            start = SteadyClock::now();
+            for (int row = 0; row < kLines; ++row) {
+                form->UpdateAOValue(row % 9 + 1, {2, row});
+                form->reloadRow({2, row});
+            }
+            formChanges = seconds(start);
+            auto* first = qobject_cast<RequestFormLineCell*>(form->myTableView->cellForRow({2, 0}));
+            if (first == nullptr || first->quantityText() != u"1"_s) {
+                std::fprintf(stderr, "the form's rows are not as expected\n");
+                return 2;
+            }
         }
         form.reset();
 
@@ -241,14 +245,15 @@ int main(int argc, char** argv)
         start = SteadyClock::now();
         plain.open(table);
         const double plainOpen = seconds(start);
+        opening.add(formOpen, plainOpen);
+        if (!withChanges)
+            continue;
         start = SteadyClock::now();
         for (int row = 0; row < kLines; ++row) {
             plain.write(plain.ids.at(row), row % 9 + 1);
             table.item(row, 1)->setText(QString::number(row % 9 + 1));
         }
-        const double plainChanges = seconds(start);
-        opening.add(formOpen, plainOpen);
-        changes.add(formChanges, plainChanges);
+        changes.add(formChanges, seconds(start));
     }
     const bool openingOk = opening.report("opening, 200 lines");
     const bool changesOk = changes.report("200 single-line changes");

@@ -8,31 +8,31 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTags.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 
 OfflineBar::OfflineBar(QWidget* parent)
-    : QToolBar(parent)
+    : QFrame(parent)
 {
     ViewTags::setTag(this, viewTag);
     setAccessibleName(QStringLiteral("Offline"));
-    setMovable(false);
-    setFloatable(false);
-    const QColor background = Theme::rgb(0.92, 0.6, 0.6);
-    const QColor tint = Theme::rgb(0.4, 0, 0);
-    setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; } QLabel { color: %2; }")
-                      .arg(background.name(), tint.name()));
-    auto spacer = [this] {
-        auto* space = new QWidget(this);
-        space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        return space;
-    };
-    addWidget(spacer());
+    // The look by palette: every screen makes a bar, and a style sheet costs each one a parse
+    // and a style of its own.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Theme::rgb(0.92, 0.6, 0.6));
+    colours.setColor(QPalette::WindowText, Theme::rgb(0.4, 0, 0));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->addStretch(1);
     auto* cloud = new QLabel(this);
     cloud->setPixmap(ImageLibrary::image(QStringLiteral("no_cloud.png")));
     cloud->setAccessibleName(QStringLiteral("No connection"));
-    addWidget(cloud);
-    addWidget(spacer());
+    row->addWidget(cloud);
+    row->addStretch(1);
     // The bar only informs; it takes no taps.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     hide();

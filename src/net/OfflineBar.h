@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QToolBar>
+#include <QFrame>
 
 class ViewController;
 
 // The bar a screen shows while the server cannot be used: a cloud struck through, in the
 // offline colours, view tag 889. Screens keep it current with reachabilityChanged and
-// updateUIWithReachability.
-class OfflineBar : public QToolBar
+// updateUIWithReachability. A plain frame: a tool bar would load its overflow icon from disk for
+// every screen that makes one.
+class OfflineBar : public QFrame
 {
     Q_OBJECT
 public:

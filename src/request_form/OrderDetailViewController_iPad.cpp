@@ -550,7 +550,12 @@ void OrderDetailViewController_iPad::refetchWorkingLines()
         m_lineIds.clear();
         return;
     }
-    if (!controller->performFetch()) {
+    // A reload reads every record: one query for the records and their order, where a
+    // fetch in batches takes one for the order and one for each batch of records.
+    controller->setFetchesInBatches(false);
+    const bool fetched = controller->performFetch();
+    controller->setFetchesInBatches(true);
+    if (!fetched) {
         // No lines, and the representative is told the store failed; the form stays.
         m_lines.clear();
         m_lineIds.clear();
@@ -596,7 +601,9 @@ RequestFormTable::Inputs OrderDetailViewController_iPad::tableInputs() const
     in.notificationTargets = int(m_state.targetNotificationList.size());
     in.signatureRequestEnabled = m_state.isSignatureRequestEnabled;
     in.workingLines = int(m_lines.size());
-    in.viewLines = in.mode == Mode::View ? int(viewLines().size()) : 0;
+    // The viewed order's lines are read once a reload, not once a row.
+    m_viewLines = in.mode == Mode::View ? viewLines() : QList<ManagedObject>();
+    in.viewLines = int(m_viewLines.size());
     in.preventEditYes = locked();
     in.signatureAcceptedYes = accepted();
     return in;
@@ -887,10 +894,9 @@ void OrderDetailViewController_iPad::fillLine(RequestFormCell* cell, const Index
     const Mode mode = RequestFormMode::current();
     RequestFormLineDisplay::Line line;
     if (mode == Mode::View) {
-        const QList<ManagedObject> lines = viewLines();
-        if (path.row < 0 || path.row >= lines.size())
+        if (path.row < 0 || path.row >= m_viewLines.size())
             return;
-        const ManagedObject& item = lines.at(path.row);
+        const ManagedObject& item = m_viewLines.at(path.row);
         line.productname = text(item, u"stored_product_name"_s);
         line.productdescription = text(item, u"stored_product_description"_s);
         line.productlotnumber = text(item, u"productlotnumber"_s);
@@ -1030,8 +1036,11 @@ void OrderDetailViewController_iPad::fillCarrier(RequestFormCell* cell)
     if (view) {
         showTag(cell, Cells::groundButtonTag, false);
         showTag(cell, Cells::airButtonTag, false);
-        buttonSignatureManager();
     }
+    // The carrier's name moves to where the buttons were, or back.
+    cell->relayout();
+    if (view)
+        buttonSignatureManager();
 }
 
 void OrderDetailViewController_iPad::fillShippingNotification(RequestFormCell* cell)

@@ -259,6 +259,8 @@ private:
     FetchedResultsController* m_fetchedResultsController = nullptr;
     QList<ManagedObject> m_lines;
     QList<qint64> m_lineIds;
+    // The lines of the order shown in "VIEW", as of the last reload.
+    QList<ManagedObject> m_viewLines;
     RequestFormTable m_table{RequestFormTable::Inputs()};
     bool m_reloading = false;
     bool m_savePending = false;

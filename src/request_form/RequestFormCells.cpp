@@ -12,6 +12,7 @@
 #include "request_form/RequestFormUpperRows.h"
 #include "request_form/TargetTableViewCell.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,7 +103,9 @@ RequestFormCell* header()
         label(cell, tag);
     QPushButton* tracking = button(cell, Header::trackingButtonTag, QString());
     tracking->setFlat(true);
-    colour(tracking, QColor(0x00, 0x6e, 0xb4));
+    // A link beside its caption, not a label centred in the row.
+    tracking->setStyleSheet(
+        u"QPushButton { text-align: left; border: none; padding: 0; color: #006eb4; }"_s);
     QFont underlined = tracking->font();
     underlined.setUnderline(true);
     tracking->setFont(underlined);
@@ -172,9 +175,12 @@ RequestFormCell* carrier()
     cell->setLayoutFunction([](RequestFormCell* c) {
         place(c, Cells::groundButtonTag, 15, 7, 110, 30);
         place(c, Cells::airButtonTag, 130, 7, 100, 30);
-        place(c, Cells::carrierNameTag, 245, 0, 110, c->height());
-        place(c, Cells::shipDaysCaptionTag, 360, 0, 230, c->height());
-        place(c, Cells::shipDaysTag, 595, 0, 160, c->height());
+        // Without the carrier buttons the carrier's name starts the row.
+        const QWidget* ground = tagged(c, Cells::groundButtonTag);
+        const int x = ground != nullptr && !ground->isHidden() ? 245 : 15;
+        place(c, Cells::carrierNameTag, x, 0, 110, c->height());
+        place(c, Cells::shipDaysCaptionTag, x + 115, 0, 230, c->height());
+        place(c, Cells::shipDaysTag, x + 350, 0, 160, c->height());
     });
     return cell;
 }
@@ -285,10 +291,9 @@ RequestFormCell* signatureRequest()
         imageButton(cell, channel.check, localized(channel.name), u"check-off"_s)
             ->setIconSize(QSize(22, 22));
         QLineEdit* f = field(cell, channel.field, localized(channel.name));
-        f->addAction(ImageLibrary::icon(channel.icon), QLineEdit::LeadingPosition);
-        // The channel's icon is drawn as a small button inside the field: it takes its name.
-        for (QToolButton* icon : f->findChildren<QToolButton*>())
-            icon->setAccessibleName(localized(channel.name));
+        f->setPlaceholderText(localized(channel.name));
+        QAction* icon = f->addAction(ImageLibrary::icon(channel.icon), QLineEdit::LeadingPosition);
+        RequestFormCells::nameActionButton(f, icon, localized(channel.name));
     }
     button(cell, Cells::requestCancelTag, localized(u"Cancel"_s));
     button(cell, Cells::requestAcceptTag, localized(u"Accept"_s));
@@ -349,4 +354,14 @@ RequestFormCell* RequestFormCells::make(const QString& identifier, QWidget* pare
     if (cell != nullptr && parent != nullptr)
         cell->setParent(parent);
     return cell;
+}
+
+void RequestFormCells::nameActionButton(QLineEdit* field, QAction* action, const QString& name)
+{
+    if (field == nullptr || action == nullptr)
+        return;
+    for (QToolButton* button : field->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action)
+            button->setAccessibleName(name);
+    }
 }

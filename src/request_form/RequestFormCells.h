@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QAction;
+class QLineEdit;
+class QString;
 class RequestFormCell;
 class QWidget;
 
@@ -57,4 +60,6 @@ public:
 
     // A new cell for the identifier; nullptr for one the form has no prototype of.
     static RequestFormCell* make(const QString& identifier, QWidget* parent = nullptr);
+    // Gives the button a field makes for its icon action the field's name, for screen readers.
+    static void nameActionButton(QLineEdit* field, QAction* action, const QString& name);
 };

@@ -121,7 +121,7 @@ void RequestFormTableView::placeCell(RequestFormCell* cell, int section, int row
     cell->show();
 }
 
-void RequestFormTableView::materialiseVisible()
+void RequestFormTableView::materialiseVisible(bool fill)
 {
     // The rows in view and a screen above and below, so scrolling finds them made.
     const int top = verticalScrollBar()->value() - viewport()->height();
@@ -133,7 +133,7 @@ void RequestFormTableView::materialiseVisible()
                 continue;
             const int rowTop = section.tops.at(r);
             if (rowTop + section.heights.at(r) >= top && rowTop <= bottom)
-                materialise(s, r, true);
+                materialise(s, r, fill);
         }
     }
 }
@@ -277,7 +277,8 @@ void RequestFormTableView::reloadData()
             cell->hide(), cell->deleteLater();
     }
     layoutContent();
-    materialiseVisible();
+    // Every row is filled once below, the new cells with the others.
+    materialiseVisible(false);
     for (int s = 0; s < count; ++s) {
         for (int r = 0; r < m_sections.at(s).cells.size(); ++r) {
             if (m_source.configure)

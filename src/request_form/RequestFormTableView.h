@@ -117,7 +117,8 @@ private:
     void buildSection(int index, Section& section, QHash<QString, QList<RequestFormCell*>>& pool);
     void layoutContent();
     // Makes the cells of the lazy rows within the viewport (and a screen around it).
-    void materialiseVisible();
+    // Makes the cells of the rows in view; fill: and fills them (a reload fills every row after).
+    void materialiseVisible(bool fill = true);
     RequestFormCell* materialise(int section, int row, bool fill);
     void placeCell(RequestFormCell* cell, int section, int row);
     RequestFormCell* adopt(RequestFormCell* cell);

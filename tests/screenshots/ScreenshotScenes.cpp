@@ -21,6 +21,7 @@
 #include "screenshots/HcpScenes.h"
 #include "screenshots/OrderListScenes.h"
 #include "screenshots/OrderOptionScenes.h"
+#include "screenshots/RequestFormModeScenes.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QLabel>
@@ -232,5 +233,6 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
     DashboardReportScenes::appendTo(scenes);
     OrderListScenes::appendTo(scenes);
     HcpScreenshotScenes::appendTo(scenes);
+    RequestFormModeScenes::appendTo(scenes);
     return scenes;
 }

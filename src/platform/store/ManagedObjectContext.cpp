@@ -315,8 +315,6 @@ struct ManagedObjectContext::Private
                     {},
                     {}});
         } else {
-            // A replay writes the whole row from the record; the first write leaves unchanged
-            // links (and the indexes on them) alone.
             // Only what changed: the attributes set since the last write and, when one was
             // set, the links. A replay writes the whole row from its record.
             const bool withLinks = data.m_linksChanged && !s.entity->toOneRelationships().isEmpty();

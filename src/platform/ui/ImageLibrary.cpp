@@ -1,12 +1,13 @@
 #include "platform/ui/ImageLibrary.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QPixmapCache>
 
-QString ImageLibrary::resolve(const QString& name)
+namespace {
+QString findInResources(const QString& name)
 {
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
-        return QString();
     const QString base = QStringLiteral(":/images/") + name;
     if (QFileInfo::exists(base) && QFileInfo(base).isFile())
         return base;
@@ -23,6 +24,22 @@ QString ImageLibrary::resolve(const QString& name)
             return svg;
     }
     return QString();
+}
+} // namespace
+
+QString ImageLibrary::resolve(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1String("..")))
+        return QString();
+    // The images are built in: a name found once stays found. Main thread only.
+    static QHash<QString, QString> resolved;
+    const auto it = resolved.constFind(name);
+    if (it != resolved.constEnd())
+        return it.value();
+    const QString path = findInResources(name);
+    if (!path.isEmpty())
+        resolved.insert(name, path);
+    return path;
 }
 
 QPixmap ImageLibrary::image(const QString& name)
@@ -41,7 +58,23 @@ QPixmap ImageLibrary::image(const QString& name)
 QIcon ImageLibrary::icon(const QString& name)
 {
     const QString path = resolve(name);
-    return path.isEmpty() ? QIcon() : QIcon(path);
+    if (path.isEmpty())
+        return QIcon();
+    // Rows make the same few icons over and over; a shared copy costs nothing. The copies go
+    // with the application object: icons outliving it are not safe to destroy.
+    static QHash<QString, QIcon> icons;
+    static bool clearedAtExit = false;
+    if (!clearedAtExit && QCoreApplication::instance() != nullptr) {
+        clearedAtExit = true;
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {
+            icons.clear();
+            clearedAtExit = false;
+        });
+    }
+    auto it = icons.find(path);
+    if (it == icons.end())
+        it = icons.insert(path, QIcon(path));
+    return it.value();
 }
 
 bool ImageLibrary::exists(const QString& name)

@@ -136,13 +136,18 @@ void NavigationController::setNavigationBarHidden(bool hidden)
 void NavigationController::applyTheme()
 {
     const Theme::Appearance& theme = Theme::appearance();
+    const QColor title = m_titleColor.isValid() ? m_titleColor : theme.navigationTitle;
     QString sheet =
         QStringLiteral("#navigationBar { background: %1; }"
                        "#navigationBar QLabel { color: %2; font-size: 17px; font-weight: 600; }"
                        "#navigationBar QToolButton { color: %2; font-size: 15px; border: none; "
-                       "padding: 4px 8px; }")
-            .arg(theme.navigationBarTint.name(),
-                 (m_titleColor.isValid() ? m_titleColor : theme.navigationTitle).name());
+                       "padding: 4px 8px; }"
+                       // A button that cannot be tapped now is dimmed, as the platform's are.
+                       "#navigationBar QToolButton:disabled { color: rgba(%3, %4, %5, 40%); }")
+            .arg(theme.navigationBarTint.name(), title.name())
+            .arg(title.red())
+            .arg(title.green())
+            .arg(title.blue());
     const QString image = ImageLibrary::path(theme.backButtonImage);
     if (!image.isEmpty()) {
         // The caps keep their size, the middle stretches under the title.

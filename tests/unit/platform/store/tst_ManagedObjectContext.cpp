@@ -11,8 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-// Emptying several entities at once, all or nothing, dropping what no commit has kept, and
-// updates that write only what changed.
+// Emptying several entities at once, all or nothing, dropping what no commit has kept, and an
+// update that writes what changed and leaves what another writer stored.
 class tst_ManagedObjectContext : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,8 @@ private slots:
     void bulkChangeIsAllOrNothing_data();
     void bulkChangeIsAllOrNothing();
     void updatesWriteOnlyWhatChanged();
+    void updateWritesWhatChanged_data();
+    void updateWritesWhatChanged();
 
 private:
     qint64 count(const QString& entity)
@@ -183,6 +185,45 @@ void tst_ManagedObjectContext::updatesWriteOnlyWhatChanged()
     QCOMPARE(stored.value(u"qty"_s).toInt(), 5);
     QCOMPARE(stored.value(u"price"_s).toDouble(), 2.5);
     QVERIFY(stored.relatedObject(u"folder"_s).isNull());
+}
+
+void tst_ManagedObjectContext::updateWritesWhatChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("an attribute") << u"qty"_s;
+    QTest::newRow("a link alone") << u"folder"_s;
+    QTest::newRow("an attribute, after a failed write") << u"retry"_s;
+}
+
+void tst_ManagedObjectContext::updateWritesWhatChanged()
+{
+    QFETCH(QString, change);
+    ManagedObject item = m_context->executeFetchRequest(FetchRequest(u"Item"_s)).first();
+    const qint64 id = item.objectId();
+    // Another writer of the same store changes the label meanwhile.
+    ManagedObjectContext other(m_coordinator.get());
+    ManagedObject same = other.existingObjects(u"Item"_s, {id}).value(0);
+    QVERIFY(!same.isNull());
+    same.setValue(u"label"_s, u"theirs"_s);
+    QVERIFY(other.save());
+
+    if (change == u"folder"_s)
+        item.setRelatedObject(u"folder"_s, ManagedObject());
+    else
+        item.setValue(u"qty"_s, qint64(7));
+    if (change == u"retry"_s) {
+        StoreFaultInjection::failNthWrite(1);
+        QVERIFY(!m_context->save());
+        StoreFaultInjection::reset();
+    }
+    QVERIFY(m_context->save());
+
+    ManagedObjectContext reader(m_coordinator.get());
+    const ManagedObject stored = reader.existingObjects(u"Item"_s, {id}).value(0);
+    QVERIFY(!stored.isNull());
+    QCOMPARE(stored.value(u"label"_s).toString(), u"theirs"_s);
+    QCOMPARE(stored.value(u"qty"_s).toLongLong(), change == u"folder"_s ? 0 : 7);
+    QCOMPARE(stored.relatedObject(u"folder"_s).isNull(), change == u"folder"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_ManagedObjectContext)
