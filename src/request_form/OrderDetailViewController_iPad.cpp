@@ -601,9 +601,7 @@ RequestFormTable::Inputs OrderDetailViewController_iPad::tableInputs() const
     in.notificationTargets = int(m_state.targetNotificationList.size());
     in.signatureRequestEnabled = m_state.isSignatureRequestEnabled;
     in.workingLines = int(m_lines.size());
-    // The viewed order's lines are read once a reload, not once a row.
-    m_viewLines = in.mode == Mode::View ? viewLines() : QList<ManagedObject>();
-    in.viewLines = int(m_viewLines.size());
+    in.viewLines = in.mode == Mode::View ? int(m_viewLines.size()) : 0;
     in.preventEditYes = locked();
     in.signatureAcceptedYes = accepted();
     return in;
@@ -611,6 +609,9 @@ RequestFormTable::Inputs OrderDetailViewController_iPad::tableInputs() const
 
 void OrderDetailViewController_iPad::rebuildTableShape()
 {
+    // The viewed order's lines are read once a reload, not once a row.
+    m_viewLines =
+        RequestFormTable::processInputs().mode == Mode::View ? viewLines() : QList<ManagedObject>();
     m_table = RequestFormTable(tableInputs());
 }
 
