@@ -39,4 +39,7 @@ public:
     bool m_needsInsert = false;
     bool m_needsUpdate = false;
     bool m_queued = false;
+    // In the context's table of live records by row id. A new record that only the context's
+    // queue held when it was written is never listed: nothing can ask for it again.
+    bool m_listed = false;
 };
