@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -140,17 +142,35 @@ const QList<const char*> g_allocationKeys{
     "ProductDescription", "Max",        "AvailableAllocation", "AvailableInventory",
     "LowLevelQuantity",   "OrderMax"};
 
-void bind(sqlite3_stmt* statement, int index, const QJsonValue& value)
+// Binds a reply's values. Texts go in as UTF-8, the database's own encoding, from a buffer per
+// parameter that is reused row after row and bound without a copy (each row is stepped before
+// the next is bound), so SQLite converts and copies nothing.
+class RawBinder
 {
-    if (value.isString()) {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    } else if (value.isDouble()) {
-        sqlite3_bind_int64(statement, index, value.toInteger());
-    } else {
-        sqlite3_bind_null(statement, index);
+public:
+    void bind(sqlite3_stmt* statement, int index, const QJsonValue& value)
+    {
+        if (value.isString()) {
+            const QString text = value.toString();
+            if (m_buffers.size() <= size_t(index))
+                m_buffers.resize(size_t(index) + 1);
+            QByteArray& buffer = m_buffers[size_t(index)];
+            if (buffer.size() < text.size() * 3 + 1)
+                buffer.resize(text.size() * 3 + 1);
+            char* end = m_encoder.appendToBuffer(buffer.data(), text);
+            sqlite3_bind_text(statement, index, buffer.constData(), int(end - buffer.constData()),
+                              SQLITE_STATIC);
+        } else if (value.isDouble()) {
+            sqlite3_bind_int64(statement, index, value.toInteger());
+        } else {
+            sqlite3_bind_null(statement, index);
+        }
     }
-}
+
+private:
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::vector<QByteArray> m_buffers;
+};
 
 sqlite3_stmt* prepareInsert(sqlite3* db, const char* table, qsizetype columns, bool withParent)
 {
@@ -187,6 +207,8 @@ qint64 rawPipeline(const QMap<QString, QByteArray>& replies, const QString& path
     qint64 rows = 0;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* line = prepareInsert(db, "line", g_lineKeys.size(), true);
+    RawBinder lineValues;
+    RawBinder values;
     for (const Table& table : tables()) {
         const QJsonDocument document =
             QJsonDocument::fromJson(replies.value(QLatin1String(table.kind)));
@@ -194,9 +216,9 @@ qint64 rawPipeline(const QMap<QString, QByteArray>& replies, const QString& path
         for (const QJsonValue& element : document.array()) {
             const QJsonObject record = element.toObject();
             for (qsizetype k = 0; k < 29; ++k)
-                bind(insert, int(k + 1),
-                     k < table.keys.size() ? record.value(QLatin1String(table.keys.at(k)))
-                                           : QJsonValue());
+                values.bind(insert, int(k + 1),
+                            k < table.keys.size() ? record.value(QLatin1String(table.keys.at(k)))
+                                                  : QJsonValue());
             sqlite3_step(insert);
             sqlite3_reset(insert);
             ++rows;
@@ -204,7 +226,8 @@ qint64 rawPipeline(const QMap<QString, QByteArray>& replies, const QString& path
             for (const QJsonValue& item : record.value("orderLineItems"_L1).toArray()) {
                 const QJsonObject object = item.toObject();
                 for (qsizetype k = 0; k < g_lineKeys.size(); ++k)
-                    bind(line, int(k + 1), object.value(QLatin1String(g_lineKeys.at(k))));
+                    lineValues.bind(line, int(k + 1),
+                                    object.value(QLatin1String(g_lineKeys.at(k))));
                 sqlite3_bind_int64(line, int(g_lineKeys.size() + 1), parent);
                 sqlite3_step(line);
                 sqlite3_reset(line);
@@ -220,7 +243,7 @@ qint64 rawPipeline(const QMap<QString, QByteArray>& replies, const QString& path
                                              "DateStart", "DateEnd",  "Inactive", "Year"};
     sqlite3_stmt* header = prepareInsert(db, "header", 8, false);
     for (int k = 0; k < 8; ++k)
-        bind(header, k + 1, allocation.value(QLatin1String(headerKeys[k])));
+        values.bind(header, k + 1, allocation.value(QLatin1String(headerKeys[k])));
     sqlite3_step(header);
     sqlite3_finalize(header);
     sqlite3_stmt* entry = prepareInsert(db, "allocation", g_allocationKeys.size(), false);
@@ -235,7 +258,7 @@ qint64 rawPipeline(const QMap<QString, QByteArray>& replies, const QString& path
             if (!orderable)
                 continue;
             for (qsizetype k = 0; k < g_allocationKeys.size(); ++k)
-                bind(entry, int(k + 1), object.value(QLatin1String(g_allocationKeys.at(k))));
+                values.bind(entry, int(k + 1), object.value(QLatin1String(g_allocationKeys.at(k))));
             sqlite3_step(entry);
             sqlite3_reset(entry);
             ++rows;
@@ -244,8 +267,8 @@ qint64 rawPipeline(const QMap<QString, QByteArray>& replies, const QString& path
     sqlite3_finalize(entry);
     const QJsonObject user = QJsonDocument::fromJson(replies.value(u"USER"_s)).object();
     sqlite3_stmt* rep = prepareInsert(db, "rep", 2, false);
-    bind(rep, 1, user.value("Id"_L1));
-    bind(rep, 2, user.value("Name"_L1));
+    values.bind(rep, 1, user.value("Id"_L1));
+    values.bind(rep, 2, user.value("Name"_L1));
     sqlite3_step(rep);
     sqlite3_finalize(rep);
     // The client configuration is read as a document too.

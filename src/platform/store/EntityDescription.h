@@ -38,7 +38,10 @@ public:
 
     const QList<AttributeDescription>& attributes() const { return m_attributes; }
     const QList<RelationshipDescription>& relationships() const { return m_relationships; }
-    int attributeIndex(QStringView name) const { return m_attributeIndex.position(name); }
+    Q_ALWAYS_INLINE int attributeIndex(QStringView name) const
+    {
+        return m_attributeIndex.position(name);
+    }
     int relationshipIndex(QStringView name) const { return m_relationshipIndex.position(name); }
     // The slot among the to-one relationships (-1 for a to-many one).
     int toOneSlot(int relationshipIndex) const { return m_toOneSlots.at(relationshipIndex); }

@@ -72,26 +72,35 @@ QVariant ManagedObject::value(const QString& key) const
 
 void ManagedObject::setValue(const QString& key, const QVariant& value)
 {
-    if (!m_data || m_data->m_deleted)
+    ManagedObjectData* data = m_data.get();
+    if (!data || data->m_deleted)
         return;
-    const int index = m_data->m_entity->attributeIndex(key);
+    const int index = data->m_entity->attributeIndex(key);
     if (index < 0) {
-        unknownName(*m_data->m_entity, "attribute", key);
+        unknownName(*data->m_entity, "attribute", key);
         return;
     }
+    QVariant& stored = data->m_values[index];
     // A JSON null is stored as no value.
     if (value.typeId() == QMetaType::Nullptr)
-        m_data->m_values[index] = QVariant();
+        stored = QVariant();
+    else if (stored.isValid())
+        stored = value;
     else
-        m_data->m_values[index] = value;
-    if (!m_data->m_needsInsert) {
-        std::vector<bool>& changed = m_data->m_changedValues;
+        // A value set for the first time (every value of a new record): an absent QVariant
+        // holds nothing to release, so the copy is made in its place.
+        new (&stored) QVariant(value);
+    if (!data->m_needsInsert) {
+        std::vector<bool>& changed = data->m_changedValues;
         if (changed.empty())
-            changed.resize(size_t(m_data->m_values.size()));
+            changed.resize(size_t(data->m_values.size()));
         changed[size_t(index)] = true;
     }
-    if (ManagedObjectContext* context = m_data->context())
-        context->markChanged(*m_data);
+    // A record already waiting to be written needs nothing more from the context.
+    if (data->m_queued && (data->m_needsInsert || data->m_needsUpdate))
+        return;
+    if (ManagedObjectContext* context = data->context())
+        context->markChanged(*data);
 }
 
 ManagedObject ManagedObject::relatedObject(const QString& relationship) const

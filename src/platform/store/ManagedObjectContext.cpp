@@ -33,6 +33,32 @@ struct WriteRecord
     QVariantList arguments;
 };
 
+// The entities the open transaction wrote, by index: one flag each, as every written row marks
+// its entity.
+class EntitySet
+{
+public:
+    void insert(int entity)
+    {
+        if (size_t(entity) >= m_members.size())
+            m_members.resize(size_t(entity) + 1, false);
+        m_members[size_t(entity)] = true;
+    }
+    void clear() { m_members.assign(m_members.size(), false); }
+    QList<int> members() const
+    {
+        QList<int> result;
+        for (size_t e = 0; e < m_members.size(); ++e) {
+            if (m_members[e])
+                result.append(int(e));
+        }
+        return result;
+    }
+
+private:
+    std::vector<bool> m_members;
+};
+
 // Per entity: the column list, the live records by row id and the statements of its rows.
 struct EntityState
 {
@@ -58,7 +84,7 @@ struct ManagedObjectContext::Private
     std::vector<EntityState> entities;
     QList<std::shared_ptr<ManagedObjectData>> pending;
     std::vector<WriteRecord> log;
-    QSet<int> touched;
+    EntitySet touched;
     bool inTransaction = false;
     bool needsReplay = false;
     int bulkDepth = 0;
@@ -240,9 +266,7 @@ struct ManagedObjectContext::Private
     static int bindRow(SqlStatement& statement, int first, const QList<QVariant>& values,
                        const QList<qint64>& links)
     {
-        int index = first;
-        for (const QVariant& value : values)
-            statement.bindValue(index++, value);
+        int index = statement.bindValues(first, values);
         for (const qint64 link : links) {
             if (link != 0)
                 statement.bindInt64(index++, link);
@@ -255,6 +279,8 @@ struct ManagedObjectContext::Private
     static QList<qint64> linkRowIds(const ManagedObjectData& data)
     {
         QList<qint64> links;
+        if (data.m_links.isEmpty())
+            return links;
         links.reserve(data.m_links.size());
         for (qsizetype slot = 0; slot < data.m_links.size(); ++slot)
             links.append(data.linkedRowId(int(slot)));
@@ -280,17 +306,19 @@ struct ManagedObjectContext::Private
                 data->m_links[slot].rowId = statement.int64Value(column);
         }
         s.live.insert(rowId, data.get());
+        data->m_listed = true;
         return data;
     }
 
-    bool writeObject(ManagedObjectData& data)
+    bool writeObject(const std::shared_ptr<ManagedObjectData>& object)
     {
+        ManagedObjectData& data = *object;
         if (data.m_deleted || !(data.m_needsInsert || data.m_needsUpdate))
             return true;
         // A record's related record is written first so its row id can be stored.
         for (const ManagedObjectData::Link& link : data.m_links) {
             if (link.object && !link.object->m_deleted && link.object->m_needsInsert) {
-                if (!writeObject(*link.object))
+                if (!writeObject(link.object))
                     return false;
             }
         }
@@ -306,7 +334,12 @@ struct ManagedObjectContext::Private
                 return failWith(*statement);
             statement->rewind();
             data.m_rowId = coordinator->lastInsertRowId();
-            s.live.insert(data.m_rowId, &data);
+            // A new record that only the queue holds goes with the queue, unseen: listing it
+            // would only be undone (an import of thousands of records keeps no handles).
+            if (object.use_count() > 1) {
+                s.live.insert(data.m_rowId, &data);
+                data.m_listed = true;
+            }
             record({WriteRecord::Kind::Insert,
                     data.m_entity->index(),
                     data.m_rowId,
@@ -439,7 +472,7 @@ struct ManagedObjectContext::Private
         if (!ensureTransaction())
             return false;
         for (qsizetype i = 0; i < pending.size(); ++i) {
-            if (!writeObject(*pending.at(i))) {
+            if (!writeObject(pending.at(i))) {
                 pending.removeIf([](const std::shared_ptr<ManagedObjectData>& data) {
                     const bool done =
                         data->m_deleted || !(data->m_needsInsert || data->m_needsUpdate);
@@ -496,9 +529,12 @@ struct ManagedObjectContext::Private
             value = QVariant();
         for (ManagedObjectData::Link& link : data.m_links)
             link = {};
-        EntityState& s = state(data.m_entity);
-        if (data.m_rowId != 0 && s.live.value(data.m_rowId) == &data)
-            s.live.remove(data.m_rowId);
+        if (data.m_listed) {
+            EntityState& s = state(data.m_entity);
+            if (s.live.value(data.m_rowId) == &data)
+                s.live.remove(data.m_rowId);
+            data.m_listed = false;
+        }
     }
 
     struct Nullified
@@ -573,7 +609,7 @@ struct ManagedObjectContext::Private
             return false;
         if (!coordinator->execute(QStringLiteral("SAVEPOINT ") + g_savepoint))
             return fail(coordinator->lastError());
-        const QSet<int> touchedBefore = touched;
+        const EntitySet touchedBefore = touched;
         if (!work()) {
             const QString error = lastError;
             coordinator->execute(QStringLiteral("ROLLBACK TO ") + g_savepoint);
@@ -796,8 +832,9 @@ void ManagedObjectContext::markChanged(ManagedObjectData& data)
 
 void ManagedObjectContext::forgetObject(ManagedObjectData* data)
 {
-    if (data->m_rowId == 0)
+    if (!data->m_listed)
         return;
+    data->m_listed = false;
     EntityState& s = d->state(data->m_entity);
     const auto it = s.live.find(data->m_rowId);
     if (it != s.live.end() && it.value() == data)
@@ -935,7 +972,7 @@ bool ManagedObjectContext::deleteAllObjects(const QStringList& entityNames)
     QList<Private::Nullified> nullified;
     QSet<std::pair<int, qint64>> visited;
     QList<EntityState*> emptied;
-    const QSet<int> touchedBefore = d->touched;
+    const EntitySet touchedBefore = d->touched;
     bool ok = true;
     for (EntityState* s : std::as_const(states)) {
         const int index = s->entity->index();
@@ -1189,7 +1226,7 @@ bool ManagedObjectContext::save()
     if (!d->flush() || !d->commit())
         return false;
     QStringList names;
-    for (const int entity : std::as_const(d->touched))
+    for (const int entity : d->touched.members())
         names.append(d->entities[size_t(entity)].entity->name());
     d->touched.clear();
     if (!names.isEmpty()) {
@@ -1597,6 +1634,7 @@ void ManagedObjectContext::rollbackChangeScope()
             }
             data->m_deleted = false;
             s.live.insert(data->m_rowId, data.get());
+            data->m_listed = true;
         } else if (step == SqlStatement::Step::Done) {
             d->markDeleted(*data);
         }

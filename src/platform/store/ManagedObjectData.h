@@ -43,4 +43,7 @@ public:
     // The attributes set since the last write of a stored record (empty: none).
     std::vector<bool> m_changedValues;
     bool m_queued = false;
+    // In the context's table of live records by row id. A new record that only the context's
+    // queue held when it was written is never listed: nothing can ask for it again.
+    bool m_listed = false;
 };

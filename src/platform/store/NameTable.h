@@ -17,8 +17,9 @@ class NameTable
 public:
     void insert(const QString& name, int position);
 
-    // The position of the name, or -1.
-    int position(QStringView name) const
+    // The position of the name, or -1. Made in place at every call: each value read and write
+    // makes one, and a call would cost as much as the lookup.
+    Q_ALWAYS_INLINE int position(QStringView name) const
     {
         if (m_slots.empty())
             return -1;
@@ -31,7 +32,7 @@ public:
         return slot.position;
     }
     // The same for a name in Latin-1 (a key read from a UTF-8 text that is all ASCII).
-    int position(QLatin1StringView name) const
+    Q_ALWAYS_INLINE int position(QLatin1StringView name) const
     {
         if (m_slots.empty())
             return -1;

@@ -126,6 +126,15 @@ void SqlStatement::bindValue(int index, const QVariant& value)
     }
 }
 
+int SqlStatement::bindValues(int first, const QList<QVariant>& values)
+{
+    // A record's row: one call for all its columns.
+    int index = first;
+    for (const QVariant& value : values)
+        bindValue(index++, value);
+    return index;
+}
+
 SqlStatement::Step SqlStatement::step()
 {
     if (!m_started) {

@@ -31,6 +31,8 @@ public:
     Kind kind() const { return m_kind; }
 
     void bindValue(int index, const QVariant& value); // 1-based
+    // The values at positions first, first + 1, ...; the position after the last.
+    int bindValues(int first, const QList<QVariant>& values);
     void bindText(int index, QStringView text);
     // UTF-8 bytes bound without copying: they must stay valid until the step.
     void bindUtf8(int index, QByteArrayView text);
@@ -57,7 +59,7 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
-    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     std::vector<QByteArray> m_textBuffers; // by parameter index
     Kind m_kind;
     bool m_started = false;

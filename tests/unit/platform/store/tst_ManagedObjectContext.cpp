@@ -27,6 +27,8 @@ private slots:
     void updatesWriteOnlyWhatChanged();
     void updateWritesWhatChanged_data();
     void updateWritesWhatChanged();
+    void newRecordsWithAndWithoutHandles_data();
+    void newRecordsWithAndWithoutHandles();
 
 private:
     qint64 count(const QString& entity)
@@ -106,6 +108,51 @@ void tst_ManagedObjectContext::rollbackDropsWhatNoCommitKept()
     QVERIFY(m_context->save());
     QCOMPARE(count(u"Note"_s), 2);
     QCOMPARE(count(u"Item"_s), 2);
+}
+
+void tst_ManagedObjectContext::newRecordsWithAndWithoutHandles_data()
+{
+    QTest::addColumn<bool>("keepHandles");
+    QTest::addColumn<int>("failedCommits");
+    QTest::newRow("handles dropped") << false << 0;
+    QTest::newRow("handles kept") << true << 0;
+    QTest::newRow("handles dropped, the first commit fails") << false << 1;
+    QTest::newRow("handles kept, the first commit fails") << true << 1;
+}
+
+// Many new records, as an import makes them: those nobody holds go once written, and the rows
+// are still stored whole, also when a commit fails first; a record still held stays the one a
+// fetch returns, and its later changes are written.
+void tst_ManagedObjectContext::newRecordsWithAndWithoutHandles()
+{
+    QFETCH(bool, keepHandles);
+    QFETCH(int, failedCommits);
+    QList<ManagedObject> kept;
+    for (int i = 0; i < 50; ++i) {
+        ManagedObject note = m_context->insertNewObject(u"Note"_s);
+        note.setValue(u"text"_s, u"note %1"_s.arg(i));
+        if (keepHandles)
+            kept.append(note);
+    }
+    StoreFaultInjection::failNextCommits(failedCommits);
+    QCOMPARE(m_context->save(), failedCommits == 0);
+    if (failedCommits > 0)
+        QVERIFY(m_context->save());
+    QCOMPARE(count(u"Note"_s), 52);
+    FetchRequest request(u"Note"_s);
+    request.setPredicate(Predicate::equal(u"text"_s, u"note 7"_s));
+    const QList<ManagedObject> found = m_context->executeFetchRequest(request);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().value(u"text"_s).toString(), u"note 7"_s);
+    QVERIFY(found.first().objectId() != 0);
+    if (!keepHandles)
+        return;
+    QCOMPARE(found.first(), kept.at(7));
+    ManagedObject changed = kept.at(7);
+    changed.setValue(u"text"_s, u"changed"_s);
+    QVERIFY(m_context->save());
+    request.setPredicate(Predicate::equal(u"text"_s, u"changed"_s));
+    QCOMPARE(m_context->countForFetchRequest(request), 1);
 }
 
 void tst_ManagedObjectContext::bulkChangeIsAllOrNothing_data()
