@@ -969,7 +969,13 @@ void OrderDetailViewController_iPad::UpdateAOValue(qint64 value, const IndexPath
         m_savePending = true;
         return;
     }
-    if (WorkingLineStore::UpdateAOValue(*managedObjectContext, line, value))
+    // A quantity moves no line in or out of the form's list, nor changes its order.
+    if (m_fetchedResultsController != nullptr)
+        m_fetchedResultsController->setTracksSaves(false);
+    const bool stored = WorkingLineStore::UpdateAOValue(*managedObjectContext, line, value);
+    if (m_fetchedResultsController != nullptr)
+        m_fetchedResultsController->setTracksSaves(true);
+    if (stored)
         return;
     // Refused: the line holds its stored quantity again, and the row shows that one.
     if (AppDelegate* app = AppDelegate::shared())

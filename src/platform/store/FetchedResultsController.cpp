@@ -159,7 +159,7 @@ QString FetchedResultsController::sectionIndexTitleForSectionName(const QString&
 
 void FetchedResultsController::contextDidSave(const QStringList& entityNames)
 {
-    if (!m_fetched || !entityNames.contains(m_request.entityName()))
+    if (!m_fetched || !m_tracksSaves || !entityNames.contains(m_request.entityName()))
         return;
     performFetch();
     emit contentChanged();

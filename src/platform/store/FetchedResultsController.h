@@ -49,6 +49,9 @@ public:
     // request's batch size, at most 64) are read when one of them is first asked for. For a
     // controller without sections and a request with a batch size; set before the fetch.
     void setFetchesInBatches(bool batches) { m_batches = batches; }
+    // Off while its owner stores a change that moves no record in or out of the results (a
+    // value no predicate or sort reads): the saves of that time fetch nothing again.
+    void setTracksSaves(bool tracks) { m_tracksSaves = tracks; }
     bool fetchesInBatches() const;
 
     // False when the fetch failed; the controller then holds no rows.
@@ -83,6 +86,7 @@ private:
     QString m_cacheName;
     bool m_fetched = false;
     bool m_batches = false;
+    bool m_tracksSaves = true;
     QList<qint64> m_ids;
     // In batches, a null handle stands for a record not read yet.
     mutable QList<ManagedObject> m_objects;
