@@ -627,9 +627,15 @@ void OrderDetailViewController_iPad::reloadData()
     m_reloading = false;
     if (m_savePending) {
         // The quantities the rows capped, stored together; a refusal is told, not passed over.
+        // They move no line in or out of the list just read.
         m_savePending = false;
         AppDelegate* app = AppDelegate::shared();
-        if (managedObjectContext != nullptr && !managedObjectContext->save() && app != nullptr)
+        if (m_fetchedResultsController != nullptr)
+            m_fetchedResultsController->setTracksSaves(false);
+        const bool saved = managedObjectContext == nullptr || managedObjectContext->save();
+        if (m_fetchedResultsController != nullptr)
+            m_fetchedResultsController->setTracksSaves(true);
+        if (!saved && app != nullptr)
             app->storeStack().reportFailure(StoreStack::Failure::Save);
     }
     placePhotoView();
@@ -667,6 +673,13 @@ RequestFormCell* OrderDetailViewController_iPad::signatureCell() const
     return cellWithIdentifier(RequestFormTable::signatureCell);
 }
 
+RequestFormCell* OrderDetailViewController_iPad::madeSignatureCell() const
+{
+    return myTableView != nullptr
+               ? myTableView->madeCellWithIdentifier(RequestFormTable::signatureCell)
+               : nullptr;
+}
+
 RequestFormTableView::Source OrderDetailViewController_iPad::tableSource()
 {
     RequestFormTableView::Source source;
@@ -691,23 +704,41 @@ RequestFormTableView::Source OrderDetailViewController_iPad::tableSource()
     source.headerTitle = [this](int section) { return table().titleForHeader(section); };
     source.headerHeight = [this](int section) { return table().heightForHeader(section); };
     source.footerTitle = [this](int section) { return table().titleForFooter(section); };
-    source.makeCell = [this](const QString& identifier) { return makeCell(identifier); };
+    source.makeCell = [this](const QString& identifier, QWidget* parent) {
+        return makeCell(identifier, parent);
+    };
     source.configure = [this](RequestFormCell* cell, const IndexPath& path) {
         configureCell(cell, path);
     };
-    // The product lines get their cells as they come into view; their quantities are written
-    // back all the same.
+    // The product lines, and in a request the rows below them, get their cells as they come
+    // into view: with many lines those rows are far out of view when the form opens. The
+    // lines' quantities are written back all the same, and the rows' own values kept (see
+    // configureCell). A viewed order's rows are all made: its signature row sets what the pad
+    // draws.
     source.lazy = [](const QString& identifier) {
-        return identifier == RequestFormTable::lineItemCell;
+        if (identifier == RequestFormTable::lineItemCell)
+            return true;
+        static const QSet<QString> lowerRows{RequestFormTable::newLineItemCell,
+                                             RequestFormTable::instructionsCell,
+                                             RequestFormTable::carrierCell,
+                                             RequestFormTable::shippingNotificationCell,
+                                             RequestFormTable::targetCell,
+                                             RequestFormTable::newTargetCell,
+                                             RequestFormTable::repeatOrderCell,
+                                             RequestFormTable::signatureCell,
+                                             RequestFormTable::signatureRequestHeaderCell,
+                                             RequestFormTable::signatureRequestCell};
+        return RequestFormMode::current() != Mode::View && lowerRows.contains(identifier);
     };
     source.canEditRow = [this](const IndexPath& path) { return tableViewCanEditRow(path); };
     source.commitDelete = [this](const IndexPath& path) { tableViewCommitDelete(path); };
     return source;
 }
 
-RequestFormCell* OrderDetailViewController_iPad::makeCell(const QString& identifier)
+RequestFormCell* OrderDetailViewController_iPad::makeCell(const QString& identifier,
+                                                          QWidget* parent)
 {
-    RequestFormCell* cell = RequestFormCells::make(identifier);
+    RequestFormCell* cell = RequestFormCells::make(identifier, parent);
     if (cell != nullptr)
         connectCell(cell);
     return cell;
@@ -779,9 +810,15 @@ void OrderDetailViewController_iPad::connectCell(RequestFormCell* cell)
 void OrderDetailViewController_iPad::configureCell(RequestFormCell* cell, const IndexPath& path)
 {
     if (cell == nullptr) {
-        // A product line without its cell yet: its quantity is still capped and written back.
-        if (table().identifier(path.section, path.row) == RequestFormTable::lineItemCell)
+        // A row without its cell yet: what its filling keeps beyond the widgets is kept. A
+        // product line's quantity is still capped and written back.
+        const QString identifier = table().identifier(path.section, path.row);
+        if (identifier == RequestFormTable::lineItemCell)
             fillLine(nullptr, path);
+        else if (identifier == RequestFormTable::carrierCell)
+            takeOrderCarrier();
+        else if (identifier == RequestFormTable::signatureRequestCell)
+            dropUnchosenChannels();
         return;
     }
     const QString identifier = cell->reuseIdentifier();
@@ -843,7 +880,10 @@ void OrderDetailViewController_iPad::fillHeader(RequestFormCell* cell)
         tracking->setAccessibleName(row.trackingText.isEmpty() ? localized(u"Tracking #:"_s)
                                                                : row.trackingText);
         tracking->setProperty("trackingKey", row.trackingText);
-        tracking->setVisible(!row.hidden.contains(RequestFormUpperRows::trackingButtonTag));
+        const bool shown = !row.hidden.contains(RequestFormUpperRows::trackingButtonTag);
+        if (shown)
+            RequestFormCells::lookLikeLink(tracking);
+        tracking->setVisible(shown);
     }
 }
 
@@ -1019,13 +1059,7 @@ void OrderDetailViewController_iPad::fillCarrier(RequestFormCell* cell)
     if (app == nullptr)
         return;
     cell->setBackgroundColour(NamedColours::colour(u"custom-white-universal"_s));
-    const ManagedObject order = orderObject();
-    if (!order.isNull()) {
-        const RequestFormLowerRows::Carrier carrier = RequestFormLowerRows::normalisedCarrier(
-            ValueText::variantText(order.value(u"shipping_type"_s)));
-        app->globalShipType = carrier.shipType;
-        app->globalShipTypeSelected = carrier.shipTypeName;
-    }
+    takeOrderCarrier();
     const bool several = app->globalClientOptionDspMultCarrier == kYes;
     for (int tag : {Cells::groundButtonTag, Cells::airButtonTag}) {
         showTag(cell, tag, several);
@@ -1048,6 +1082,18 @@ void OrderDetailViewController_iPad::fillCarrier(RequestFormCell* cell)
     cell->relayout();
     if (view)
         buttonSignatureManager();
+}
+
+void OrderDetailViewController_iPad::takeOrderCarrier()
+{
+    AppDelegate* app = AppDelegate::shared();
+    const ManagedObject order = orderObject();
+    if (app == nullptr || order.isNull())
+        return;
+    const RequestFormLowerRows::Carrier carrier = RequestFormLowerRows::normalisedCarrier(
+        ValueText::variantText(order.value(u"shipping_type"_s)));
+    app->globalShipType = carrier.shipType;
+    app->globalShipTypeSelected = carrier.shipTypeName;
 }
 
 void OrderDetailViewController_iPad::fillShippingNotification(RequestFormCell* cell)
@@ -1124,7 +1170,8 @@ void OrderDetailViewController_iPad::fillRepeat(RequestFormCell* cell)
 void OrderDetailViewController_iPad::buttonSignatureManager()
 {
     const AppDelegate* app = AppDelegate::shared();
-    RequestFormCell* cell = signatureCell();
+    // A row not made yet gets its buttons when it is made (fillSignature).
+    RequestFormCell* cell = madeSignatureCell();
     if (app == nullptr || cell == nullptr)
         return;
     const Mode mode = RequestFormMode::current();
@@ -1229,7 +1276,7 @@ void OrderDetailViewController_iPad::fillViewSignature(RequestFormCell* cell)
 void OrderDetailViewController_iPad::placePhotoView()
 {
     QWidget* photo = viewWithTag(Cells::photoSignatureTag);
-    RequestFormCell* cell = signatureCell();
+    RequestFormCell* cell = madeSignatureCell();
     if (photo == nullptr || cell == nullptr)
         return;
     QWidget* pad = ViewTags::viewWithTag(cell, Cells::signaturePadTag);
@@ -1253,6 +1300,19 @@ void OrderDetailViewController_iPad::fillSignatureRequestHeader(RequestFormCell*
     enableTag(cell, Cells::requestSwitchTag, !accepted());
 }
 
+void OrderDetailViewController_iPad::dropUnchosenChannels()
+{
+    RequestFormState& s = m_state;
+    if (!s.isSignatureRequestEnabled)
+        return;
+    if (!s.isSignatureRequestEnabledbyEmail)
+        s.signatureRequestEmail.clear();
+    if (!s.isSignatureRequestEnabledbySms)
+        s.signatureRequestSms.clear();
+    if (!s.isSignatureRequestEnabledbyFax)
+        s.signatureRequestFax.clear();
+}
+
 void OrderDetailViewController_iPad::fillSignatureRequest(RequestFormCell* cell)
 {
     cell->setBackgroundColour(NamedColours::colour(u"custom-white-universal"_s));
@@ -1263,14 +1323,7 @@ void OrderDetailViewController_iPad::fillSignatureRequest(RequestFormCell* cell)
         showTag(cell, tag, s.isSignatureRequestEnabled && !isAccepted);
         enableTag(cell, tag, s.isSignatureRequestEnabled && !isAccepted);
     }
-    if (s.isSignatureRequestEnabled) {
-        if (!s.isSignatureRequestEnabledbyEmail)
-            s.signatureRequestEmail.clear();
-        if (!s.isSignatureRequestEnabledbySms)
-            s.signatureRequestSms.clear();
-        if (!s.isSignatureRequestEnabledbyFax)
-            s.signatureRequestFax.clear();
-    }
+    dropUnchosenChannels();
     const struct
     {
         int check;

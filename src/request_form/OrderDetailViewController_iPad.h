@@ -121,7 +121,8 @@ public:
     void reloadSection(RequestFormTable::Role role);
     // The cell of the row with the identifier in a section (the first one), or nullptr.
     RequestFormCell* cellWithIdentifier(const QString& identifier) const;
-    // The signature cell ("_signature") and its pad, when the table shows them.
+    // The signature cell ("_signature") and its pad, when the table shows them (made now when
+    // the row has no cell yet).
     RequestFormCell* signatureCell() const;
 
 public slots:
@@ -187,7 +188,7 @@ private:
     // The table's data source.
     RequestFormTableView::Source tableSource();
     RequestFormTable::Inputs tableInputs() const;
-    RequestFormCell* makeCell(const QString& identifier);
+    RequestFormCell* makeCell(const QString& identifier, QWidget* parent);
     void connectCell(RequestFormCell* cell);
     void configureCell(RequestFormCell* cell, const IndexPath& path);
     void refetchWorkingLines();
@@ -202,6 +203,10 @@ private:
     void fillNewLine(RequestFormCell* cell);
     void fillInstructions(RequestFormCell* cell);
     void fillCarrier(RequestFormCell* cell);
+    // What the carrier row's filling sets beyond its widgets, also for a row without its cell.
+    void takeOrderCarrier();
+    // The signature row's cell when it has been made, else nullptr (never makes it).
+    RequestFormCell* madeSignatureCell() const;
     void fillShippingNotification(RequestFormCell* cell);
     void fillTarget(RequestFormCell* cell, int row);
     void fillNewTarget(RequestFormCell* cell);
@@ -210,6 +215,8 @@ private:
     void fillViewSignature(RequestFormCell* cell);
     void fillSignatureRequestHeader(RequestFormCell* cell);
     void fillSignatureRequest(RequestFormCell* cell);
+    // The request's values of channels not chosen are dropped, also for a row without its cell.
+    void dropUnchosenChannels();
     void placePhotoView();
 
     bool locked() const;

@@ -90,9 +90,9 @@ void place(RequestFormCell* cell, int tag, int x, int y, int w, int h)
         w_->setGeometry(x, y, w, h);
 }
 
-RequestFormCell* header()
+RequestFormCell* header(QWidget* parent)
 {
-    auto* cell = new RequestFormCell(RequestFormTable::headerCell);
+    auto* cell = new RequestFormCell(RequestFormTable::headerCell, parent);
     for (int tag :
          {Header::referenceCaptionTag, Header::statusCaptionTag, Header::createdCaptionTag,
           Header::releasedCaptionTag, Header::shippedCaptionTag, Header::secondCaptionTag})
@@ -103,9 +103,6 @@ RequestFormCell* header()
         label(cell, tag);
     QPushButton* tracking = button(cell, Header::trackingButtonTag, QString());
     tracking->setFlat(true);
-    // A link beside its caption, not a label centred in the row.
-    tracking->setStyleSheet(
-        u"QPushButton { text-align: left; border: none; padding: 0; color: #006eb4; }"_s);
     QFont underlined = tracking->font();
     underlined.setUnderline(true);
     tracking->setFont(underlined);
@@ -130,9 +127,9 @@ RequestFormCell* header()
     return cell;
 }
 
-RequestFormCell* shipTo(const QString& identifier)
+RequestFormCell* shipTo(const QString& identifier, QWidget* parent)
 {
-    auto* cell = new RequestFormCell(identifier);
+    auto* cell = new RequestFormCell(identifier, parent);
     bold(label(cell, Cells::nameTag));
     button(cell, Cells::chooseHcpButtonTag, localized(u"Select HCP"_s));
     cell->setLayoutFunction([](RequestFormCell* c) {
@@ -142,9 +139,9 @@ RequestFormCell* shipTo(const QString& identifier)
     return cell;
 }
 
-RequestFormCell* newLineItem()
+RequestFormCell* newLineItem(QWidget* parent)
 {
-    auto* cell = new RequestFormCell(RequestFormTable::newLineItemCell);
+    auto* cell = new RequestFormCell(RequestFormTable::newLineItemCell, parent);
     label(cell, Cells::newProductLabelTag);
     button(cell, Cells::addProductButtonTag, localized(u"Select Products"_s));
     cell->setLayoutFunction([](RequestFormCell* c) {
@@ -154,9 +151,9 @@ RequestFormCell* newLineItem()
     return cell;
 }
 
-RequestFormCell* instructions()
+RequestFormCell* instructions(QWidget* parent)
 {
-    auto* cell = new RequestFormCell(RequestFormTable::instructionsCell);
+    auto* cell = new RequestFormCell(RequestFormTable::instructionsCell, parent);
     field(cell, Cells::instructionsFieldTag, localized(u"Shipping Instructions"_s));
     cell->setLayoutFunction([](RequestFormCell* c) {
         place(c, Cells::instructionsFieldTag, 15, 6, qMax(100, c->width() - 30), 32);
@@ -164,9 +161,9 @@ RequestFormCell* instructions()
     return cell;
 }
 
-RequestFormCell* carrier()
+RequestFormCell* carrier(QWidget* parent)
 {
-    auto* cell = new RequestFormCell(RequestFormTable::carrierCell);
+    auto* cell = new RequestFormCell(RequestFormTable::carrierCell, parent);
     button(cell, Cells::groundButtonTag, localized(u"ATS Ground"_s));
     button(cell, Cells::airButtonTag, localized(u"ATS Air"_s));
     bold(label(cell, Cells::carrierNameTag));
@@ -186,9 +183,9 @@ RequestFormCell* carrier()
 }
 
 RequestFormCell* switchRow(const QString& identifier, int captionTag, int switchTag,
-                           const QString& caption)
+                           const QString& caption, QWidget* parent)
 {
-    auto* cell = new RequestFormCell(identifier);
+    auto* cell = new RequestFormCell(identifier, parent);
     label(cell, captionTag, localized(caption));
     imageButton(cell, switchTag, localized(caption), u"toggle-off"_s);
     cell->setLayoutFunction([captionTag, switchTag](RequestFormCell* c) {
@@ -198,9 +195,9 @@ RequestFormCell* switchRow(const QString& identifier, int captionTag, int switch
     return cell;
 }
 
-RequestFormCell* repeatOrder()
+RequestFormCell* repeatOrder(QWidget* parent)
 {
-    auto* cell = new RequestFormCell(RequestFormTable::repeatOrderCell);
+    auto* cell = new RequestFormCell(RequestFormTable::repeatOrderCell, parent);
     label(cell, Cells::repeatEveryTag);
     label(cell, Cells::repeatForTag);
     label(cell, Cells::repeatTimesSpareTag)->hide();
@@ -237,9 +234,9 @@ RequestFormCell* repeatOrder()
     return cell;
 }
 
-RequestFormCell* signature()
+RequestFormCell* signature(QWidget* parent)
 {
-    auto* cell = new RequestFormCell(RequestFormTable::signatureCell);
+    auto* cell = new RequestFormCell(RequestFormTable::signatureCell, parent);
     auto* pad = new SignatureControl(cell);
     ViewTags::setTag(pad, Cells::signaturePadTag);
     QLabel* prompt = label(cell, Cells::signaturePromptTag);
@@ -273,9 +270,9 @@ RequestFormCell* signature()
     return cell;
 }
 
-RequestFormCell* signatureRequest()
+RequestFormCell* signatureRequest(QWidget* parent)
 {
-    auto* cell = new RequestFormCell(RequestFormTable::signatureRequestCell);
+    auto* cell = new RequestFormCell(RequestFormTable::signatureRequestCell, parent);
     const struct
     {
         int check;
@@ -321,39 +318,46 @@ RequestFormCell* RequestFormCells::make(const QString& identifier, QWidget* pare
 {
     RequestFormCell* cell = nullptr;
     if (identifier == RequestFormTable::headerCell)
-        cell = header();
+        cell = header(parent);
     else if (identifier == RequestFormTable::shipToCell ||
              identifier == RequestFormTable::shipToViewCell)
-        cell = shipTo(identifier);
+        cell = shipTo(identifier, parent);
     else if (identifier == RequestFormTable::addressCell)
-        cell = new RequestFormCell(identifier);
+        cell = new RequestFormCell(identifier, parent);
     else if (identifier == RequestFormTable::lineItemCell)
-        cell = new RequestFormLineCell(identifier);
+        cell = new RequestFormLineCell(identifier, parent);
     else if (identifier == RequestFormTable::newLineItemCell)
-        cell = newLineItem();
+        cell = newLineItem(parent);
     else if (identifier == RequestFormTable::instructionsCell)
-        cell = instructions();
+        cell = instructions(parent);
     else if (identifier == RequestFormTable::carrierCell)
-        cell = carrier();
+        cell = carrier(parent);
     else if (identifier == RequestFormTable::shippingNotificationCell)
         cell = switchRow(identifier, Cells::notificationCaptionTag, Cells::notificationSwitchTag,
-                         u"Shipping notification"_s);
+                         u"Shipping notification"_s, parent);
     else if (identifier == RequestFormTable::targetCell)
-        cell = new TargetTableViewCell();
+        cell = new TargetTableViewCell(parent);
     else if (identifier == RequestFormTable::newTargetCell)
-        cell = new NewTargetTableViewCell();
+        cell = new NewTargetTableViewCell(parent);
     else if (identifier == RequestFormTable::repeatOrderCell)
-        cell = repeatOrder();
+        cell = repeatOrder(parent);
     else if (identifier == RequestFormTable::signatureCell)
-        cell = signature();
+        cell = signature(parent);
     else if (identifier == RequestFormTable::signatureRequestHeaderCell)
         cell = switchRow(identifier, Cells::requestCaptionTag, Cells::requestSwitchTag,
-                         u"Signature request"_s);
+                         u"Signature request"_s, parent);
     else if (identifier == RequestFormTable::signatureRequestCell)
-        cell = signatureRequest();
-    if (cell != nullptr && parent != nullptr)
-        cell->setParent(parent);
+        cell = signatureRequest(parent);
     return cell;
+}
+
+void RequestFormCells::lookLikeLink(QPushButton* button)
+{
+    // A link beside its caption, not a label centred in the row. The style sheet is set when
+    // the button is first shown: it costs every header made, and most show no tracking number.
+    if (button != nullptr && button->styleSheet().isEmpty())
+        button->setStyleSheet(
+            u"QPushButton { text-align: left; border: none; padding: 0; color: #006eb4; }"_s);
 }
 
 void RequestFormCells::nameActionButton(QLineEdit* field, QAction* action, const QString& name)

@@ -4,6 +4,7 @@
 
 class QAction;
 class QLineEdit;
+class QPushButton;
 class QString;
 class RequestFormCell;
 class QWidget;
@@ -60,6 +61,8 @@ public:
 
     // A new cell for the identifier; nullptr for one the form has no prototype of.
     static RequestFormCell* make(const QString& identifier, QWidget* parent = nullptr);
+    // The header's tracking button drawn as a link; done once, before it is first shown.
+    static void lookLikeLink(QPushButton* button);
     // Gives the button a field makes for its icon action the field's name, for screen readers.
     static void nameActionButton(QLineEdit* field, QAction* action, const QString& name);
 };

@@ -102,7 +102,8 @@ RequestFormCell* RequestFormTableView::cellForRow(const IndexPath& path)
 RequestFormCell* RequestFormTableView::materialise(int section, int row, bool fill)
 {
     Section& s = m_sections[section];
-    RequestFormCell* cell = m_source.makeCell ? m_source.makeCell(s.identifiers.at(row)) : nullptr;
+    RequestFormCell* cell =
+        m_source.makeCell ? m_source.makeCell(s.identifiers.at(row), m_content) : nullptr;
     if (cell == nullptr)
         cell = new RequestFormCell(s.identifiers.at(row));
     adopt(cell);
@@ -186,6 +187,16 @@ RequestFormCell* RequestFormTableView::firstCellWithIdentifier(const QString& id
     return nullptr;
 }
 
+RequestFormCell* RequestFormTableView::madeCellWithIdentifier(const QString& identifier) const
+{
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const qsizetype row = m_sections.at(s).identifiers.indexOf(identifier);
+        if (row >= 0)
+            return existingCell({s, int(row)});
+    }
+    return nullptr;
+}
+
 QLabel* RequestFormTableView::headerLabel(int section) const
 {
     return section >= 0 && section < m_sections.size() ? m_sections.at(section).header.data()
@@ -217,12 +228,22 @@ void RequestFormTableView::buildSection(int index, Section& section,
         label->setPalette(palette);
         return label;
     };
-    if (!section.header)
-        section.header = takeLabel();
-    if (!section.footer)
-        section.footer = takeLabel();
-    section.header->setText(section.title.value_or(QString()).toUpper());
-    section.footer->setText(section.footerText);
+    // A label only for a text to show: most sections have no title or no footer.
+    const auto holdText = [this, &takeLabel](QPointer<QLabel>& label, const QString& text) {
+        if (text.isEmpty()) {
+            if (label) {
+                label->hide();
+                m_spareLabels.append(label.data());
+                label = nullptr;
+            }
+            return;
+        }
+        if (!label)
+            label = takeLabel();
+        label->setText(text);
+    };
+    holdText(section.header, section.title.value_or(QString()).toUpper());
+    holdText(section.footer, section.footerText);
     section.cells.clear();
     section.identifiers.clear();
     section.heights.clear();
@@ -234,7 +255,7 @@ void RequestFormTableView::buildSection(int index, Section& section,
         if (!spare.isEmpty())
             cell = spare.takeFirst();
         else if (!m_source.lazy || !m_source.lazy(identifier))
-            cell = m_source.makeCell ? m_source.makeCell(identifier) : nullptr;
+            cell = m_source.makeCell ? m_source.makeCell(identifier, m_content) : nullptr;
         if (cell == nullptr && (!m_source.lazy || !m_source.lazy(identifier)))
             cell = new RequestFormCell(identifier);
         section.cells.append(adopt(cell));
@@ -327,7 +348,7 @@ int RequestFormTableView::headerHeightOf(const Section& section) const
 
 int RequestFormTableView::footerHeightOf(const Section& section, int width) const
 {
-    if (section.footerText.isEmpty())
+    if (section.footerText.isEmpty() || !section.footer)
         return kEmptyFooter;
     return section.footer->heightForWidth(width - 30) + 16;
 }
@@ -338,9 +359,11 @@ void RequestFormTableView::layoutContent()
     int y = 0;
     for (Section& section : m_sections) {
         const int headerHeight = headerHeightOf(section);
-        section.header->setGeometry(15, y, width - 30, headerHeight);
-        section.header->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        section.header->setVisible(headerHeight > 0);
+        if (section.header) {
+            section.header->setGeometry(15, y, width - 30, headerHeight);
+            section.header->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            section.header->setVisible(headerHeight > 0);
+        }
         y += headerHeight;
         for (int r = 0; r < section.cells.size(); ++r) {
             section.tops[r] = y;
@@ -351,9 +374,11 @@ void RequestFormTableView::layoutContent()
             y += section.heights.at(r);
         }
         const int footerHeight = footerHeightOf(section, width);
-        section.footer->setGeometry(15, y + 6, width - 30, footerHeight - 12);
-        section.footer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        section.footer->setVisible(!section.footerText.isEmpty());
+        if (section.footer) {
+            section.footer->setGeometry(15, y + 6, width - 30, footerHeight - 12);
+            section.footer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            section.footer->show();
+        }
         y += footerHeight;
     }
     m_content->resize(viewport()->width(), qMax(y, 1));

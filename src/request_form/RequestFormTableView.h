@@ -40,7 +40,9 @@ public:
         std::function<std::optional<QString>(int section)> headerTitle;
         std::function<double(int section)> headerHeight; // below 0: the title's own height
         std::function<QString(int section)> footerTitle;
-        std::function<RequestFormCell*(const QString& identifier)> makeCell;
+        // Made straight into the table's content (parent): moving a made cell there costs it
+        // another pass over its widgets.
+        std::function<RequestFormCell*(const QString& identifier, QWidget* parent)> makeCell;
         // cell is nullptr for a lazy row that has no cell yet.
         std::function<void(RequestFormCell* cell, const IndexPath& path)> configure;
         std::function<bool(const QString& identifier)> lazy;
@@ -73,6 +75,9 @@ public:
     QList<RequestFormCell*> visibleCells();
     // The cell of the first row with the identifier (made when lazy), or nullptr.
     RequestFormCell* firstCellWithIdentifier(const QString& identifier);
+    // The same without making it: nullptr while a lazy row has no cell.
+    RequestFormCell* madeCellWithIdentifier(const QString& identifier) const;
+    // The section's title and footer labels; nullptr for a section without the text.
     QLabel* headerLabel(int section) const;
     QLabel* footerLabel(int section) const;
 

@@ -70,6 +70,7 @@ private slots:
     void pickerReturnLeavesOneForm();
     void productPickerDoneReloadsTheTable();
     void writeBackDoesNotReload();
+    void rowsBelowManyLinesMadeWhenReached();
     void newRequestThroughTheHcpPicker();
     void requestFromHcpDetailReturnsThere();
     void trackingPage();
@@ -403,6 +404,44 @@ void tst_OrderDetailViewController_iPad::writeBackDoesNotReload()
     QCOMPARE(lineRows(form).at(1), u"Bexitrol 10 mg|7"_s);
 }
 
+void tst_OrderDetailViewController_iPad::rowsBelowManyLinesMadeWhenReached()
+{
+    AppDelegate* app = m_harness->app();
+    Order order = storedOrder(u"Shipped"_s, u"SR"_s);
+    order.setValue(u"shipping_type"_s, u"AIR"_s);
+    context().save();
+    // A new request started from an order in the HCP's history: it takes the order's carrier.
+    app->globalHcpChosen = u"FROMHCP"_s;
+    app->globalProductChosen = u"EXISTING"_s;
+    app->globalOrderMO = order;
+    app->globalShipType = u"ground"_s;
+    UserDefaultKeys::territoryId.write(u"T01"_s);
+    for (int i = 0; i < 80; ++i)
+        workingLine(u"Line %1"_s.arg(i, 2, 10, QLatin1Char('0')), u"T01"_s, qint64(25));
+    OrderDetailViewController_iPad* form = RequestFormSession::openForm(*m_harness);
+    QVERIFY(form != nullptr);
+    RequestFormTableView* table = form->myTableView;
+    // Far below the lines the carrier and signature rows have no cells yet; the order's carrier
+    // is the request's all the same, and every line's capped quantity is stored.
+    QVERIFY(table->madeCellWithIdentifier(RequestFormTable::carrierCell) == nullptr);
+    QVERIFY(table->madeCellWithIdentifier(RequestFormTable::signatureCell) == nullptr);
+    QCOMPARE(app->globalShipType, OptionalText(u"air"_s));
+    for (const ManagedObject& line : form->workingLines())
+        QCOMPARE(line.value(u"user_input"_s).toLongLong(), 10);
+    // Scrolled to, they are made and filled.
+    table->scrollToContentOffset(table->contentHeight());
+    RequestFormCell* carrier = table->madeCellWithIdentifier(RequestFormTable::carrierCell);
+    QVERIFY(carrier != nullptr);
+    auto* name =
+        qobject_cast<QLabel*>(ViewTags::viewWithTag(carrier, RequestFormCells::carrierNameTag));
+    QVERIFY(name != nullptr);
+    QCOMPARE(name->text(), u"Air"_s);
+    RequestFormCell* signature = table->madeCellWithIdentifier(RequestFormTable::signatureCell);
+    QVERIFY(signature != nullptr);
+    QWidget* draw = ViewTags::viewWithTag(signature, RequestFormCells::drawButtonTag);
+    QVERIFY(draw != nullptr && draw->isVisibleTo(form) && draw->isEnabled());
+}
+
 void tst_OrderDetailViewController_iPad::newRequestThroughTheHcpPicker()
 {
     QVERIFY(SampleHcps::insertAll(context(), 3));
@@ -538,8 +577,9 @@ void tst_OrderDetailViewController_iPad::disclaimers()
     QVERIFY(form != nullptr);
     QCOMPARE(form->myTableView->footerLabel(4)->text(), first);
     QVERIFY(form->myTableView->footerLabel(4)->isVisibleTo(form));
-    // Absent second texts: an empty footer.
-    QCOMPARE(form->myTableView->footerLabel(5)->text(), QString());
+    // Absent second texts: no footer text.
+    QLabel* second = form->myTableView->footerLabel(5);
+    QVERIFY(second == nullptr || (second->text().isEmpty() && !second->isVisibleTo(form)));
 }
 
 QTEST_MAIN(tst_OrderDetailViewController_iPad)
