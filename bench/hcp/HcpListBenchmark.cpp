@@ -238,7 +238,8 @@ int main(int argc, char* argv[])
 
     sqlite3* db = nullptr;
     const QString path = QDir(Paths::documentsDirectory()).filePath(StoreStack::storeFileName());
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_create_function_v2(db, "raw_match", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                rawMatch, nullptr, nullptr, nullptr);
     const QString columns = SqlQueryBuilder::columnList(

@@ -114,7 +114,8 @@ struct Plain
 
     explicit Plain(const QString& path)
     {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_prepare_v2(db,
                            "SELECT rowid, productname, productdescription, productlotnumber, "
                            "max_computed, avail_allocation, avail_inventory, lowlevelquantity, "
