@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/UserDefaultKeys.h"
 #include "orders/DraftLineQuantity.h"
+#include "orders/StoredRequestCopy.h"
 #include "platform/foundation/ValueText.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "store/ActiveOrder.h"
@@ -19,37 +20,11 @@ QString textOf(const ManagedObject& row, const QString& key)
 {
     return ValueText::variantText(row.value(key)).value_or(u""_s);
 }
-
-QVariant textOrNone(const QVariant& value)
-{
-    const std::optional<QString> text = ValueText::variantText(value);
-    return text ? QVariant(*text) : QVariant();
-}
 } // namespace
 
 QMap<QString, QString> DraftReopening::shipToDictionary(const Order& order)
 {
-    static constexpr std::pair<const char*, const char*> keys[] = {
-        {"firstname", "shipping_firstname"},
-        {"lastname", "shipping_lastname"},
-        {"facility", "shipping_facilityname"},
-        {"address1", "shipping_addressline1"},
-        {"address2", "shipping_addressline2"},
-        {"address3", "shipping_addressline3"},
-        {"province", "shipping_province"},
-        {"city", "shipping_city"},
-        {"postal", "shipping_postalcode"},
-        {"status", "shipping_status"},
-        {"phone", "shipping_phone"},
-        {"fax", "shipping_fax"},
-        {"email", "shipping_email"},
-        {"identitymanagerid", "shiptoid"},
-        {"shiptoaddressid", "shipping_addressid"},
-    };
-    QMap<QString, QString> dictionary;
-    for (const auto& [key, attribute] : keys)
-        dictionary.insert(QLatin1String(key), textOf(order, QLatin1String(attribute)));
-    return dictionary;
+    return StoredRequestCopy::shipToDictionary(order, StoredRequestCopy::Suite::Left);
 }
 
 void DraftReopening::restore(ViewController* screen, const Order& order,
@@ -92,12 +67,8 @@ int DraftReopening::restoreLines(ManagedObjectContext& context, const Order& ord
             Predicate::in(u"productid"_s, SharedFetches::storedForms(line.value(u"productid"_s))));
         for (const Allocation& allocation :
              ManagedObject::listAs<Allocation>(context.executeFetchRequest(request))) {
-            ActiveOrder working(context.insertNewObject(ActiveOrder::entityName()));
-            for (const char* key :
-                 {"territoryid", "territoryname", "productname", "productdescription"})
-                working.setValue(QLatin1String(key),
-                                 textOrNone(allocation.value(QLatin1String(key))));
-            working.setValue(u"productid"_s, textOrNone(line.value(u"productid"_s)));
+            ActiveOrder working =
+                StoredRequestCopy::newWorkingLine(context, allocation, line.value(u"productid"_s));
             for (const char* key : {"max_computed", "lowlevelquantity", "ordermax"})
                 working.setValue(QLatin1String(key), allocation.value(QLatin1String(key)));
             const DraftLineQuantity::Amounts amounts = DraftLineQuantity::reopened(

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/UserDefaultKeys.h"
+#include "orders/StoredRequestCopy.h"
 #include "platform/foundation/TextFolding.h"
 #include "platform/foundation/ValueText.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -26,12 +27,6 @@ QString textOf(const ManagedObject& row, const QString& key)
     return ValueText::variantText(row.value(key)).value_or(u""_s);
 }
 
-QVariant textOrNone(const QVariant& value)
-{
-    const std::optional<QString> text = ValueText::variantText(value);
-    return text ? QVariant(*text) : QVariant();
-}
-
 // A stored amount as a whole number: a number truncated, a text of digits read, anything else 0.
 qint64 amount(const QVariant& value)
 {
@@ -43,28 +38,7 @@ qint64 amount(const QVariant& value)
 
 QMap<QString, QString> TemplateLoading::shipToDictionary(const OrderTemplate& orderTemplate)
 {
-    static constexpr std::pair<const char*, const char*> keys[] = {
-        {"firstname", "shipping_firstname"},
-        {"lastname", "shipping_lastname"},
-        {"facility", "shipping_facilityname"},
-        {"suite", "shipping_suite"},
-        {"address1", "shipping_addressline1"},
-        {"address2", "shipping_addressline2"},
-        {"address3", "shipping_addressline3"},
-        {"province", "shipping_province"},
-        {"city", "shipping_city"},
-        {"postal", "shipping_postalcode"},
-        {"status", "shipping_status"},
-        {"phone", "shipping_phone"},
-        {"fax", "shipping_fax"},
-        {"email", "shipping_email"},
-        {"identitymanagerid", "shiptoid"},
-        {"shiptoaddressid", "shipping_addressid"},
-    };
-    QMap<QString, QString> dictionary;
-    for (const auto& [key, attribute] : keys)
-        dictionary.insert(QLatin1String(key), textOf(orderTemplate, QLatin1String(attribute)));
-    return dictionary;
+    return StoredRequestCopy::shipToDictionary(orderTemplate, StoredRequestCopy::Suite::Copied);
 }
 
 ManagedObject TemplateLoading::findHcp(ManagedObjectContext& context,
@@ -103,12 +77,8 @@ int TemplateLoading::makeLines(ManagedObjectContext& context, const OrderTemplat
             Predicate::in(u"productid"_s, SharedFetches::storedForms(line.value(u"productid"_s))));
         for (const Allocation& allocation :
              ManagedObject::listAs<Allocation>(context.executeFetchRequest(request))) {
-            ActiveOrder working(context.insertNewObject(ActiveOrder::entityName()));
-            for (const char* key :
-                 {"territoryid", "territoryname", "productname", "productdescription"})
-                working.setValue(QLatin1String(key),
-                                 textOrNone(allocation.value(QLatin1String(key))));
-            working.setValue(u"productid"_s, textOrNone(line.value(u"productid"_s)));
+            ActiveOrder working =
+                StoredRequestCopy::newWorkingLine(context, allocation, line.value(u"productid"_s));
             working.setValue(
                 u"user_input"_s,
                 cappedQuantity(line.quantityordered(), allocation.value(u"avail_allocation"_s)));
