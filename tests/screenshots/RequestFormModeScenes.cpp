@@ -19,10 +19,9 @@
 #include "request_form/RequestFormTableView.h"
 #include "store/ActiveOrder.h"
 #include "storyboard/MainStoryboard.h"
+#include "support/RequestFormSession.h"
 #include "support/SampleOrders.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -264,24 +263,6 @@ void withOptions(OrderDetailViewController_iPad* form)
     form->reloadData();
 }
 
-// A leftward drag over a row, as a finger reveals its Delete button.
-void swipeLeft(QWidget* row)
-{
-    if (row == nullptr)
-        return;
-    const QPoint from(row->width() - 20, row->height() / 2);
-    const auto send = [row](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, row->mapTo(row->window(), at), row->mapToGlobal(at),
-                          Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(row, &event);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int step = 1; step <= 4; ++step)
-        send(QEvent::MouseMove, from - QPoint(step * 25, 0), Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, from - QPoint(100, 0), Qt::NoButton);
-    QTest::qWait(10);
-}
-
 void disclaimers(AppDelegate& app)
 {
     app.globalDisclaimerDisplay = u"1"_s;
@@ -353,6 +334,7 @@ void RequestFormModeScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                        if (form == nullptr)
                            return;
                        const int section = form->table().section(RequestFormTable::Role::Lines);
-                       swipeLeft(form->myTableView->cellForRow({section, 1}));
+                       RequestFormSession::swipeLeft(form->myTableView->cellForRow({section, 1}));
+                       QTest::qWait(10);
                    }});
 }

@@ -11,7 +11,9 @@
 #include "storyboard/MainStoryboard.h"
 #include "support/ApplicationHarness.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,4 +73,20 @@ OrderDetailViewController_iPad* RequestFormSession::currentForm(ApplicationHarne
             return form;
     }
     return nullptr;
+}
+
+void RequestFormSession::swipeLeft(QWidget* row)
+{
+    if (row == nullptr)
+        return;
+    const QPoint from(row->width() - 20, row->height() / 2);
+    const auto send = [row](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, row->mapTo(row->window(), at), row->mapToGlobal(at),
+                          Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(row, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, from - QPoint(step * 25, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from - QPoint(100, 0), Qt::NoButton);
 }

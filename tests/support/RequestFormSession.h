@@ -7,6 +7,7 @@
 class ApplicationHarness;
 class OrderDetailViewController_iPad;
 class OrderViewController;
+class QWidget;
 
 // The request form of a started application, for the tests and screenshots: the Orders tab
 // shown as after sign-in, and a form opened over it as the order list opens one (in its own
@@ -21,4 +22,6 @@ public:
                                                     bool disbursementView = false);
     // The request form on top of whatever shows now (after a picker, say), or nullptr.
     static OrderDetailViewController_iPad* currentForm(ApplicationHarness& harness);
+    // A leftward drag over a row, as a finger makes to reveal the row's Delete button.
+    static void swipeLeft(QWidget* row);
 };

@@ -170,16 +170,7 @@ RequestFormCell* TestRequestFormActions::row(OrderDetailViewController_iPad* for
 void TestRequestFormActions::swipe(QWidget* row)
 {
     QVERIFY(row != nullptr);
-    const QPoint from(row->width() - 20, row->height() / 2);
-    const auto send = [row](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, row->mapTo(row->window(), at), row->mapToGlobal(at),
-                          Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(row, &event);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int step = 1; step <= 4; ++step)
-        send(QEvent::MouseMove, from - QPoint(step * 25, 0), Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, from - QPoint(100, 0), Qt::NoButton);
+    RequestFormSession::swipeLeft(row);
 }
 
 void TestRequestFormActions::rightClick(QWidget* row)
