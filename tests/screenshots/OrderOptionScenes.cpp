@@ -11,7 +11,6 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "request_form/OrderDetailViewController_iPad.h"
 #include "request_form/RepeatOrder.h"
@@ -23,6 +22,7 @@
 #include "storyboard/MainStoryboard.h"
 #include "support/SampleHcps.h"
 #include "support/SampleOrders.h"
+#include "support/SignedInTabs.h"
 
 #include <QTest>
 
@@ -37,11 +37,7 @@ ViewController* requestForm(AppDelegate& app, Window& window)
     auto* tabs = qobject_cast<TabBarController*>(window.rootViewController());
     if (tabs == nullptr)
         return nullptr;
-    tabs->removeViewController(tabs->viewControllerWithTag(TabBarController::LoginTag));
-    for (ViewController* child : tabs->viewControllers())
-        child->tabBarItem()->setEnabled(true);
-    tabs->setTabBarHidden(false);
-    tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::HcpsTag));
+    SignedInTabs::show(tabs, TabBarController::HcpsTag);
     auto* navigation =
         qobject_cast<NavigationController*>(tabs->viewControllerWithTag(TabBarController::HcpsTag));
     if (navigation == nullptr)

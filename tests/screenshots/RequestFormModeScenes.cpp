@@ -3,22 +3,17 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
 #include "app/UserDefaultKeys.h"
-#include "orders/OrderScenes.h"
-#include "orders/OrderViewController.h"
 #include "orders/SignatureValue.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Localization.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "request_form/OrderDetailViewController_iPad.h"
 #include "request_form/RequestFormCell.h"
 #include "request_form/RequestFormTable.h"
 #include "request_form/RequestFormTableView.h"
 #include "store/ActiveOrder.h"
-#include "storyboard/MainStoryboard.h"
 #include "support/RequestFormSession.h"
 #include "support/SampleOrders.h"
 
@@ -193,34 +188,8 @@ OrderDetailViewController_iPad* openForm(Window& window, const ManagedObject& or
                                          bool disbursementView = false)
 {
     AlertPresenter::instance().reset(); // the login screen's configuration found no server
-    auto* tabs = qobject_cast<TabBarController*>(window.rootViewController());
-    if (tabs == nullptr)
-        return nullptr;
-    tabs->removeViewController(tabs->viewControllerWithTag(TabBarController::LoginTag));
-    for (ViewController* child : tabs->viewControllers())
-        child->tabBarItem()->setEnabled(true);
-    tabs->setTabBarHidden(false);
-    tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::OrdersTag));
-    ViewController* tab = tabs->viewControllerWithTag(TabBarController::OrdersTag);
-    if (auto* navigation = qobject_cast<NavigationController*>(tab))
-        tab = navigation->viewControllers().value(0);
-    auto* list = qobject_cast<OrderViewController*>(tab);
-    if (list == nullptr)
-        return nullptr;
-    list->loadViewIfNeeded();
-    auto* navigation = qobject_cast<NavigationController*>(
-        MainStoryboard::instance().instantiateViewControllerWithIdentifier(
-            OrderScenes::requestFormNavigation));
-    if (navigation == nullptr)
-        return nullptr;
-    auto* form = qobject_cast<OrderDetailViewController_iPad*>(navigation->topViewController());
-    if (form == nullptr)
-        return nullptr;
-    if (!order.isNull())
-        form->setMoDATA(order);
-    if (disbursementView)
-        form->setDisbursementView(u"YES"_s);
-    list->presentViewController(navigation, false);
+    OrderDetailViewController_iPad* form = RequestFormSession::openForm(
+        qobject_cast<TabBarController*>(window.rootViewController()), order, disbursementView);
     QTest::qWait(20);
     return form;
 }

@@ -13,7 +13,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
-#include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "screenshots/ControlScenes.h"
@@ -22,6 +21,7 @@
 #include "screenshots/OrderListScenes.h"
 #include "screenshots/OrderOptionScenes.h"
 #include "screenshots/RequestFormModeScenes.h"
+#include "support/SignedInTabs.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QLabel>
@@ -36,12 +36,7 @@ TabBarController* tabs(Window& window)
 // The state after sign-in: tabs 1-6 enabled, the login tab gone, the bar shown.
 void signedIn(Window& window, int selectTag)
 {
-    TabBarController* controller = tabs(window);
-    controller->removeViewController(controller->viewControllerWithTag(TabBarController::LoginTag));
-    for (ViewController* child : controller->viewControllers())
-        child->tabBarItem()->setEnabled(true);
-    controller->setTabBarHidden(false);
-    controller->setSelectedIndex(controller->indexOfTag(selectTag));
+    SignedInTabs::show(tabs(window), selectTag);
 }
 
 // The Help tab of a client with two contact addresses of its own.

@@ -15,10 +15,10 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QTextEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
 
 int main(int argc, char* argv[])
 {
@@ -53,9 +53,10 @@ int main(int argc, char* argv[])
         QTest::qWait(60);
         // Every control a representative can reach has an accessible name.
         for (QWidget* widget : window.findChildren<QWidget*>()) {
-            const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-                                 qobject_cast<QTextEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
-                                 qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QAbstractSlider*>(widget);
+            const bool control =
+                qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                qobject_cast<QTextEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QAbstractSlider*>(widget);
             if (control && widget->isVisibleTo(&window) && widget->accessibleName().isEmpty()) {
                 qWarning("%s: a %s without an accessible name (%s)", qPrintable(scene.name),
                          widget->metaObject()->className(), qPrintable(widget->objectName()));

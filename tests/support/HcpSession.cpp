@@ -7,9 +7,9 @@
 #include "hcp/HcpListViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/TabBarItem.h"
 #include "storyboard/MainStoryboard.h"
 #include "support/ApplicationHarness.h"
+#include "support/SignedInTabs.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -29,12 +29,7 @@ HcpListViewController* HcpSession::showHcpTab(ApplicationHarness& harness)
     TabBarController* tabs = harness.tabs();
     if (tabs == nullptr)
         return nullptr;
-    if (ViewController* login = tabs->viewControllerWithTag(TabBarController::LoginTag))
-        tabs->removeViewController(login);
-    for (ViewController* child : tabs->viewControllers())
-        child->tabBarItem()->setEnabled(true);
-    tabs->setTabBarHidden(false);
-    tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::HcpsTag));
+    SignedInTabs::show(tabs, TabBarController::HcpsTag);
     NavigationController* navigation = hcpNavigation(harness);
     auto* list = navigation != nullptr
                      ? qobject_cast<HcpListViewController*>(navigation->viewControllers().value(0))

@@ -5,11 +5,11 @@
 #include "orders/OrderViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "request_form/OrderDetailViewController_iPad.h"
 #include "storyboard/MainStoryboard.h"
 #include "support/ApplicationHarness.h"
+#include "support/SignedInTabs.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -19,15 +19,14 @@ using namespace Qt::Literals::StringLiterals;
 
 OrderViewController* RequestFormSession::showOrdersTab(ApplicationHarness& harness)
 {
-    TabBarController* tabs = harness.tabs();
+    return showOrdersTab(harness.tabs());
+}
+
+OrderViewController* RequestFormSession::showOrdersTab(TabBarController* tabs)
+{
     if (tabs == nullptr)
         return nullptr;
-    if (ViewController* login = tabs->viewControllerWithTag(TabBarController::LoginTag))
-        tabs->removeViewController(login);
-    for (ViewController* child : tabs->viewControllers())
-        child->tabBarItem()->setEnabled(true);
-    tabs->setTabBarHidden(false);
-    tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::OrdersTag));
+    SignedInTabs::show(tabs, TabBarController::OrdersTag);
     ViewController* tab = tabs->viewControllerWithTag(TabBarController::OrdersTag);
     if (auto* navigation = qobject_cast<NavigationController*>(tab))
         tab = navigation->viewControllers().value(0);
@@ -42,7 +41,14 @@ OrderDetailViewController_iPad* RequestFormSession::openForm(ApplicationHarness&
                                                              const ManagedObject& order,
                                                              bool disbursementView)
 {
-    OrderViewController* list = showOrdersTab(harness);
+    return openForm(harness.tabs(), order, disbursementView);
+}
+
+OrderDetailViewController_iPad* RequestFormSession::openForm(TabBarController* tabs,
+                                                             const ManagedObject& order,
+                                                             bool disbursementView)
+{
+    OrderViewController* list = showOrdersTab(tabs);
     if (list == nullptr)
         return nullptr;
     ViewController* made = MainStoryboard::instance().instantiateViewControllerWithIdentifier(

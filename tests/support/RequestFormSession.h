@@ -7,6 +7,7 @@
 class ApplicationHarness;
 class OrderDetailViewController_iPad;
 class OrderViewController;
+class TabBarController;
 class QWidget;
 
 // The request form of a started application, for the tests and screenshots: the Orders tab
@@ -16,8 +17,12 @@ class RequestFormSession
 {
 public:
     static OrderViewController* showOrdersTab(ApplicationHarness& harness);
+    static OrderViewController* showOrdersTab(TabBarController* tabs);
     // The mode and the rest of the process-wide state are the caller's; the form is loaded.
     static OrderDetailViewController_iPad* openForm(ApplicationHarness& harness,
+                                                    const ManagedObject& order = ManagedObject(),
+                                                    bool disbursementView = false);
+    static OrderDetailViewController_iPad* openForm(TabBarController* tabs,
                                                     const ManagedObject& order = ManagedObject(),
                                                     bool disbursementView = false);
     // The request form on top of whatever shows now (after a picker, say), or nullptr.

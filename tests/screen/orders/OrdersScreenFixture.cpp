@@ -15,9 +15,9 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusOverlay.h"
-#include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "storyboard/MainStoryboard.h"
+#include "support/SignedInTabs.h"
 #include "support/TestSandbox.h"
 
 #include <QCoreApplication>
@@ -63,12 +63,7 @@ void OrdersScreenFixture::start(const QString& client)
     m_window->setRootViewController(m_board.instantiateInitialViewController());
     m_window->show();
     QCoreApplication::processEvents();
-    TabBarController* controller = tabs();
-    controller->removeViewController(controller->viewControllerWithTag(TabBarController::LoginTag));
-    for (ViewController* child : controller->viewControllers())
-        child->tabBarItem()->setEnabled(true);
-    controller->setTabBarHidden(false);
-    controller->setSelectedIndex(controller->indexOfTag(TabBarController::OrdersTag));
+    SignedInTabs::show(tabs(), TabBarController::OrdersTag);
     QCoreApplication::processEvents();
 }
 
