@@ -5,14 +5,19 @@
 #include "orders/OrderViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewTags.h"
 #include "platform/ui/Window.h"
 #include "request_form/OrderDetailViewController_iPad.h"
+#include "request_form/RequestFormCell.h"
+#include "request_form/RequestFormTableView.h"
 #include "storyboard/MainStoryboard.h"
 #include "support/ApplicationHarness.h"
 #include "support/SignedInTabs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,4 +100,27 @@ void RequestFormSession::swipeLeft(QWidget* row)
     for (int step = 1; step <= 4; ++step)
         send(QEvent::MouseMove, from - QPoint(step * 25, 0), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, from - QPoint(100, 0), Qt::NoButton);
+}
+
+QWidget* RequestFormSession::control(OrderDetailViewController_iPad* form, const QString& row,
+                                     int tag)
+{
+    RequestFormCell* cell = form->myTableView->firstCellWithIdentifier(row);
+    return cell != nullptr ? ViewTags::viewWithTag(cell, tag) : nullptr;
+}
+
+bool RequestFormSession::click(OrderDetailViewController_iPad* form, const QString& row, int tag)
+{
+    auto* button = qobject_cast<QAbstractButton*>(control(form, row, tag));
+    if (button == nullptr || !button->isEnabled() || button->isHidden())
+        return false;
+    button->click();
+    return true;
+}
+
+void RequestFormSession::retype(QWidget* field, const QString& text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
 }

@@ -29,4 +29,11 @@ public:
     static OrderDetailViewController_iPad* currentForm(ApplicationHarness& harness);
     // A leftward drag over a row, as a finger makes to reveal the row's Delete button.
     static void swipeLeft(QWidget* row);
+    // The control with the tag in the form's first row of that identifier (made when needed).
+    static QWidget* control(OrderDetailViewController_iPad* form, const QString& row, int tag);
+    // Clicks that button when it is shown and enabled; false when it is not.
+    static bool click(OrderDetailViewController_iPad* form, const QString& row, int tag);
+    // Replaces a field's text by typing: selected and deleted first, since a number field takes
+    // no more digits once it holds ten.
+    static void retype(QWidget* field, const QString& text);
 };

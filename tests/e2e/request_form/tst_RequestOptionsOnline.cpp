@@ -91,9 +91,6 @@ private:
     // A new request on the Orders tab, the HCP's second address chosen through the picker, one
     // line of 2; nullptr when a step failed.
     OrderDetailViewController_iPad* newRequest();
-    static QWidget* control(OrderDetailViewController_iPad* form, const QString& row, int tag);
-    static bool click(OrderDetailViewController_iPad* form, const QString& row, int tag);
-    static void retype(QWidget* field, const QString& text);
     // Done, and the body of the CreateOrder call it made.
     QHash<QString, QString> submit(OrderDetailViewController_iPad* form);
     Order storedOrder(const QString& field, const QVariant& value) const;
@@ -142,31 +139,6 @@ void TestRequestOptionsOnline::cleanup()
     if (OrderDetailViewController_iPad* form = RequestFormSession::currentForm(m_app->harness()))
         form->closeRequestForm(nullptr);
     QCoreApplication::processEvents();
-}
-
-QWidget* TestRequestOptionsOnline::control(OrderDetailViewController_iPad* form, const QString& row,
-                                           int tag)
-{
-    RequestFormCell* cell = form->myTableView->firstCellWithIdentifier(row);
-    return cell != nullptr ? ViewTags::viewWithTag(cell, tag) : nullptr;
-}
-
-bool TestRequestOptionsOnline::click(OrderDetailViewController_iPad* form, const QString& row,
-                                     int tag)
-{
-    auto* button = qobject_cast<QAbstractButton*>(control(form, row, tag));
-    if (button == nullptr || !button->isEnabled() || button->isHidden())
-        return false;
-    button->click();
-    return true;
-}
-
-void TestRequestOptionsOnline::retype(QWidget* field, const QString& text)
-{
-    // Selected and deleted first: a number field takes no more digits once it holds ten.
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
 }
 
 OrderDetailViewController_iPad* TestRequestOptionsOnline::newRequest()
@@ -266,17 +238,19 @@ void TestRequestOptionsOnline::signatureRequestedBySms()
     QCOMPARE(targetRows, 3);
 
     const QString request = RequestFormTable::signatureRequestCell;
-    QVERIFY(click(form, RequestFormTable::signatureRequestHeaderCell, Cells::requestSwitchTag));
-    QVERIFY(click(form, request, Cells::smsCheckTag));
-    auto* sms = qobject_cast<QLineEdit*>(control(form, request, Cells::smsFieldTag));
+    QVERIFY(RequestFormSession::click(form, RequestFormTable::signatureRequestHeaderCell,
+                                      Cells::requestSwitchTag));
+    QVERIFY(RequestFormSession::click(form, request, Cells::smsCheckTag));
+    auto* sms =
+        qobject_cast<QLineEdit*>(RequestFormSession::control(form, request, Cells::smsFieldTag));
     QVERIFY(sms != nullptr);
     QCOMPARE(sms->text(), u"450-555-0112"_s);
-    QVERIFY(click(form, request, Cells::requestAcceptTag));
+    QVERIFY(RequestFormSession::click(form, request, Cells::requestAcceptTag));
     QCOMPARE(MessageBar::subtitle(), u"Not valid Mobile Number for Signature Request"_s);
     QVERIFY(!form->doneButton->isEnabled());
     MessageBar::dismiss();
-    retype(sms, u"4505550112"_s);
-    QVERIFY(click(form, request, Cells::requestAcceptTag));
+    RequestFormSession::retype(sms, u"4505550112"_s);
+    QVERIFY(RequestFormSession::click(form, request, Cells::requestAcceptTag));
     QVERIFY(!MessageBar::isVisible());
     QVERIFY(form->doneButton->isEnabled());
 
@@ -306,17 +280,19 @@ void TestRequestOptionsOnline::signatureRequestedByEmail()
     OrderDetailViewController_iPad* form = newRequest();
     QVERIFY(form != nullptr);
     const QString request = RequestFormTable::signatureRequestCell;
-    QVERIFY(click(form, RequestFormTable::signatureRequestHeaderCell, Cells::requestSwitchTag));
-    QVERIFY(click(form, request, Cells::emailCheckTag));
-    auto* email = qobject_cast<QLineEdit*>(control(form, request, Cells::emailFieldTag));
+    QVERIFY(RequestFormSession::click(form, RequestFormTable::signatureRequestHeaderCell,
+                                      Cells::requestSwitchTag));
+    QVERIFY(RequestFormSession::click(form, request, Cells::emailCheckTag));
+    auto* email =
+        qobject_cast<QLineEdit*>(RequestFormSession::control(form, request, Cells::emailFieldTag));
     QVERIFY(email != nullptr);
     // The HCP's whole e-mail text is one value, which is no single address.
     QCOMPARE(email->text(), kNotificationText);
-    QVERIFY(click(form, request, Cells::requestAcceptTag));
+    QVERIFY(RequestFormSession::click(form, request, Cells::requestAcceptTag));
     QCOMPARE(MessageBar::subtitle(), u"Not valid Email for Signature Request"_s);
     MessageBar::dismiss();
-    retype(email, u" two9@clinic.test"_s); // a blank before it is trimmed
-    QVERIFY(click(form, request, Cells::requestAcceptTag));
+    RequestFormSession::retype(email, u" two9@clinic.test"_s); // a blank before it is trimmed
+    QVERIFY(RequestFormSession::click(form, request, Cells::requestAcceptTag));
     QVERIFY(!MessageBar::isVisible());
     QVERIFY(form->doneButton->isEnabled());
 
@@ -339,9 +315,9 @@ void TestRequestOptionsOnline::repeatOrder()
     OrderDetailViewController_iPad* form = newRequest();
     QVERIFY(form != nullptr);
     const QString repeat = RequestFormTable::repeatOrderCell;
-    QVERIFY(click(form, repeat, Cells::monthsButtonTag));
+    QVERIFY(RequestFormSession::click(form, repeat, Cells::monthsButtonTag));
     QVERIFY(AlertPresenter::instance().tap(u"2 months"_s));
-    QVERIFY(click(form, repeat, Cells::timesButtonTag));
+    QVERIFY(RequestFormSession::click(form, repeat, Cells::timesButtonTag));
     AlertController* sheet = AlertPresenter::instance().current();
     QVERIFY(sheet != nullptr);
     QVERIFY(AlertPresenter::instance().tap(u"4 months"_s));
@@ -356,10 +332,11 @@ void TestRequestOptionsOnline::repeatOrder()
     form->scrollToBottom();
     for (int i = 0; i < 12; ++i)
         pad->processPoint(QPointF(10 + 6 * i, 20 + 2 * i));
-    QVERIFY(click(form, RequestFormTable::signatureCell, Cells::acceptButtonTag));
+    QVERIFY(
+        RequestFormSession::click(form, RequestFormTable::signatureCell, Cells::acceptButtonTag));
     QVERIFY(form->doneButton->isEnabled());
     // The repeat buttons take no input once accepted.
-    QWidget* months = control(form, repeat, Cells::monthsButtonTag);
+    QWidget* months = RequestFormSession::control(form, repeat, Cells::monthsButtonTag);
     QVERIFY(months != nullptr && !months->isEnabled());
 
     const QHash<QString, QString> sent = submit(form);

@@ -51,9 +51,6 @@ private slots:
 private:
     ManagedObjectContext& context() { return *m_harness->app()->managedObjectContext(); }
     OrderDetailViewController_iPad* openNewRequest();
-    static QWidget* control(OrderDetailViewController_iPad* form, const QString& row, int tag);
-    static bool click(OrderDetailViewController_iPad* form, const QString& row, int tag);
-    static void retype(QWidget* field, const QString& text);
 
     std::unique_ptr<TestSandbox> m_sandbox;
     std::unique_ptr<ApplicationHarness> m_harness;
@@ -110,33 +107,9 @@ OrderDetailViewController_iPad* TestRemoteSignatureRequest::openNewRequest()
     OrderDetailViewController_iPad* form = RequestFormSession::openForm(*m_harness);
     // The notification is the e2e test's: switched off through its toggle.
     if (form != nullptr && form->state().isShippingNotificationEnabled)
-        click(form, RequestFormTable::shippingNotificationCell, Cells::notificationSwitchTag);
+        RequestFormSession::click(form, RequestFormTable::shippingNotificationCell,
+                                  Cells::notificationSwitchTag);
     return form;
-}
-
-QWidget* TestRemoteSignatureRequest::control(OrderDetailViewController_iPad* form,
-                                             const QString& row, int tag)
-{
-    RequestFormCell* cell = form->myTableView->firstCellWithIdentifier(row);
-    return cell != nullptr ? ViewTags::viewWithTag(cell, tag) : nullptr;
-}
-
-bool TestRemoteSignatureRequest::click(OrderDetailViewController_iPad* form, const QString& row,
-                                       int tag)
-{
-    auto* button = qobject_cast<QAbstractButton*>(control(form, row, tag));
-    if (button == nullptr || !button->isEnabled() || button->isHidden())
-        return false;
-    button->click();
-    return true;
-}
-
-void TestRemoteSignatureRequest::retype(QWidget* field, const QString& text)
-{
-    // Selected and deleted first: a number field takes no more digits once it holds ten.
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
 }
 
 void TestRemoteSignatureRequest::acceptedRequestLocksTheForm()
@@ -151,7 +124,7 @@ void TestRemoteSignatureRequest::acceptedRequestLocksTheForm()
     scroll->setValue(0);
 
     // Switched on: signature entry, and the form shows its end.
-    QVERIFY(click(form, header, Cells::requestSwitchTag));
+    QVERIFY(RequestFormSession::click(form, header, Cells::requestSwitchTag));
     QVERIFY(AlertPresenter::instance().current() == nullptr);
     QVERIFY(form->state().isSignatureRequestEnabled);
     QCOMPARE(form->title(), u"Signature Entry Mode"_s);
@@ -162,30 +135,31 @@ void TestRemoteSignatureRequest::acceptedRequestLocksTheForm()
     QVERIFY(!form->doneButton->isEnabled());
 
     // SMS takes the HCP's phone, written with dashes: refused until typed as ten digits.
-    QVERIFY(click(form, request, Cells::smsCheckTag));
-    auto* sms = qobject_cast<QLineEdit*>(control(form, request, Cells::smsFieldTag));
+    QVERIFY(RequestFormSession::click(form, request, Cells::smsCheckTag));
+    auto* sms =
+        qobject_cast<QLineEdit*>(RequestFormSession::control(form, request, Cells::smsFieldTag));
     QVERIFY(sms != nullptr);
     QCOMPARE(sms->text(), u"514-555-0106"_s);
     QVERIFY(sms->isEnabled());
-    QVERIFY(click(form, request, Cells::requestAcceptTag));
+    QVERIFY(RequestFormSession::click(form, request, Cells::requestAcceptTag));
     AlertController* alert = AlertPresenter::instance().current();
     QVERIFY(alert != nullptr);
     QCOMPARE(alert->title(), u"Not valid quantity"_s);
     QCOMPARE(alert->message(), u"Signature Not Accepted"_s);
     AlertPresenter::instance().tap(u"OK"_s);
     ActiveOrder(form->workingLines().at(0)).setUser_input(qint64(3));
-    QVERIFY(click(form, request, Cells::requestAcceptTag));
+    QVERIFY(RequestFormSession::click(form, request, Cells::requestAcceptTag));
     QCOMPARE(MessageBar::title(), u"Error"_s);
     QCOMPARE(MessageBar::subtitle(), u"Not valid Mobile Number for Signature Request"_s);
     QCOMPARE(form->state().isSignatureAcepted, u"NO"_s);
     QCOMPARE(Theme::appearance().navigationBarTint, QColor(255, 59, 48));
     QVERIFY(!form->doneButton->isEnabled());
     MessageBar::dismiss();
-    retype(sms, u"5145550106"_s);
+    RequestFormSession::retype(sms, u"5145550106"_s);
     QCOMPARE(form->state().signatureRequestSms, u"5145550106"_s);
 
     // Accepted: the accepted bar, the form's title, Done, and the lock of an acceptance.
-    QVERIFY(click(form, request, Cells::requestAcceptTag));
+    QVERIFY(RequestFormSession::click(form, request, Cells::requestAcceptTag));
     QVERIFY(AlertPresenter::instance().current() == nullptr);
     QVERIFY(!MessageBar::isVisible());
     QCOMPARE(form->state().isSignatureAcepted, u"YES"_s);
@@ -217,7 +191,7 @@ void TestRemoteSignatureRequest::acceptedRequestLocksTheForm()
         {request, Cells::requestCancelTag, false},
     };
     for (const auto& expected : locked) {
-        QWidget* widget = control(form, expected.row, expected.tag);
+        QWidget* widget = RequestFormSession::control(form, expected.row, expected.tag);
         const QByteArray where = (expected.row + u' ' + QString::number(expected.tag)).toUtf8();
         QVERIFY2(widget != nullptr, where.constData());
         QVERIFY2(!widget->isEnabled(), where.constData());
@@ -240,14 +214,15 @@ void TestRemoteSignatureRequest::switchedOffUnlocks()
     const QString title = form->title();
     const QString header = RequestFormTable::signatureRequestHeaderCell;
     const QString request = RequestFormTable::signatureRequestCell;
-    QVERIFY(click(form, header, Cells::requestSwitchTag));
-    QVERIFY(click(form, request, Cells::emailCheckTag));
-    auto* email = qobject_cast<QLineEdit*>(control(form, request, Cells::emailFieldTag));
+    QVERIFY(RequestFormSession::click(form, header, Cells::requestSwitchTag));
+    QVERIFY(RequestFormSession::click(form, request, Cells::emailCheckTag));
+    auto* email =
+        qobject_cast<QLineEdit*>(RequestFormSession::control(form, request, Cells::emailFieldTag));
     QVERIFY(email != nullptr);
     QCOMPARE(email->text(), u"eroy@clinic.example"_s);
 
     // A chosen channel would be lost: the cancel button asks, "YES" switches off and unlocks.
-    QVERIFY(click(form, request, Cells::requestCancelTag));
+    QVERIFY(RequestFormSession::click(form, request, Cells::requestCancelTag));
     AlertController* alert = AlertPresenter::instance().current();
     QVERIFY(alert != nullptr);
     QCOMPARE(alert->title(), u"Please confirm"_s);
@@ -259,9 +234,10 @@ void TestRemoteSignatureRequest::switchedOffUnlocks()
     QVERIFY(Theme::appearance().navigationBarTint != QColor(255, 59, 48));
     QVERIFY(form->myTableView->isScrollEnabled());
     QVERIFY(!form->doneButton->isEnabled());
-    QWidget* hcpButton = control(form, RequestFormTable::shipToCell, Cells::chooseHcpButtonTag);
+    QWidget* hcpButton =
+        RequestFormSession::control(form, RequestFormTable::shipToCell, Cells::chooseHcpButtonTag);
     QVERIFY(hcpButton != nullptr && hcpButton->isEnabled() && !hcpButton->isHidden());
-    QWidget* toggle = control(form, header, Cells::requestSwitchTag);
+    QWidget* toggle = RequestFormSession::control(form, header, Cells::requestSwitchTag);
     QVERIFY(toggle != nullptr && !toggle->isHidden());
 }
 
