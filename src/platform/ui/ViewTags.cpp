@@ -1,12 +1,9 @@
 #include "platform/ui/ViewTags.h"
 
 #include <QHash>
-#include <QVariant>
 #include <QWidget>
 
 namespace {
-constexpr const char* tagProperty = "kestrovaViewTag";
-
 // The tags by widget: a screen looks its rows' widgets up by tag many times while it fills
 // them, and a hash answers faster than a property found by name. A widget leaves it when it
 // is destroyed. Widgets live on the main thread only.
@@ -35,7 +32,6 @@ void ViewTags::setTag(QWidget* widget, int tag)
 {
     if (widget == nullptr)
         return;
-    widget->setProperty(tagProperty, tag);
     const auto it = tags().find(widget);
     if (it != tags().end()) {
         it.value() = tag;
