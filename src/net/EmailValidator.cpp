@@ -2,8 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace {
-QString trimBlanksAndTabs(const QString& text)
+QString EmailValidator::trimmed(const QString& text)
 {
     const auto isBlank = [](QChar c) {
         return c == QLatin1Char(' ') || c == QLatin1Char('\t') ||
@@ -17,7 +16,6 @@ QString trimBlanksAndTabs(const QString& text)
         --end;
     return text.mid(start, end - start);
 }
-} // namespace
 
 bool EmailValidator::validateTrimmed(const QString& text)
 {
@@ -26,11 +24,11 @@ bool EmailValidator::validateTrimmed(const QString& text)
     // One address and nothing more, except one final line break: an address typed or pasted
     // with a trailing return ("rep@example.com\n") counts, two lines or a leading one do not.
     // "$" matches both at the very end and just before such a final line break, which the
-    // trimming leaves in place (it takes blanks and tabs only).
+    // trimming leaves in place (it takes blanks, tabs and other spaces only).
     static const QRegularExpression pattern(
         QStringLiteral("^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,4}$"),
         QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(trimBlanksAndTabs(text)).hasMatch();
+    return pattern.match(trimmed(text)).hasMatch();
 }
 
 bool EmailValidator::validatePlain(const OptionalText& text)

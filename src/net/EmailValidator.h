@@ -7,8 +7,13 @@
 class EmailValidator
 {
 public:
-    // Empty → invalid; blanks and tabs (not line breaks) trimmed; case-insensitive.
+    // Empty → invalid; trimmed as trimmed() trims; case-insensitive.
     static bool validateTrimmed(const QString& text);
     // The whole text, untrimmed; none → invalid.
     static bool validatePlain(const OptionalText& text);
+
+    // Blanks, tabs and the other space separators (a no-break space, say) off both ends; line
+    // breaks stay. The request form's addresses are checked and sent in this form, so what
+    // passed the check is what goes out.
+    static QString trimmed(const QString& text);
 };

@@ -1,6 +1,7 @@
 #include "request_form/OrderDictionary.h"
 
 #include "app/AppDelegate.h"
+#include "net/EmailValidator.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ValueText.h"
@@ -71,18 +72,6 @@ QString OrderDictionary::appVersion()
     return u"v%1b%2"_s.arg(BundleInfo::shortVersion(), BundleInfo::buildVersion());
 }
 
-QString OrderDictionary::trimmed(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 OrderRequestBody::Values OrderDictionary::populateOrderDictionary(const Inputs& in,
                                                                   const QString& reference)
 {
@@ -143,17 +132,20 @@ OrderRequestBody::Values OrderDictionary::populateOrderDictionary(const Inputs& 
         requestType = u"sms"_s;
     map.set(u"SignatureRequestType"_s, requestType);
 
-    const QString notificationEmail = trimmed(in.shippingNotificationEmail);
+    // The request's own values go out trimmed as the e-mail check trims (a number that passed
+    // its check holds no blank to trim).
+    const QString notificationEmail = EmailValidator::trimmed(in.shippingNotificationEmail);
     QString email;
     if (byEmail)
-        email = trimmed(in.signatureRequestEmail);
+        email = EmailValidator::trimmed(in.signatureRequestEmail);
     else if (in.shippingNotificationEnabled && !notificationEmail.isEmpty())
         email = notificationEmail;
     else
         email = hcpValue(hcp, "email");
     map.set(u"Shipping_Email"_s, email);
-    map.set(u"Shipping_Phone"_s, bySms ? trimmed(in.signatureRequestSms) : hcpValue(hcp, "phone"));
-    const QString requestFax = trimmed(in.signatureRequestFax);
+    map.set(u"Shipping_Phone"_s,
+            bySms ? EmailValidator::trimmed(in.signatureRequestSms) : hcpValue(hcp, "phone"));
+    const QString requestFax = EmailValidator::trimmed(in.signatureRequestFax);
     QString fax;
     if ((byEmail || bySms) && !byFax)
         fax = hcpValue(hcp, "fax");

@@ -62,6 +62,4 @@ public:
                                        const OptionalText& shipType);
     // "v<short version>b<build>".
     static QString appVersion();
-    // Blanks and tabs off both ends, as the addresses go out.
-    static QString trimmed(const QString& text);
 };

@@ -4,22 +4,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
-
 SignatureAcceptance::Result SignatureAcceptance::check(const Inputs& inputs)
 {
     Result result;
@@ -42,7 +26,7 @@ SignatureAcceptance::Result SignatureAcceptance::check(const Inputs& inputs)
                 result.failure = Failure::InvalidNotificationEmail;
                 return result;
             }
-            addresses.append(trimmedBlanks(entry));
+            addresses.append(EmailValidator::trimmed(entry));
         }
         result.shippingNotificationEmail = addresses.join(u',');
     }

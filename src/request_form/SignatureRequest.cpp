@@ -94,7 +94,7 @@ SignatureRequest::Outcome SignatureRequest::check(const Input& input)
         for (const QString& target : input.notificationTargets) {
             if (!validateEmailWithString(target))
                 return refused(Verdict::BadNotificationEmail);
-            addresses.append(trimmed(target));
+            addresses.append(EmailValidator::trimmed(target));
         }
         outcome.shippingNotificationEmail = addresses.join(u';');
     }
@@ -156,19 +156,4 @@ bool SignatureRequest::validatePhoneNumber(const OptionalText& text)
 bool SignatureRequest::validateEmailWithString(const QString& text)
 {
     return EmailValidator::validateTrimmed(text);
-}
-
-QString SignatureRequest::trimmed(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    // As the e-mail test trims: blanks, tabs and other space separators.
-    const auto blank = [](QChar c) {
-        return c == u' ' || c == u'\t' || c.category() == QChar::Separator_Space;
-    };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
 }

@@ -78,7 +78,8 @@ public:
     struct Outcome
     {
         Verdict verdict = Verdict::Accepted;
-        // With the notification on and accepted: the addresses, trimmed, joined with ";".
+        // With the notification on and accepted: the addresses, trimmed as they were checked,
+        // joined with ";".
         std::optional<QString> shippingNotificationEmail;
     };
 
@@ -92,9 +93,6 @@ public:
 
     // Exactly ten ASCII digits, nothing else (no blanks, dashes, brackets or "+").
     static bool validatePhoneNumber(const OptionalText& text);
-    // The request form's e-mail test: blanks and tabs trimmed first.
+    // The request form's e-mail test, on the address as EmailValidator::trimmed leaves it.
     static bool validateEmailWithString(const QString& text);
-
-    // Notification and signature-request addresses go out trimmed of blanks and tabs.
-    static QString trimmed(const QString& text);
 };

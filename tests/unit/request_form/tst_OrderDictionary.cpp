@@ -1,6 +1,8 @@
 #include "platform/foundation/Localization.h"
 #include "request_form/OrderDictionary.h"
 #include "request_form/OrderSubmission.h"
+#include "request_form/SignatureAcceptance.h"
+#include "request_form/SignatureRequest.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -41,7 +43,8 @@ OrderDictionary::Inputs request()
 
 } // namespace
 
-// The request map of the form and the body it becomes.
+// The request map of the form and the body it becomes, and the addresses in it as they were
+// checked.
 class TestOrderDictionary : public QObject
 {
     Q_OBJECT
@@ -54,6 +57,8 @@ private slots:
     void carrier_data();
     void carrier();
     void bodyLines();
+    void checkedAsSent_data();
+    void checkedAsSent();
 };
 
 void TestOrderDictionary::keys()
@@ -242,6 +247,67 @@ void TestOrderDictionary::bodyLines()
     while (!reader.atEnd())
         reader.readNext();
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+}
+
+void TestOrderDictionary::checkedAsSent_data()
+{
+    QTest::addColumn<QString>("space");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("blank") << u" "_s << true;
+    QTest::newRow("tab") << u"\t"_s << true;
+    QTest::newRow("no-break space") << u"\u00A0"_s << true;
+    QTest::newRow("narrow no-break space") << u"\u202F"_s << true;
+    QTest::newRow("figure space") << u"\u2007"_s << true;
+    QTest::newRow("ideographic space") << u"\u3000"_s << true;
+    QTest::newRow("blank and no-break space") << u" \u00A0"_s << true;
+    QTest::newRow("zero-width space is no space") << u"\u200B"_s << false;
+}
+
+void TestOrderDictionary::checkedAsSent()
+{
+    // An address with the space before and after it: what passes the check goes out without
+    // it, from the drawn signature's list, the remote request's list and its e-mail alike.
+    QFETCH(QString, space);
+    QFETCH(bool, accepted);
+    const QString padded = space + u"dr@clinic.ca"_s + space;
+
+    SignatureAcceptance::Inputs drawn;
+    drawn.anyQuantity = true;
+    drawn.notificationEnabled = true;
+    drawn.targetNotificationList = {padded, u"b@clinic.ca"_s};
+    drawn.pointCount = SignatureAcceptance::minimumPoints;
+    const SignatureAcceptance::Result signedHere = SignatureAcceptance::check(drawn);
+    QCOMPARE(signedHere.failure == SignatureAcceptance::Failure::None, accepted);
+    QCOMPARE(signedHere.shippingNotificationEmail.value_or(QString()),
+             accepted ? u"dr@clinic.ca,b@clinic.ca"_s : QString());
+
+    SignatureRequest::Input remote;
+    remote.lineQuantities = {3};
+    remote.notificationEnabled = true;
+    remote.notificationTargets = {padded, u"b@clinic.ca"_s};
+    const SignatureRequest::Outcome listed = SignatureRequest::check(remote);
+    QCOMPARE(listed.verdict == SignatureRequest::Verdict::Accepted, accepted);
+    QCOMPARE(listed.shippingNotificationEmail.value_or(QString()),
+             accepted ? u"dr@clinic.ca;b@clinic.ca"_s : QString());
+
+    remote.notificationEnabled = false;
+    remote.byEmail = true;
+    remote.email = padded;
+    QCOMPARE(SignatureRequest::check(remote).verdict == SignatureRequest::Verdict::Accepted,
+             accepted);
+    if (!accepted)
+        return;
+    OrderDictionary::Inputs inputs = request();
+    inputs.signatureRequestEnabled = true;
+    inputs.signatureRequestByEmail = true;
+    inputs.signatureRequestEmail = padded;
+    QCOMPARE(OrderDictionary::populateOrderDictionary(inputs, u"R"_s).value(u"Shipping_Email"_s),
+             u"dr@clinic.ca"_s);
+    inputs = request();
+    inputs.shippingNotificationEnabled = true;
+    inputs.shippingNotificationEmail = *signedHere.shippingNotificationEmail;
+    QCOMPARE(OrderDictionary::populateOrderDictionary(inputs, u"R"_s).value(u"Shipping_Email"_s),
+             u"dr@clinic.ca,b@clinic.ca"_s);
 }
 
 QTEST_MAIN(TestOrderDictionary)
