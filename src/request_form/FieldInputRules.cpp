@@ -43,7 +43,7 @@ FieldInputRules::Kind FieldInputRules::kindOf(int tag)
     default:
         break;
     }
-    if (tag >= firstNotificationTag && tag <= lastNotificationTag)
+    if (tag >= firstNotificationTag)
         return Kind::NotificationEmail;
     return Kind::Keypad;
 }
@@ -79,7 +79,12 @@ FieldInputRules::Decision FieldInputRules::numberChange(const QString& current,
     return {current.size() < numberLength, std::nullopt, 0};
 }
 
-void FieldInputRules::didChange(int tag, const QString& text, Values& values)
+FieldInputRules::Decision FieldInputRules::notificationChange(bool locked)
+{
+    return {!locked, std::nullopt, 0};
+}
+
+void FieldInputRules::didChange(int tag, const QString& text, bool locked, Values& values)
 {
     switch (kindOf(tag)) {
     case Kind::SignatureEmail:
@@ -92,6 +97,8 @@ void FieldInputRules::didChange(int tag, const QString& text, Values& values)
         values.signatureRequestFax = text;
         break;
     case Kind::NotificationEmail: {
+        if (locked)
+            break; // the checked list stands
         const qsizetype index = tag - (firstNotificationTag + 2);
         if (index < 0 || index >= values.targetNotificationList.size())
             break; // its row is gone
@@ -104,11 +111,11 @@ void FieldInputRules::didChange(int tag, const QString& text, Values& values)
     }
 }
 
-void FieldInputRules::didEndEditing(int tag, const QString& text, Values& values)
+void FieldInputRules::didEndEditing(int tag, const QString& text, bool locked, Values& values)
 {
     if (kindOf(tag) == Kind::Instructions) {
         values.shipInfo = text;
         return;
     }
-    didChange(tag, text, values);
+    didChange(tag, text, locked, values);
 }

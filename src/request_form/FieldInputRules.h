@@ -16,8 +16,9 @@ public:
         signatureEmailTag = 503,
         signatureSmsTag = 505,
         signatureFaxTag = 507,
-        firstNotificationTag = 700, // 700 + the target row; the first e-mail is row 2
-        lastNotificationTag = 710,
+        // 700 + the target row (the first e-mail is row 2), every tag from here on that names
+        // no other field: an HCP may list any number of addresses.
+        firstNotificationTag = 700,
         unusedTag = 403,
     };
 
@@ -51,6 +52,9 @@ public:
                                        const QString& replacement, bool locked);
     // SMS and fax: deletions always; anything else while the field holds fewer than 10.
     static Decision numberChange(const QString& current, const QString& replacement);
+    // The notification addresses: as typed, nothing while the form is locked (the list was
+    // checked when the signature was accepted and goes out as it was checked).
+    static Decision notificationChange(bool locked);
 
     // The values the fields set, as the form keeps them.
     struct Values
@@ -63,8 +67,9 @@ public:
         std::optional<QString> shipInfo; // globalShipInfo, written when editing ends only
     };
     // textFieldDidChange: the notification and signature request fields. A notification field
-    // whose row is gone changes nothing.
-    static void didChange(int tag, const QString& text, Values& values);
+    // changes nothing while the form is locked or once its row is gone; the request's fields
+    // are typed into while the form is locked for the request.
+    static void didChange(int tag, const QString& text, bool locked, Values& values);
     // textFieldDidEndEditing: the same, and the instructions into shipInfo.
-    static void didEndEditing(int tag, const QString& text, Values& values);
+    static void didEndEditing(int tag, const QString& text, bool locked, Values& values);
 };

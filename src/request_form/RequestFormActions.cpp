@@ -244,6 +244,9 @@ bool RequestFormActions::fieldShouldChange(TextField& field, int tag, TextField:
     case FieldInputRules::Kind::SignatureSms:
     case FieldInputRules::Kind::SignatureFax:
         return FieldInputRules::numberChange(field.text(), text).accept;
+    case FieldInputRules::Kind::NotificationEmail:
+        return FieldInputRules::notificationChange(OrderDetailClassValues::preventEdit() == kYes)
+            .accept;
     default:
         return true;
     }
@@ -282,7 +285,8 @@ void RequestFormActions::fieldDidChange(QLineEdit* field)
     if (field == nullptr)
         return;
     FieldInputRules::Values values = valuesOf(m_form.state());
-    FieldInputRules::didChange(ViewTags::tag(field), field->text(), values);
+    FieldInputRules::didChange(ViewTags::tag(field), field->text(),
+                               OrderDetailClassValues::preventEdit() == kYes, values);
     store(values, m_form.state());
 }
 
@@ -291,7 +295,8 @@ void RequestFormActions::fieldDidEndEditing(QLineEdit* field)
     if (field == nullptr)
         return;
     FieldInputRules::Values values = valuesOf(m_form.state());
-    FieldInputRules::didEndEditing(ViewTags::tag(field), field->text(), values);
+    FieldInputRules::didEndEditing(ViewTags::tag(field), field->text(),
+                                   OrderDetailClassValues::preventEdit() == kYes, values);
     store(values, m_form.state());
 }
 
@@ -364,6 +369,9 @@ void RequestFormActions::preventUserEdit(bool lock)
         m_form.state().isSignatureAcepted = u"NO"_s;
         setBarColour(AppDelegate::barColourForEnvironment(BundleInfo::environment()));
     }
+    // The address rows made before take the lock (or give it back) as they are filled again.
+    if (m_form.state().isShippingNotificationEnabled)
+        m_form.reloadSection(RequestFormTable::Role::Carrier);
     QList<SignatureLock::Row> rows;
     for (RequestFormCell* cell : cells())
         rows.append({cell->reuseIdentifier(), cell});
@@ -496,6 +504,10 @@ void RequestFormActions::acceptSignature(QObject* sender)
 void RequestFormActions::SigMode_Prevent()
 {
     const AppDelegate* app = AppDelegate::shared();
+    // The notification section is filled again locked: its address rows take no input, and the
+    // list stays as it was checked.
+    OrderDetailClassValues::setPreventEdit(kYes);
+    m_form.reloadSection(RequestFormTable::Role::Carrier);
     QList<SignatureLock::Row> rows;
     for (RequestFormCell* cell : cells())
         rows.append({cell->reuseIdentifier(), cell});
@@ -510,7 +522,6 @@ void RequestFormActions::SigMode_Prevent()
         pad->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     if (m_form.doneButton != nullptr)
         m_form.doneButton->setEnabled(true);
-    OrderDetailClassValues::setPreventEdit(kYes);
     for (QAction* button : {m_form.SaveDraftButton, m_form.TemplateMenuButton})
         if (button != nullptr)
             button->setEnabled(false);

@@ -60,6 +60,10 @@ private slots:
     void swipeRemovesALine();
     void refusedRemovalKeepsTheLine();
     void notificationFieldsAndTheirSwipe();
+    void lockedAddressesTakeNoInput_data();
+    void lockedAddressesTakeNoInput();
+    void manyAddressesEachTheirOwn_data();
+    void manyAddressesEachTheirOwn();
     void refusedSaveKeepsTheForm_data();
     void refusedSaveKeepsTheForm();
 
@@ -67,6 +71,7 @@ private:
     ManagedObjectContext& context() { return *m_harness->app()->managedObjectContext(); }
     OrderDetailViewController_iPad* openNewRequest();
     void type(OrderDetailViewController_iPad* form, const QString& keys);
+    void typeInto(QWidget* field, const QString& keys);
     void sign(OrderDetailViewController_iPad* form, int points);
     QWidget* signatureControl(OrderDetailViewController_iPad* form, int tag);
     QString lineQuantity(OrderDetailViewController_iPad* form, int row);
@@ -132,9 +137,14 @@ OrderDetailViewController_iPad* TestRequestFormActions::openNewRequest()
 
 void TestRequestFormActions::type(OrderDetailViewController_iPad* form, const QString& keys)
 {
+    typeInto(form->hiddenTextField, keys);
+}
+
+void TestRequestFormActions::typeInto(QWidget* field, const QString& keys)
+{
     for (const QChar key : keys) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
-        QApplication::sendEvent(form->hiddenTextField, &press);
+        QApplication::sendEvent(field, &press);
     }
 }
 
@@ -464,6 +474,135 @@ void TestRequestFormActions::notificationFieldsAndTheirSwipe()
     QCOMPARE(form->myTableView->numberOfRows(section), 4);
     QCOMPARE(form->myTableView->cellForRow({section, 3})->reuseIdentifier(),
              RequestFormTable::newTargetCell);
+}
+
+void TestRequestFormActions::lockedAddressesTakeNoInput_data()
+{
+    QTest::addColumn<bool>("remote");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("drawn signature") << false << u"a@b.ca,c@d.ca"_s;
+    QTest::newRow("remote request") << true << u"a@b.ca;c@d.ca"_s;
+}
+
+void TestRequestFormActions::lockedAddressesTakeNoInput()
+{
+    QFETCH(bool, remote);
+    QFETCH(QString, joined);
+    AppDelegate* app = m_harness->app();
+    app->clientOptionShipAcknowlegement = u"YES"_s;
+    if (remote)
+        app->clientOptionShowPhoneToSendSMS = u"YES"_s;
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    app->globalHcpDictionary.insert(u"email"_s, u"a@b.ca,c@d.ca"_s);
+    // Off and on again through its switch: the HCP's two addresses, their rows made now.
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(RequestFormSession::click(form, RequestFormTable::shippingNotificationCell,
+                                          Cells::notificationSwitchTag));
+    const QStringList checked{u"a@b.ca"_s, u"c@d.ca"_s};
+    QCOMPARE(form->state().targetNotificationList, checked);
+    const int section = form->table().section(RequestFormTable::Role::Carrier);
+    const auto addressRows = [&] {
+        QList<RequestFormCell*> rows;
+        for (int r = 2; r < form->myTableView->numberOfRows(section); ++r)
+            rows.append(form->myTableView->cellForRow({section, r}));
+        return rows;
+    };
+    QCOMPARE(addressRows().size(), 3); // two addresses and the add row
+    for (RequestFormCell* row : addressRows())
+        QVERIFY(row->userInteractionEnabled());
+    form->tableViewDidSelectRow({form->table().section(RequestFormTable::Role::Lines), 0});
+    type(form, u"3"_s);
+
+    // Signature entry, then its acceptance: the rows made before take no touches, and what is
+    // typed into their fields, or left there, changes nothing.
+    for (const bool accept : {false, true}) {
+        if (accept && remote)
+            QVERIFY(RequestFormSession::click(form, RequestFormTable::signatureRequestCell,
+                                              Cells::requestAcceptTag));
+        else if (accept)
+            form->accept_sig(signatureControl(form, Cells::acceptButtonTag));
+        else if (remote)
+            QVERIFY(RequestFormSession::click(form, RequestFormTable::signatureRequestHeaderCell,
+                                              Cells::requestSwitchTag));
+        else
+            sign(form, 12);
+        QCOMPARE(OrderDetailViewController_iPad::preventEdit(), u"YES"_s);
+        QCOMPARE(form->state().isSignatureAcepted, accept ? u"YES"_s : u"NO"_s);
+        const QString before = form->state().shippingNotificationEmail;
+        if (accept)
+            QCOMPARE(before, joined);
+        for (RequestFormCell* row : addressRows()) {
+            QVERIFY(!row->userInteractionEnabled());
+            if (row->reuseIdentifier() != RequestFormTable::targetCell)
+                continue;
+            auto* field = row->findChild<QLineEdit*>();
+            QVERIFY(field != nullptr);
+            const QString shown = field->text();
+            typeInto(field, u"x7"_s);
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(field, &out);
+            QCOMPARE(field->text(), shown);
+        }
+        QCOMPARE(form->state().targetNotificationList, checked);
+        QCOMPARE(form->state().shippingNotificationEmail, before);
+    }
+
+    // Done sends the list as it was checked.
+    form->Done_Clicked(form->doneButton);
+    const QList<Order> orders = ManagedObject::listAs<Order>(
+        context().executeFetchRequest(FetchRequest(Order::entityName())));
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders.constFirst().ship_acknowledgement_type(), u"email"_s);
+    QCOMPARE(orders.constFirst().shipping_email(), joined);
+}
+
+void TestRequestFormActions::manyAddressesEachTheirOwn_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("first") << 0;
+    QTest::newRow("ninth (tag 710)") << 8;
+    QTest::newRow("tenth (tag 711)") << 9;
+    QTest::newRow("twelfth (tag 713)") << 11;
+}
+
+void TestRequestFormActions::manyAddressesEachTheirOwn()
+{
+    QFETCH(int, entry);
+    m_harness->app()->clientOptionShipAcknowlegement = u"YES"_s;
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    QStringList addresses;
+    for (int i = 1; i <= 12; ++i)
+        addresses.append(u"hcp%1@clinic.ca"_s.arg(i));
+    m_harness->app()->globalHcpDictionary.insert(u"email"_s, addresses.join(u','));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(RequestFormSession::click(form, RequestFormTable::shippingNotificationCell,
+                                          Cells::notificationSwitchTag));
+    QCOMPARE(form->state().targetNotificationList, addresses);
+    // A line selected for the keypad, with its quantity stored.
+    form->tableViewDidSelectRow({form->table().section(RequestFormTable::Role::Lines), 0});
+    type(form, u"5"_s);
+    QCOMPARE(storedLines().constFirst().user_input().toInt(), 5);
+
+    // Typed into the address: the address takes it, the line and the store nothing.
+    const int section = form->table().section(RequestFormTable::Role::Carrier);
+    RequestFormCell* row = form->myTableView->cellForRow({section, entry + 2});
+    QVERIFY(row != nullptr);
+    QCOMPARE(row->reuseIdentifier(), RequestFormTable::targetCell);
+    auto* field = row->findChild<QLineEdit*>();
+    QVERIFY(field != nullptr);
+    QCOMPARE(field->text(), addresses.at(entry));
+    StoreFaultInjection::failNthCommit(1);
+    typeInto(field, u"7"_s);
+    QCOMPARE(StoreFaultInjection::injected(), 0);
+    StoreFaultInjection::reset();
+    QCOMPARE(field->text(), addresses.at(entry) + u'7');
+    QStringList expected = addresses;
+    expected[entry] += u'7';
+    QCOMPARE(form->state().targetNotificationList, expected);
+    QCOMPARE(lineQuantity(form, 0), u"5"_s);
+    QCOMPARE(storedLines().constFirst().user_input().toInt(), 5);
 }
 
 void TestRequestFormActions::refusedSaveKeepsTheForm_data()

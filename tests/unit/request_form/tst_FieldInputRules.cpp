@@ -98,10 +98,12 @@ void TestFieldInputRules::tags_data()
     QTest::newRow("sms") << 505 << K::SignatureSms;
     QTest::newRow("fax") << 507 << K::SignatureFax;
     QTest::newRow("first notification") << 702 << K::NotificationEmail;
-    QTest::newRow("last notification") << 710 << K::NotificationEmail;
+    QTest::newRow("ninth notification") << 710 << K::NotificationEmail;
+    QTest::newRow("tenth notification") << 711 << K::NotificationEmail;
+    QTest::newRow("notification far down") << 760 << K::NotificationEmail;
     QTest::newRow("unused") << 403 << K::Unused;
     QTest::newRow("keypad") << 0 << K::Keypad;
-    QTest::newRow("beyond the notifications") << 711 << K::Keypad;
+    QTest::newRow("below the notifications") << 699 << K::Keypad;
 }
 
 void TestFieldInputRules::tags()
@@ -115,25 +117,34 @@ void TestFieldInputRules::storedValues()
 {
     FieldInputRules::Values values;
     values.targetNotificationList = {u"a@x.ca"_s, u"b@x.ca"_s};
-    FieldInputRules::didChange(703, u"second@x.ca"_s, values);
+    FieldInputRules::didChange(703, u"second@x.ca"_s, false, values);
     QCOMPARE(values.targetNotificationList.at(1), u"second@x.ca"_s);
     QCOMPARE(values.shippingNotificationEmail, u"second@x.ca"_s);
     // A field whose row went away sets nothing.
-    FieldInputRules::didChange(706, u"gone@x.ca"_s, values);
+    FieldInputRules::didChange(706, u"gone@x.ca"_s, false, values);
     QCOMPARE(values.targetNotificationList.size(), 2);
     QCOMPARE(values.shippingNotificationEmail, u"second@x.ca"_s);
-    FieldInputRules::didChange(505, u"514"_s, values);
-    FieldInputRules::didChange(507, u"450"_s, values);
-    FieldInputRules::didChange(503, u"dr@x.ca"_s, values);
+    // Nor does an address while the form is locked, typed or left: the checked list stands.
+    values.shippingNotificationEmail = u"a@x.ca,second@x.ca"_s;
+    FieldInputRules::didChange(702, u"other@x.ca"_s, true, values);
+    FieldInputRules::didEndEditing(702, u"other@x.ca"_s, true, values);
+    QCOMPARE(values.targetNotificationList, (QStringList{u"a@x.ca"_s, u"second@x.ca"_s}));
+    QCOMPARE(values.shippingNotificationEmail, u"a@x.ca,second@x.ca"_s);
+    QVERIFY(FieldInputRules::notificationChange(false).accept);
+    QVERIFY(!FieldInputRules::notificationChange(true).accept);
+    // The remote request's fields are typed into while the request holds the form locked.
+    FieldInputRules::didChange(505, u"514"_s, true, values);
+    FieldInputRules::didChange(507, u"450"_s, true, values);
+    FieldInputRules::didChange(503, u"dr@x.ca"_s, true, values);
     QCOMPARE(values.signatureRequestSms, u"514"_s);
     QCOMPARE(values.signatureRequestFax, u"450"_s);
     QCOMPARE(values.signatureRequestEmail, u"dr@x.ca"_s);
     // The instructions reach the process-wide value only when editing ends; 403 stores nothing.
-    FieldInputRules::didChange(1002, u"Back door"_s, values);
+    FieldInputRules::didChange(1002, u"Back door"_s, false, values);
     QVERIFY(!values.shipInfo);
-    FieldInputRules::didEndEditing(1002, u"Back door"_s, values);
+    FieldInputRules::didEndEditing(1002, u"Back door"_s, false, values);
     QCOMPARE(values.shipInfo.value_or(QString()), u"Back door"_s);
-    FieldInputRules::didEndEditing(403, u"x"_s, values);
+    FieldInputRules::didEndEditing(403, u"x"_s, false, values);
     QCOMPARE(values.shipInfo.value_or(QString()), u"Back door"_s);
 }
 
