@@ -270,8 +270,10 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
             const quint32 specialty = random.bounded(8u);
             record.specialty = french ? kSpecialtiesFr.at(specialty) : kSpecialtiesEn.at(specialty);
             record.specialty2 = a == 0 ? QString() : record.specialty;
+            // A documentation domain whose top-level part the form's e-mail check accepts (two
+            // to four letters), so a notification to the HCP's own address goes out unedited.
             record.email = mailbox(hcp.firstName.left(1) + hcp.lastName) +
-                           QString::number(hcpNumber) + u"@clinic.example"_s;
+                           QString::number(hcpNumber) + u"@example.com"_s;
             data.hcps.append(record);
         }
         ++hcpNumber;
@@ -291,17 +293,17 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
     // The notification and signature-request fixtures: e-mail texts of two, two with a blank
     // after the comma, four and no addresses; phones with and without dashes; fax or none.
     fixture(6, [](ReferenceData::Hcp& h) {
-        h.email = u"first6@clinic.example,second6@clinic.example"_s;
+        h.email = u"first6@example.com,second6@example.com"_s;
         h.address.phone = u"514-555-0106"_s;
         h.address.fax = u"5145550107"_s;
     });
     fixture(7, [](ReferenceData::Hcp& h) {
-        h.email = u"first7@clinic.example, second7@clinic.example"_s;
+        h.email = u"first7@example.com, second7@example.com"_s;
         h.address.phone = u"5145550108"_s;
         h.faxMissing = true;
     });
     fixture(8, [](ReferenceData::Hcp& h) {
-        h.email = u"a8@clinic.example,b8@clinic.example,c8@clinic.example,d8@clinic.example"_s;
+        h.email = u"a8@example.com,b8@example.com,c8@example.com,d8@example.com"_s;
         h.address.phone = u"5145550109"_s;
         h.address.fax = u"514-555-0110"_s;
     });
@@ -310,8 +312,7 @@ ReferenceData ReferenceDataGenerator::generate(quint32 seed, const ReferenceData
         h.address.phone = u"4165550111"_s;
         h.faxNull = true;
     });
-    // An HCP with three ship-to addresses and three notification addresses that pass the
-    // form's e-mail test (a top-level domain of two to four letters): the record after
+    // An HCP with three ship-to addresses and three notification addresses: the record after
     // the tenth HCP's two addresses becomes its third address (in its own postal area). The
     // second address's phone is written with dashes, which an SMS request refuses.
     if (data.hcps.size() > 12 && data.hcps.at(10).id == data.hcps.at(11).id) {

@@ -36,8 +36,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 // The main road through the widgets: sign in, load, a request with its HCP, a quantity and a
-// signature, Done online; offline a second one; online again, the synchronisation sends it and
-// nothing is left waiting.
+// signature, Done online, the shipping notification left on as the demo client starts it;
+// offline a second one with the notification switched off; online again, the synchronisation
+// sends it and nothing is left waiting.
 class TestRequestMainRoad : public QObject
 {
     Q_OBJECT
@@ -48,13 +49,18 @@ private slots:
     void mainRoad();
 
 private:
+    enum class Notification { LeftOn, SwitchedOff };
     // A new request on the Orders tab through the HCP picker, one line typed, signed, Done.
-    bool request(const QString& quantity);
+    bool request(const QString& quantity, Notification notification);
     int ordersSentToTheBackEnd() const;
+    // The one stored order of the project code.
+    Order storedOrder(const QString& projectcode) const;
 
     std::unique_ptr<DevServerProcess> m_server;
     std::unique_ptr<TestSandbox> m_sandbox;
     ApplicationHarness m_harness;
+    // The e-mail text of the last request's HCP.
+    QString m_hcpEmail;
 };
 
 void TestRequestMainRoad::initTestCase()
@@ -85,7 +91,16 @@ int TestRequestMainRoad::ordersSentToTheBackEnd() const
     return n;
 }
 
-bool TestRequestMainRoad::request(const QString& quantity)
+Order TestRequestMainRoad::storedOrder(const QString& projectcode) const
+{
+    FetchRequest fetch(Order::entityName());
+    fetch.setPredicate(Predicate::equal(u"projectcode"_s, projectcode));
+    const QList<ManagedObject> found =
+        m_harness.app()->managedObjectContext()->executeFetchRequest(fetch);
+    return found.size() == 1 ? Order(found.first()) : Order();
+}
+
+bool TestRequestMainRoad::request(const QString& quantity, Notification notification)
 {
     OrderViewController* orders = RequestFormSession::showOrdersTab(m_harness);
     if (orders == nullptr) {
@@ -146,9 +161,20 @@ bool TestRequestMainRoad::request(const QString& quantity)
         qWarning("main road: step 6 failed");
         return false;
     }
-    // The demo client starts with the shipping notification on, to the HCP's own address,
-    // which a sample HCP may lack: this road goes without it.
-    fresh->state().isShippingNotificationEnabled = false;
+    // The demo client starts with the shipping notification on, to the HCP's own addresses.
+    m_hcpEmail = app->globalHcpDictionary.value(u"email"_s);
+    if (!fresh->state().isShippingNotificationEnabled || m_hcpEmail.isEmpty() ||
+        fresh->state().targetNotificationList != m_hcpEmail.split(u',')) {
+        qWarning("main road: step 6a failed");
+        return false;
+    }
+    if (notification == Notification::SwitchedOff &&
+        (!RequestFormSession::click(fresh, RequestFormTable::shippingNotificationCell,
+                                    RequestFormCells::notificationSwitchTag) ||
+         fresh->state().isShippingNotificationEnabled)) {
+        qWarning("main road: step 6b failed");
+        return false;
+    }
     fresh->scrollToBottom();
     for (int i = 0; i < 12; ++i)
         pad->processPoint(QPointF(10 + 6 * i, 20 + 2 * i));
@@ -180,15 +206,25 @@ void TestRequestMainRoad::mainRoad()
     };
 
     const int sentBefore = ordersSentToTheBackEnd();
-    QVERIFY(request(u"1"_s));
+    QVERIFY(request(u"1"_s, Notification::LeftOn));
     QCOMPARE(ordersSentToTheBackEnd(), sentBefore + 1);
     QCOMPARE(count(u"TEMP"_s), 1);
+    // The notification went to the HCP's addresses as they were checked.
+    QStringList addresses = m_hcpEmail.split(u',');
+    for (QString& address : addresses)
+        address = address.trimmed();
+    const Order sent = storedOrder(u"TEMP"_s);
+    QCOMPARE(sent.ship_acknowledgement_type(), u"email"_s);
+    QCOMPARE(sent.shipping_email(), addresses.join(u','));
 
-    // Offline, a second one waits on the device.
+    // Offline, a second one waits on the device; its notification switched off.
     m_harness.app()->workingInOfflineMode = true;
-    QVERIFY(request(u"2"_s));
+    QVERIFY(request(u"2"_s, Notification::SwitchedOff));
     QCOMPARE(ordersSentToTheBackEnd(), sentBefore + 1);
     QCOMPARE(count(u"OFFLINE"_s), 1);
+    const Order waiting = storedOrder(u"OFFLINE"_s);
+    QCOMPARE(waiting.ship_acknowledgement_type(), QString());
+    QCOMPARE(waiting.shipping_email(), m_hcpEmail);
     QCOMPARE(m_harness.app()->pendingOrderCount().value_or(-1), 1);
 
     // Online again: the synchronisation sends it, and the reload brings both back.

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/UserDefaultKeys.h"
+#include "net/EmailValidator.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/FetchRequest.h"
@@ -205,6 +206,17 @@ void tst_ReferenceDataLoad::loadsEveryEntity()
     QCOMPARE(hcpAt(5).value(u"suite"_s).toString(), u"B"_s);
     QCOMPARE(hcpAt(5).value(u"address2"_s).toString(), u" "_s);
     QCOMPARE(hcpAt(0).value(u"id"_s), hcps.at(0)[u"PHLID"_s].toVariant());
+    // The sample addresses pass the request form's e-mail check, so the shipping notification
+    // the demo client starts with goes to them as they come.
+    qint64 addresses = 0;
+    for (const QJsonValue& hcp : hcps) {
+        const QString email = hcp[u"Email"_s].toString();
+        for (const QString& address : email.isEmpty() ? QStringList() : email.split(u',')) {
+            QVERIFY2(EmailValidator::validateTrimmed(address), qPrintable(address));
+            ++addresses;
+        }
+    }
+    QVERIFY(addresses >= hcps.size() - 1);
 
     // Orders: the server copies with their lines and the order fallbacks.
     const QJsonArray orders = replyJson(u"Services/GetOrdersByRepId"_s).array();
