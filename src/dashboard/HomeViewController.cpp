@@ -247,7 +247,7 @@ void HomeViewController::viewDidAppear(bool animated)
         finishLoadLater();
     }
     // 3. The scroll view holds the rows.
-    const int height = int(m_products.rows().size()) * rowHeight + 100;
+    const int height = tableView->fittingHeight();
     tableView->setGeometry(tableView->x(), tableView->y(), tableView->width(), height);
     setContentSize(contentWidth, height);
 }
@@ -385,18 +385,19 @@ void HomeViewController::refillTableWithDisbursements()
 
 void HomeViewController::updateAllocationsTableview()
 {
-    const int height = int(m_products.rows().size()) * rowHeight + 100;
-    tableView->setGeometry(tableView->x(), tableView->y(), tableWidth(), height);
-    setContentSize(m_content->width(), m_content->height());
+    // The rows first: the height follows their heights under the segment shown.
     tableView->reloadData(m_products.rows());
+    tableView->setGeometry(tableView->x(), tableView->y(), tableWidth(),
+                           tableView->fittingHeight());
+    setContentSize(m_content->width(), m_content->height());
 }
 
 void HomeViewController::updateDisbursementsTableview()
 {
-    const int height = int(m_products.rows().size()) * rowHeight + 100;
+    tableView->reloadData(m_products.rows());
+    const int height = tableView->fittingHeight();
     tableView->setGeometry(tableView->x(), tableView->y(), tableWidth(), height);
     setContentSize(tableWidth(), height);
-    tableView->reloadData(m_products.rows());
 }
 
 int HomeViewController::tableWidth() const
@@ -434,11 +435,13 @@ void HomeViewController::refillCircleGraphs()
     if (managedObjectContext != nullptr) {
         const std::optional<OrderStatusCounts::Counts> read =
             OrderStatusCounts::count(*managedObjectContext);
+        // The graphs show nothing rather than wrong figures. Every layout step counts again:
+        // the user is told once per failure, not once per step.
         if (read)
             counts = *read;
-        else
-            // The graphs show nothing rather than wrong figures; the user is told.
+        else if (!m_countFailed)
             app->storeStack().reportFailure(StoreStack::Failure::Open);
+        m_countFailed = !read;
     }
     CircleGraph** places[] = {&mCircleGraph, &mCircleGraph2, &mCircleGraph3, &mCircleGraph4};
     for (int group = 1; group <= OrderStatusCounts::groupCount; ++group) {
