@@ -160,6 +160,8 @@ void HomeViewController::viewDidLoad()
     m_content->setObjectName(u"productContent"_s);
     m_content->setStyleSheet(u"#productContent { background: white; }"_s);
     scrollView->setWidget(m_content);
+    // The visible width changes when the scroll bar comes or goes: the table follows it.
+    scrollView->viewport()->installEventFilter(this);
     // 6. The table draws no separators; the rows paint their own bands.
     tableView = new ProductTableView(m_content);
     tableView->show();
@@ -593,6 +595,11 @@ bool HomeViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == m_watchedWindow)
         followOrientation();
+    if (event->type() == QEvent::Resize && scrollView != nullptr &&
+        watched == scrollView->viewport() && tableView->width() != tableWidth()) {
+        tableView->resize(tableWidth(), tableView->height());
+        setContentSize(tableView->width(), m_content->height());
+    }
     return ViewController::eventFilter(watched, event);
 }
 

@@ -209,16 +209,21 @@ void tst_HomeViewController::onlineShowsTheAllocations()
 void tst_HomeViewController::everyRowCanBeScrolledTo_data()
 {
     QTest::addColumn<int>("territories");
-    QTest::newRow("one territory") << 1;
+    QTest::addColumn<int>("windowHeight"); // 0: as the window comes
+    QTest::newRow("one territory") << 1 << 0;
     // Each heading is 6 points taller than a product row: past eight of them the last rows
     // would fall below the table's frame.
-    QTest::newRow("nine territories") << 9;
-    QTest::newRow("twenty territories") << 20;
+    QTest::newRow("nine territories") << 9 << 0;
+    QTest::newRow("twenty territories") << 20 << 0;
+    // The window gets lower once the rows are in: the scroll bar that now shows takes width
+    // from the table's last column.
+    QTest::newRow("one territory, then a lower window") << 1 << 600;
 }
 
 void tst_HomeViewController::everyRowCanBeScrolledTo()
 {
     QFETCH(int, territories);
+    QFETCH(int, windowHeight);
     QVERIFY(m_server->setFault(u"Services/GetAllocationByRepId"_s,
                                u"body:"_s + allocationReply(territories)));
     HomeViewController* screen = signInOnHome();
@@ -226,6 +231,10 @@ void tst_HomeViewController::everyRowCanBeScrolledTo()
     ProductTableView* table = screen->tableView;
     QTRY_COMPARE(table->numberOfRows(), 2 * territories);
     QTRY_VERIFY(screen->scrollView->isVisibleTo(screen));
+    if (windowHeight > 0) {
+        m_harness->window()->resize(m_harness->window()->width(), windowHeight);
+        QTest::qWait(20);
+    }
     // The user drags the scroll view to its end.
     screen->scrollView->verticalScrollBar()->setValue(
         screen->scrollView->verticalScrollBar()->maximum());
@@ -245,11 +254,17 @@ void tst_HomeViewController::everyRowCanBeScrolledTo()
              u"Product %1"_s.arg(territories));
     const QRect lastRow = inWindow(table->viewport(), table->visualRect(last));
     QCOMPARE(lastRow.height(), 44);
-    QVERIFY2(reachable.contains(lastRow),
-             qPrintable(u"last row %1..%2, reachable %3..%4"_s.arg(lastRow.top())
-                            .arg(lastRow.bottom())
-                            .arg(reachable.top())
-                            .arg(reachable.bottom())));
+    // The whole row, its last column too.
+    QVERIFY2(
+        reachable.contains(lastRow),
+        qPrintable(u"last row (%1,%2)..(%3,%4), reachable (%5,%6)..(%7,%8)"_s.arg(lastRow.left())
+                       .arg(lastRow.top())
+                       .arg(lastRow.right())
+                       .arg(lastRow.bottom())
+                       .arg(reachable.left())
+                       .arg(reachable.top())
+                       .arg(reachable.right())
+                       .arg(reachable.bottom())));
 }
 
 void tst_HomeViewController::offlineDisplay_data()
