@@ -1,11 +1,13 @@
-// The orders-by-facility grid (collection view, grid layout, reused cells) with 5,000 records,
-// scrolled step by step and re-rendered after every step, against a plain QTableView on a
-// plain table model with the same texts and column widths, scrolled through the same offsets.
+// The orders-by-facility grid (the report's FacilityGrid on a collection view with the grid
+// layout and reused cells) with 5,000 records, scrolled step by step and re-rendered after
+// every step, against a plain QTableView on a plain table model with the same texts and column
+// widths, scrolled through the same offsets.
 // Prints the ratio (grid / table) of the best rounds; the limit is 2.
 
 #include "platform/ui/CollectionView.h"
 #include "reports/CustomCollectionViewLayout.h"
-#include "support/SampleFacilityGrid.h"
+#include "reports/FacilityGrid.h"
+#include "support/SampleFacilityRecords.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -32,15 +34,15 @@ const QSize g_viewSize(1024, 700);
 class PlainModel : public QAbstractTableModel
 {
 public:
-    explicit PlainModel(const SampleFacilityGrid& grid)
+    explicit PlainModel(const FacilityGrid& grid)
     {
-        for (int r = 1; r <= grid.records(); ++r) {
+        for (int r = 1; r <= grid.records().size(); ++r) {
             std::vector<QString> row;
             for (int c = 0; c < CustomCollectionViewLayout::columnCount; ++c)
                 row.push_back(grid.text(r, c));
             m_rows.push_back(std::move(row));
         }
-        m_titles = SampleFacilityGrid::headerTitles();
+        m_titles = grid.headerTitles();
     }
     int rowCount(const QModelIndex& parent) const override
     {
@@ -100,7 +102,7 @@ int main(int argc, char* argv[])
     QFont font = QApplication::font();
     font.setPixelSize(16);
 
-    SampleFacilityGrid grid(g_records);
+    FacilityGrid grid(SampleFacilityRecords::records(g_records));
     CollectionView gridView;
     grid.attachTo(gridView);
     gridView.resize(g_viewSize);

@@ -160,6 +160,8 @@ void HomeViewController::viewDidLoad()
     m_content->setObjectName(u"productContent"_s);
     m_content->setStyleSheet(u"#productContent { background: white; }"_s);
     scrollView->setWidget(m_content);
+    // The visible width changes when the scroll bar comes or goes: the table follows it.
+    scrollView->viewport()->installEventFilter(this);
     // 6. The table draws no separators; the rows paint their own bands.
     tableView = new ProductTableView(m_content);
     tableView->show();
@@ -247,7 +249,7 @@ void HomeViewController::viewDidAppear(bool animated)
         finishLoadLater();
     }
     // 3. The scroll view holds the rows.
-    const int height = int(m_products.rows().size()) * rowHeight + 100;
+    const int height = tableView->fittingHeight();
     tableView->setGeometry(tableView->x(), tableView->y(), tableView->width(), height);
     setContentSize(contentWidth, height);
 }
@@ -385,18 +387,19 @@ void HomeViewController::refillTableWithDisbursements()
 
 void HomeViewController::updateAllocationsTableview()
 {
-    const int height = int(m_products.rows().size()) * rowHeight + 100;
-    tableView->setGeometry(tableView->x(), tableView->y(), tableWidth(), height);
-    setContentSize(m_content->width(), m_content->height());
+    // The rows first: the height follows their heights under the segment shown.
     tableView->reloadData(m_products.rows());
+    tableView->setGeometry(tableView->x(), tableView->y(), tableWidth(),
+                           tableView->fittingHeight());
+    setContentSize(m_content->width(), m_content->height());
 }
 
 void HomeViewController::updateDisbursementsTableview()
 {
-    const int height = int(m_products.rows().size()) * rowHeight + 100;
+    tableView->reloadData(m_products.rows());
+    const int height = tableView->fittingHeight();
     tableView->setGeometry(tableView->x(), tableView->y(), tableWidth(), height);
     setContentSize(tableWidth(), height);
-    tableView->reloadData(m_products.rows());
 }
 
 int HomeViewController::tableWidth() const
@@ -434,11 +437,13 @@ void HomeViewController::refillCircleGraphs()
     if (managedObjectContext != nullptr) {
         const std::optional<OrderStatusCounts::Counts> read =
             OrderStatusCounts::count(*managedObjectContext);
+        // The graphs show nothing rather than wrong figures. Every layout step counts again:
+        // the user is told once per failure, not once per step.
         if (read)
             counts = *read;
-        else
-            // The graphs show nothing rather than wrong figures; the user is told.
+        else if (!m_countFailed)
             app->storeStack().reportFailure(StoreStack::Failure::Open);
+        m_countFailed = !read;
     }
     CircleGraph** places[] = {&mCircleGraph, &mCircleGraph2, &mCircleGraph3, &mCircleGraph4};
     for (int group = 1; group <= OrderStatusCounts::groupCount; ++group) {
@@ -590,6 +595,11 @@ bool HomeViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == m_watchedWindow)
         followOrientation();
+    if (event->type() == QEvent::Resize && scrollView != nullptr &&
+        watched == scrollView->viewport() && tableView->width() != tableWidth()) {
+        tableView->resize(tableWidth(), tableView->height());
+        setContentSize(tableView->width(), m_content->height());
+    }
     return ViewController::eventFilter(watched, event);
 }
 

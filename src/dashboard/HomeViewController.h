@@ -33,7 +33,6 @@ class HomeViewController : public ViewController
 public:
     static constexpr int stripWidth = 1024;
     static constexpr int stripHeight = 20;
-    static constexpr int rowHeight = 44;
     static constexpr int contentWidth = 768;
     static constexpr int overlayDelayMs = 400;
 
@@ -124,4 +123,5 @@ private:
     int m_orientation = 0;
     FetchedResultsController* m_cancelled = nullptr;
     QSet<qint64> m_cancelledIds;
+    bool m_countFailed = false; // the last count of the graphs failed (and was reported)
 };

@@ -145,6 +145,14 @@ int ProductTableView::heightForRow(int row) const
     return ProductCell::rowHeight(rowAt(row), ProductCellDelegate::showingInventoryIndex());
 }
 
+int ProductTableView::fittingHeight() const
+{
+    int height = headerHeight + roomBelowRows;
+    for (int row = 0; row < numberOfRows(); ++row)
+        height += heightForRow(row);
+    return height;
+}
+
 void ProductTableView::paintEvent(QPaintEvent* event)
 {
     QListView::paintEvent(event);

@@ -8,14 +8,16 @@ class QStandardItemModel;
 
 // The Home screen's product table: one painted row per record (ProductCellDelegate, no widget
 // per row) under a 50-point column header that shows the columns of the segment shown. The
-// table does not scroll by itself: it is as high as its rows and sits in the screen's scroll
-// view.
+// table does not scroll by itself: it sits in the screen's scroll view and must be as high as
+// its header and all its rows (fittingHeight).
 class ProductTableView : public QListView
 {
     Q_OBJECT
 public:
     static constexpr int viewTag = 444;
     static constexpr int headerHeight = 50;
+    // The white space the table keeps below its last row.
+    static constexpr int roomBelowRows = 50;
 
     explicit ProductTableView(QWidget* parent = nullptr);
 
@@ -25,6 +27,9 @@ public:
     QVariantMap rowAt(int row) const;
     // The height a row has under the segment shown now.
     int heightForRow(int row) const;
+    // The header, every row at its height under the segment shown now, and the room below.
+    // A territory heading is taller than a product row, so the row count alone falls short.
+    int fittingHeight() const;
 
     // The column titles of the header for a segment (localised).
     static QStringList columnTitles(unsigned segment);

@@ -17,13 +17,16 @@
 #include "platform/net/NetworkSession.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/TabBarControllerBase.h"
+#include "platform/ui/Window.h"
 #include "sync/RequestValues.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -115,6 +118,39 @@ void HcpDetailController::viewWillAppear(bool animated)
     ViewController::viewWillAppear(animated);
     ScreenRoutines::updateSyncBadge(this);
     setTabBarHidden(true);
+    // A turn of the device shows as a resize of the window.
+    if (Window* window = viewWindow(); window != nullptr && window != m_watchedWindow) {
+        window->installEventFilter(this);
+        m_watchedWindow = window;
+    }
+    m_orientation = InterfaceOrientation::current(this);
+}
+
+bool HcpDetailController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == m_watchedWindow && isAppeared()) {
+        const int orientation = InterfaceOrientation::current(this);
+        if (orientation != m_orientation) {
+            const int from = m_orientation;
+            m_orientation = orientation;
+            // The screen takes its new size only after the window's resize has been handled.
+            QPointer<HcpDetailController> self(this);
+            MainQueue::async([self, from] {
+                if (self)
+                    self->didRotateFromInterfaceOrientation(from);
+            });
+        }
+    }
+    return ViewController::eventFilter(watched, event);
+}
+
+void HcpDetailController::didRotateFromInterfaceOrientation(int fromOrientation)
+{
+    Q_UNUSED(fromOrientation)
+    // A request-type sheet on screen stays in the middle of the screen.
+    if (alertController && AlertPresenter::instance().current() == alertController.get())
+        alertController->setPopoverSource(
+            this, ScreenRoutines::sourceRectForCenteredAlertController(this));
 }
 
 void HcpDetailController::viewDidAppear(bool animated)
@@ -404,6 +440,9 @@ void HcpDetailController::presentRequestTypeSheet()
                                    if (self)
                                        self->alertController.reset();
                                });
+    // In the middle of the screen, without an arrow.
+    alertController->setPopoverSource(this,
+                                      ScreenRoutines::sourceRectForCenteredAlertController(this));
     AlertPresenter::instance().present(alertController);
 }
 

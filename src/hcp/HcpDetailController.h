@@ -7,6 +7,7 @@
 #include "store/HealthCareProfessional.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -64,12 +65,15 @@ public:
 
     bool shouldPerformSegueWithIdentifier(const QString& identifier, QObject* sender) override;
     void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
+    // After a turn of the device: a request-type sheet on screen is centred again.
+    void didRotateFromInterfaceOrientation(int fromOrientation);
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildTable();
@@ -84,4 +88,6 @@ private:
     QList<QWidget*> m_headers;
     bool m_loadingOrders = false;
     bool m_loadingPolOrders = false;
+    QPointer<QWidget> m_watchedWindow;
+    int m_orientation = 0;
 };

@@ -79,9 +79,9 @@ AllocationRefresh::Outcome AllocationRefresh::applyReply(ManagedObjectContext& c
     if (!reply.value().isObject())
         return Outcome::NotUsable;
     const QJsonValue territories = reply.object().value("Territories"_L1);
-    const bool nullEndsSession =
-        option.caller == Caller::TemplateList || option.caller == Caller::TerritoryReport;
-    if (territories.isNull() && nullEndsSession)
+    // Only the template list reads a JSON-null list as an ended session; for every other
+    // caller it is a reply without territories.
+    if (territories.isNull() && option.caller == Caller::TemplateList)
         return Outcome::EndedSession;
     if (!territories.isArray())
         return Outcome::NoTerritories;

@@ -34,7 +34,8 @@ public:
         static Option orderList();
         // A Territories value that is JSON null ends the session.
         static Option templateList();
-        // The report's own row values; an empty reply, or a null Territories, ends the session.
+        // The report's own row values; an empty reply ends the session, a null Territories is
+        // a reply without territories (no alert).
         static Option territoryReport();
     };
 

@@ -12,7 +12,8 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "support/SampleFacilityGrid.h"
+#include "reports/FacilityGrid.h"
+#include "support/SampleFacilityRecords.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -282,7 +283,7 @@ void productRows(AppDelegate& app, Window& window, unsigned segment)
 void reportGrid(AppDelegate&, Window& window)
 {
     Gallery* gallery = present(window, u"Orders by Facility (scrolled right and down)"_s);
-    auto grid = std::make_shared<SampleFacilityGrid>(60);
+    auto grid = std::make_shared<FacilityGrid>(SampleFacilityRecords::records(60));
     gallery->keep = grid;
     auto* view = new CollectionView(gallery);
     view->setAccessibleName(u"Orders by Facility"_s);

@@ -7,8 +7,10 @@
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreFaultInjection.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/StatusOverlay.h"
@@ -22,9 +24,12 @@
 #include "support/TestSandbox.h"
 
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -41,6 +46,29 @@ void tapSegment(HomeViewController* screen, int index)
     QVERIFY(index < buttons.size());
     buttons.at(index)->click();
 }
+
+// An allocation reply with one orderable product in each of the given number of territories.
+QString allocationReply(int territories)
+{
+    QJsonArray list;
+    for (int t = 1; t <= territories; ++t) {
+        list.append(QJsonObject{
+            {u"Name"_s, u"Territory %1"_s.arg(t, 2, 10, QChar(u'0'))},
+            {u"AvailableOrderItems"_s, QJsonArray{QJsonObject{{u"ProductId"_s, t}}}},
+            {u"Allocations"_s, QJsonArray{QJsonObject{{u"ProductId"_s, t},
+                                                      {u"ProductName"_s, u"Product %1"_s.arg(t)},
+                                                      {u"AvailableAllocation"_s, 10},
+                                                      {u"OrderMax"_s, 5}}}}});
+    }
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{u"Territories"_s, list}}).toJson(QJsonDocument::Compact));
+}
+
+// The image a label shows, comparable with a named image.
+QImage shownImage(const QLabel* label)
+{
+    return label->pixmap().toImage();
+}
 } // namespace
 
 // The Home tab through its widgets, against the development back end: what it shows online
@@ -56,6 +84,9 @@ private slots:
     void cleanup();
 
     void onlineShowsTheAllocations();
+    void everyRowCanBeScrolledTo_data();
+    void everyRowCanBeScrolledTo();
+    void offlineDisplay_data();
     void offlineDisplay();
     void codeChangesDoNothing();
     void switchTouchWorksOffline();
@@ -63,6 +94,8 @@ private slots:
     void failedLoadKeepsOnlyTheSameSegmentsRows_data();
     void failedLoadKeepsOnlyTheSameSegmentsRows();
     void graphsCountTheStoredOrders();
+    void brokenStoreIsToldOncePerFailure_data();
+    void brokenStoreIsToldOncePerFailure();
     void oneTimerAfterRotations();
 
 private:
@@ -97,6 +130,7 @@ void tst_HomeViewController::init()
 
 void tst_HomeViewController::cleanup()
 {
+    StoreFaultInjection::reset();
     AlertPresenter::instance().reset();
     m_harness.reset();
     m_sandbox.reset();
@@ -156,8 +190,14 @@ void tst_HomeViewController::onlineShowsTheAllocations()
     // Headings first within each territory, as sorted.
     QCOMPARE(screen->tableView->rowAt(0).value(u"Row_Type"_s).toString(), u"Header"_s);
     QVERIFY(ViewTags::viewWithTag(screen, ProductTableView::viewTag) == screen->tableView);
-    // The table is as high as its rows, inside the scroll view.
-    QCOMPARE(screen->tableView->height(), screen->tableView->numberOfRows() * 44 + 100);
+    // The table is as high as its 50-point header, its rows (a territory's heading 50, a
+    // product 44) and 50 points of room below them, inside the scroll view.
+    int headings = 0;
+    for (int row = 0; row < screen->tableView->numberOfRows(); ++row)
+        headings += screen->tableView->rowAt(row).value(u"Row_Type"_s) == u"Header"_s ? 1 : 0;
+    QVERIFY(headings > 0);
+    QCOMPARE(screen->tableView->height(),
+             50 + headings * 50 + (screen->tableView->numberOfRows() - headings) * 44 + 50);
     QCOMPARE(screen->graphs().size(), 4);
     for (CircleGraph* graph : screen->graphs())
         QCOMPARE(graph->parentWidget(), screen->headerView);
@@ -166,23 +206,118 @@ void tst_HomeViewController::onlineShowsTheAllocations()
     QCOMPARE(calls(u"/Services/GetAllocationByRepId"_s) >= 2, true);
 }
 
+void tst_HomeViewController::everyRowCanBeScrolledTo_data()
+{
+    QTest::addColumn<int>("territories");
+    QTest::addColumn<int>("windowHeight"); // 0: as the window comes
+    QTest::newRow("one territory") << 1 << 0;
+    // Each heading is 6 points taller than a product row: past eight of them the last rows
+    // would fall below the table's frame.
+    QTest::newRow("nine territories") << 9 << 0;
+    QTest::newRow("twenty territories") << 20 << 0;
+    // The window gets lower once the rows are in: the scroll bar that now shows takes width
+    // from the table's last column.
+    QTest::newRow("one territory, then a lower window") << 1 << 600;
+}
+
+void tst_HomeViewController::everyRowCanBeScrolledTo()
+{
+    QFETCH(int, territories);
+    QFETCH(int, windowHeight);
+    QVERIFY(m_server->setFault(u"Services/GetAllocationByRepId"_s,
+                               u"body:"_s + allocationReply(territories)));
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    ProductTableView* table = screen->tableView;
+    QTRY_COMPARE(table->numberOfRows(), 2 * territories);
+    QTRY_VERIFY(screen->scrollView->isVisibleTo(screen));
+    if (windowHeight > 0) {
+        m_harness->window()->resize(m_harness->window()->width(), windowHeight);
+        QTest::qWait(20);
+    }
+    // The user drags the scroll view to its end.
+    screen->scrollView->verticalScrollBar()->setValue(
+        screen->scrollView->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+
+    Window* window = m_harness->window();
+    const auto inWindow = [window](const QWidget* widget, const QRect& rect) {
+        return QRect(widget->mapTo(window, rect.topLeft()), rect.size());
+    };
+    // What can be seen: the scroll view's viewport, and inside it the table's own viewport,
+    // which clips the rows and does not scroll by itself.
+    const QRect reachable =
+        inWindow(screen->scrollView->viewport(), screen->scrollView->viewport()->rect())
+            .intersected(inWindow(table->viewport(), table->viewport()->rect()));
+    const QModelIndex last = table->model()->index(table->numberOfRows() - 1, 0);
+    QCOMPARE(table->rowAt(last.row()).value(u"Name"_s).toString(),
+             u"Product %1"_s.arg(territories));
+    const QRect lastRow = inWindow(table->viewport(), table->visualRect(last));
+    QCOMPARE(lastRow.height(), 44);
+    // The whole row, its last column too.
+    QVERIFY2(
+        reachable.contains(lastRow),
+        qPrintable(u"last row (%1,%2)..(%3,%4), reachable (%5,%6)..(%7,%8)"_s.arg(lastRow.left())
+                       .arg(lastRow.top())
+                       .arg(lastRow.right())
+                       .arg(lastRow.bottom())
+                       .arg(reachable.left())
+                       .arg(reachable.top())
+                       .arg(reachable.right())
+                       .arg(reachable.bottom())));
+}
+
+void tst_HomeViewController::offlineDisplay_data()
+{
+    QTest::addColumn<QString>("offlineModeAllowed");
+    QTest::addColumn<bool>("switchShown");
+    QTest::newRow("YES") << u"YES"_s << true;
+    QTest::newRow("lower-case yes") << u"yes"_s << false;
+    QTest::newRow("1") << u"1"_s << false;
+}
+
 void tst_HomeViewController::offlineDisplay()
 {
+    QFETCH(QString, offlineModeAllowed);
+    QFETCH(bool, switchShown);
     HomeViewController* screen = signInOnHome();
     QVERIFY(screen != nullptr);
     m_harness->app()->globalClientOptionCanDisburse = u"YES"_s;
     m_harness->app()->clientOptionShowDisbProdctsOnDashboard = u"YES"_s;
-    m_harness->app()->offlineModeAllowed = u"yes"_s; // not exactly "YES"
+    m_harness->app()->offlineModeAllowed = offlineModeAllowed;
     showHomeAgain();
     QTRY_VERIFY(screen->btnInventory->isVisibleTo(screen));
-    QVERIFY(!screen->offlineModeSwitch->isVisibleTo(screen));
+    // The offline-mode group shows only where offline work is allowed exactly so.
+    const QList<QWidget*> group{screen->offlineModeSwitch, screen->workingInLabel,
+                                screen->offlineModeLabel, screen->workingOfflineIcon};
+    const auto groupShown = [&] {
+        for (QWidget* widget : group) {
+            if (widget->isVisibleTo(screen) != switchShown)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(groupShown());
+    if (switchShown) {
+        QCOMPARE(screen->workingInLabel->text(), u"Working in"_s);
+        QCOMPARE(screen->offlineModeLabel->text(), u"Offline Mode"_s);
+        QVERIFY(!screen->offlineModeSwitch->isChecked());
+        QCOMPARE(shownImage(screen->workingOfflineIcon),
+                 ImageLibrary::image(u"icon-online"_s).toImage());
+    }
 
     m_harness->app()->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
     // The view follows a turn later.
     QTRY_VERIFY(screen->offlineBar->isVisibleTo(screen));
     QVERIFY(!screen->scrollView->isVisibleTo(screen));
     QVERIFY(!screen->btnInventory->isVisibleTo(screen));
-    QVERIFY(screen->offlineModeSwitch->isChecked());
+    QVERIFY(groupShown());
+    if (switchShown) {
+        // The switch the user sees is on and the icon says offline; the choice is not made.
+        QVERIFY(screen->offlineModeSwitch->isChecked());
+        QCOMPARE(shownImage(screen->workingOfflineIcon),
+                 ImageLibrary::image(u"icon-offline"_s).toImage());
+    }
     QVERIFY(!m_harness->app()->workingInOfflineMode);
 
     m_harness->app()->mainReachability->simulateStatus(ReachabilityMonitor::ReachableViaWiFi);
@@ -190,7 +325,12 @@ void tst_HomeViewController::offlineDisplay()
     QVERIFY(screen->scrollView->isVisibleTo(screen));
     QVERIFY(screen->btnInventory->isVisibleTo(screen));
     QCOMPARE(screen->btnInventory->selectedSegmentIndex(), 0);
-    QVERIFY(!screen->offlineModeSwitch->isChecked());
+    QVERIFY(groupShown());
+    if (switchShown) {
+        QVERIFY(!screen->offlineModeSwitch->isChecked());
+        QCOMPARE(shownImage(screen->workingOfflineIcon),
+                 ImageLibrary::image(u"icon-online"_s).toImage());
+    }
 }
 
 void tst_HomeViewController::codeChangesDoNothing()
@@ -251,16 +391,19 @@ void tst_HomeViewController::segmentTouchLoadsTheInventory()
     QCOMPARE(screen->tableView->heightForRow(1), 44);
     QVERIFY(StatusOverlay::history().contains(u"Loading Products..."_s));
 
-    // Offline, a tap warns and the rows stay.
+    // Offline, a tap warns, nothing goes to the server and the rows stay.
     const int rows = screen->tableView->numberOfRows();
     m_harness->app()->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
     QTest::qWait(20);
+    const qsizetype sent = m_server->requests().size();
     screen->btnInventory->show();
     tapSegment(screen, 0);
     QCOMPARE(ApplicationHarness::alertTexts(),
              (QStringList{u"No internet connection"_s,
                           u"Internet connection is required to view reporting"_s}));
     QCOMPARE(screen->tableView->numberOfRows(), rows);
+    QTest::qWait(HomeViewController::overlayDelayMs + 100);
+    QCOMPARE(m_server->requests().size(), sent);
 }
 
 void tst_HomeViewController::failedLoadKeepsOnlyTheSameSegmentsRows_data()
@@ -322,6 +465,68 @@ void tst_HomeViewController::graphsCountTheStoredOrders()
     QTRY_COMPARE(screen->graphs().value(3)->orders(), 1);
     QCOMPARE(screen->graphs().value(3)->parentWidget(), screen->headerView);
     QCOMPARE(screen->graphs().value(0)->total_orders(), 4);
+}
+
+void tst_HomeViewController::brokenStoreIsToldOncePerFailure_data()
+{
+    // Ways the screen lays itself out again, each of which counts the stored orders anew.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("rotations") << u"rotate"_s;
+    QTest::newRow("reachability changes") << u"reachability"_s;
+    QTest::newRow("the tab shown again") << u"tab"_s;
+}
+
+void tst_HomeViewController::brokenStoreIsToldOncePerFailure()
+{
+    QFETCH(QString, steps);
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    QTRY_VERIFY(!screen->products().isEmpty());
+    Window* window = m_harness->window();
+    const QSize landscape = window->size();
+    const auto layOutAgain = [&] {
+        if (steps == u"rotate"_s) {
+            window->resize(landscape.transposed());
+            QCoreApplication::processEvents();
+            window->resize(landscape);
+        } else if (steps == u"reachability"_s) {
+            m_harness->app()->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
+            QTest::qWait(10);
+            m_harness->app()->mainReachability->simulateStatus(
+                ReachabilityMonitor::ReachableViaWiFi);
+        } else {
+            TabBarController* tabs = m_harness->tabs();
+            tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::HelpTag));
+            QTest::qWait(10);
+            tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::HomeTag));
+        }
+        QTest::qWait(20);
+    };
+    const QStringList storeAlert{u"Error!"_s, u"The local data could not be opened."_s};
+    AlertPresenter::instance().reset();
+
+    // The store's reads fail from now on: one alert, however often the screen lays out.
+    StoreFaultInjection::failFromNthRead(1);
+    for (int i = 0; i < 3; ++i)
+        layOutAgain();
+    QCOMPARE(ApplicationHarness::alertTexts(), storeAlert);
+    QCOMPARE(AlertPresenter::instance().queuedCount(), 0);
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+    layOutAgain();
+    QVERIFY(AlertPresenter::instance().current() == nullptr);
+
+    // The store reads again: the graphs count, nothing is said.
+    StoreFaultInjection::reset();
+    layOutAgain();
+    QVERIFY(AlertPresenter::instance().current() == nullptr);
+    QCOMPARE(screen->graphs().size(), 4);
+
+    // A new failure after that success is told again, once.
+    StoreFaultInjection::failFromNthRead(1);
+    layOutAgain();
+    layOutAgain();
+    QCOMPARE(ApplicationHarness::alertTexts(), storeAlert);
+    QCOMPARE(AlertPresenter::instance().queuedCount(), 0);
 }
 
 void tst_HomeViewController::oneTimerAfterRotations()

@@ -12,9 +12,11 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/ViewTags.h"
+#include "platform/ui/Window.h"
 #include "store/ActiveOrder.h"
 #include "support/ApplicationHarness.h"
 #include "support/HcpSession.h"
@@ -51,6 +53,8 @@ private slots:
     void requestWithoutTheSheet();
     void requestTypeSheet_data();
     void requestTypeSheet();
+    void requestTypeSheetStaysCentredAfterATurn_data();
+    void requestTypeSheetStaysCentredAfterATurn();
     void noPostalAreaLeavesNoTerritory();
     void additionalDetails();
 
@@ -341,6 +345,54 @@ void tst_HcpDetailController::requestTypeSheet()
     QCOMPARE(app->globalShipTypeSelected, OptionalText(u"Ground"_s));
     QCOMPARE(app->globalShipDays, OptionalText(u" 2 day(s)"_s));
     QVERIFY(AlertPresenter::instance().current() == nullptr);
+}
+
+void tst_HcpDetailController::requestTypeSheetStaysCentredAfterATurn_data()
+{
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::newRow("landscape to portrait") << QSize(1024, 768) << QSize(768, 1024);
+    QTest::newRow("portrait to landscape") << QSize(768, 1024) << QSize(1024, 768);
+}
+
+void tst_HcpDetailController::requestTypeSheetStaysCentredAfterATurn()
+{
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    m_harness->app()->globalClientOptionCanDisburse = u"YES"_s;
+    Window* window = m_harness->window();
+    window->resize(from);
+    QCoreApplication::processEvents();
+    HcpDetailController* detail = open(u"1001"_s);
+    QVERIFY(detail != nullptr);
+    QTest::qWait(10);
+    QVERIFY(!detail->requestTapped());
+    auto* view = window->findChild<AlertView*>();
+    QVERIFY(view != nullptr);
+    // The sheet stands in the middle of the screen's view: its centre less half the view's
+    // offset in its parent.
+    const auto anchor = [detail, window] {
+        const QPoint middle(detail->width() / 2 - detail->x() / 2,
+                            detail->height() / 2 - detail->y() / 2);
+        return detail->mapTo(window, middle);
+    };
+    const auto sheetCentre = [view, window] {
+        return view->mapTo(window, view->cardGeometry().center());
+    };
+    const auto describe = [&] {
+        return u"sheet %1,%2, anchor %3,%4"_s.arg(sheetCentre().x())
+            .arg(sheetCentre().y())
+            .arg(anchor().x())
+            .arg(anchor().y());
+    };
+    QVERIFY2((sheetCentre() - anchor()).manhattanLength() <= 2, qPrintable(describe()));
+
+    // The device turns while the sheet shows.
+    window->resize(to);
+    QTest::qWait(10);
+    QVERIFY(AlertPresenter::instance().current() == detail->alertController.get());
+    QVERIFY2((sheetCentre() - anchor()).manhattanLength() <= 2, qPrintable(describe()));
+    QVERIFY(AlertPresenter::instance().tap(u"Cancel"_s));
 }
 
 void tst_HcpDetailController::noPostalAreaLeavesNoTerritory()

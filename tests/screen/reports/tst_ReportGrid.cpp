@@ -3,13 +3,43 @@
 #include "reports/ContentCollectionViewCell.h"
 #include "reports/CustomCollectionViewLayout.h"
 #include "reports/DateCollectionViewCell.h"
-#include "support/SampleFacilityGrid.h"
+#include "reports/FacilityGrid.h"
+#include "support/SampleFacilityRecords.h"
 
 #include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// The column headings as the grid shows them in English.
+const QStringList kHeadings = {u"Facility Name"_s,
+                               u"Product Name"_s,
+                               u"Date Created"_s,
+                               u"Reference"_s,
+                               u"Territory Name"_s,
+                               u"Product Code"_s,
+                               u"Product Desc"_s,
+                               u"Qty Ordered"_s,
+                               u"ShipName"_s,
+                               u"Client ID"_s,
+                               u"Status"_s,
+                               u"Shippping Address1"_s,
+                               u"Shippping Address2"_s,
+                               u"Shippping Address3"_s,
+                               u"Shippping City"_s,
+                               u"Shippping Province"_s,
+                               u"Shipping Postal Code"_s};
+
+QString shownText(CollectionViewCell* cell, int item)
+{
+    return item == 0 ? static_cast<DateCollectionViewCell*>(cell)->dateLabel()->text()
+                     : static_cast<ContentCollectionViewCell*>(cell)->contentLabel()->text();
+}
+} // namespace
+
+// The orders-by-facility grid, the report's own FacilityGrid on a collection view with the
+// grid layout, scrolled as a user scrolls it.
 class tst_ReportGrid : public QObject
 {
     Q_OBJECT
@@ -31,7 +61,7 @@ void tst_ReportGrid::scrolledGridStaysPinned_data()
 void tst_ReportGrid::scrolledGridStaysPinned()
 {
     QFETCH(QPoint, offset);
-    SampleFacilityGrid grid(300);
+    FacilityGrid grid(SampleFacilityRecords::records(300));
     CollectionView view;
     view.setAccessibleName(u"Orders by Facility"_s);
     grid.attachTo(view);
@@ -54,8 +84,13 @@ void tst_ReportGrid::scrolledGridStaysPinned()
     auto* header = qobject_cast<ContentCollectionViewCell*>(cellAt(QPoint(600, 20)));
     QVERIFY(header);
     QCOMPARE(header->geometry().top(), 0);
-    QVERIFY(SampleFacilityGrid::headerTitles().contains(header->contentLabel()->text()));
+    QVERIFY(kHeadings.contains(header->contentLabel()->text()));
     QCOMPARE(header->contentLabel()->font().bold(), true);
+    // Every heading in view stands over its own column.
+    for (int item = 0; item < kHeadings.size(); ++item) {
+        if (CollectionViewCell* cell = view.cellForItemAtIndexPath({0, item}))
+            QCOMPARE(shownText(cell, item), kHeadings.at(item));
+    }
     auto* facility = qobject_cast<DateCollectionViewCell*>(cellAt(QPoint(30, 300)));
     QVERIFY(facility);
     QCOMPARE(facility->geometry().left(), 0);
@@ -64,14 +99,13 @@ void tst_ReportGrid::scrolledGridStaysPinned()
     // Content in the middle is a content cell of a record row, scrolled with the grid.
     auto* content = qobject_cast<ContentCollectionViewCell*>(cellAt(QPoint(600, 300)));
     QVERIFY(content);
-    QVERIFY(!SampleFacilityGrid::headerTitles().contains(content->contentLabel()->text()) ||
-            offset.isNull());
+    QVERIFY(!kHeadings.contains(content->contentLabel()->text()) || offset.isNull());
     QCOMPARE(content->edgeLineCount(), 1);
 }
 
 void tst_ReportGrid::reusedCellsShowTheirOwnItem()
 {
-    SampleFacilityGrid grid(500);
+    FacilityGrid grid(SampleFacilityRecords::records(500));
     CollectionView view;
     view.setAccessibleName(u"Orders by Facility"_s);
     grid.attachTo(view);
@@ -85,15 +119,12 @@ void tst_ReportGrid::reusedCellsShowTheirOwnItem()
     view.verticalScrollBar()->setValue(4000);
     const auto* layout =
         static_cast<const CustomCollectionViewLayout*>(view.collectionViewLayout());
-    for (int section = 0; section < grid.records() + 1; ++section) {
+    for (int section = 0; section < grid.records().size() + 1; ++section) {
         for (int item = 0; item < 17; ++item) {
             CollectionViewCell* cell = view.cellForItemAtIndexPath({section, item});
             if (!cell)
                 continue;
-            const QString shown =
-                item == 0 ? static_cast<DateCollectionViewCell*>(cell)->dateLabel()->text()
-                          : static_cast<ContentCollectionViewCell*>(cell)->contentLabel()->text();
-            QCOMPARE(shown, grid.text(section, item));
+            QCOMPARE(shownText(cell, item), grid.text(section, item));
             QCOMPARE(cell->reuseIdentifier(), item == 0
                                                   ? DateCollectionViewCell::reuseIdentifier
                                                   : ContentCollectionViewCell::reuseIdentifier);

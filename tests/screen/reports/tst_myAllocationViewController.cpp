@@ -140,6 +140,7 @@ void tst_myAllocationViewController::failedRefreshKeepsAndShowsTheRows_data()
     QTest::newRow("wrong kind") << u"wrong-kind"_s << false;
     QTest::newRow("{}") << u"empty-object"_s << true;
     QTest::newRow("no Territories") << u"missing:Territories"_s << false;
+    QTest::newRow("Territories null") << uR"(body:{"Territories":null})"_s << false;
     QTest::newRow("a short page at 200") << u"status:200"_s << true;
 }
 
@@ -161,7 +162,11 @@ void tst_myAllocationViewController::failedRefreshKeepsAndShowsTheRows()
     QCOMPARE(table->labelText(1, 1, 105), u"YES"_s);
     QVERIFY(table->backgroundImageName().isEmpty());
     QVERIFY(StatusOverlay::history().contains(u"Loading Complete!"_s));
-    QCOMPARE(ApplicationHarness::alertTexts().value(0) == u"Ended Session"_s, endedSession);
+    if (endedSession)
+        QCOMPARE(ApplicationHarness::alertTexts(),
+                 (QStringList{u"Ended Session"_s, u"Session has expired"_s}));
+    else
+        QCOMPARE(ApplicationHarness::alertTexts(), QStringList());
 }
 
 void tst_myAllocationViewController::endedSessionLoginGivesAFreshTabBar()

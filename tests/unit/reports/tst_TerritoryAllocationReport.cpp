@@ -183,8 +183,9 @@ void tst_TerritoryAllocationReport::failedRefreshKeepsTheRows_data()
     QTest::newRow("login page") << answer(200, "<html/>") << Outcome::EndedSession << 0;
     QTest::newRow("[]") << answer(200, "[]") << Outcome::EndedSession << 0;
     QTest::newRow("no Territories") << answer(200, R"({"Id":1})") << Outcome::NoTerritories << 0;
+    // Only the template list takes a null list for an ended session.
     QTest::newRow("Territories null")
-        << answer(200, R"({"Territories":null})") << Outcome::EndedSession << 0;
+        << answer(200, R"({"Territories":null})") << Outcome::NoTerritories << 0;
     QTest::newRow("the replacement cannot be saved")
         << answer(200, R"({"Territories":[{"AvailableOrderItems":[{"ProductId":"1"}],
                            "Allocations":[{"EntityName":"New","ProductId":"1"}]}]})")
