@@ -279,7 +279,7 @@ DataFileContainer::writeDataFileToReplace(const QString& kind, QByteArrayView pl
         return {};
     }
     return {[saved] { return saved->flush() && FileWriteback::wait(saved->handle()); },
-            [saved] { return saved->commit(); }};
+            [saved] { return !failingReplace().shouldFail() && saved->commit(); }};
 }
 
 std::optional<QByteArray> DataFileContainer::readDataFile(const QString& kind,
@@ -305,6 +305,12 @@ std::optional<QByteArray> DataFileContainer::readDataFile(const QString& kind,
 }
 
 FaultCounter& DataFileContainer::failingWrite()
+{
+    static FaultCounter counter;
+    return counter;
+}
+
+FaultCounter& DataFileContainer::failingReplace()
 {
     static FaultCounter counter;
     return counter;

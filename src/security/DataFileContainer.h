@@ -73,4 +73,7 @@ public:
 
     // For tests: the Nth data-file write from now is cut off half-way.
     static FaultCounter& failingWrite();
+    // For tests: the Nth replacement from now fails as a rename refused by the disk would; the
+    // old file stays.
+    static FaultCounter& failingReplace();
 };

@@ -25,7 +25,7 @@ QString DataLoadReport::settingsText(const AppDelegate& app, const QString& base
                textOrEmpty(app.globalClientName).toUpper(), baseUrl,
                app.globalClientOptionBO == u"1"_s ? u"YES"_s : u"NO"_s,
                app.globalClientOptionCanDisburse == u"YES"_s ? u"YES"_s : u"NO"_s,
-               app.globalSupport ? *app.globalSupport : u"(null)"_s);
+               textOrEmpty(app.globalSupport));
 }
 
 QString DataLoadReport::profileText(ManagedObjectContext& context)
@@ -45,11 +45,8 @@ QString DataLoadReport::recordsText(ManagedObjectContext& context)
     const QDateTime synced =
         row.isNull() ? QDateTime() : row.value(u"last_data_sync_date"_s).toDateTime();
     if (synced.isValid()) {
-        // "EST" names the eastern zone of North America, daylight time included.
-        const QTimeZone eastern(QByteArrayLiteral("America/New_York"));
-        const QDateTime shown =
-            eastern.isValid() ? synced.toTimeZone(eastern) : synced.toOffsetFromUtc(-5 * 3600);
-        date = shown.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        // Eastern Standard Time all year: a fixed UTC-05:00, no daylight saving.
+        date = synced.toTimeZone(QTimeZone(-5 * 3600)).toString(u"yyyy-MM-dd HH:mm:ss"_s);
     }
     return u"RECORDS RECIEVED\n\n LAST SYNC:  Time: %1\n %2\n %3\n %4\n %5\n %6\n %7\n"_s.arg(
         date, text(row, u"received_hcp"_s), text(row, u"received_prod"_s),

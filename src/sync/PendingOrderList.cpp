@@ -64,7 +64,17 @@ PendingOrderList::Row PendingOrderList::summary(const ManagedObject& order, cons
 
 qint64 PendingOrderList::daysOutstanding(const QDateTime& created, const QDateTime& now)
 {
-    if (!created.isValid())
+    if (!created.isValid() || !now.isValid())
         return 0;
-    return created.secsTo(now) / 86400;
+    // Calendar days in the device's zone: a day that a change of daylight saving makes 23 or 25
+    // hours long still counts as one, and a part of a day counts as none.
+    const QTimeZone zone = Clock::timeZone();
+    const QDateTime from = created.toTimeZone(zone);
+    const QDateTime to = now.toTimeZone(zone);
+    qint64 days = from.date().daysTo(to.date());
+    if (days > 0 && from.addDays(days) > to)
+        --days;
+    else if (days < 0 && from.addDays(days) < to)
+        ++days;
+    return days;
 }

@@ -27,6 +27,6 @@ public:
     static Row header(const ManagedObject& order);
     static Row line(const ManagedObject& line);
     static Row summary(const ManagedObject& order, const QDateTime& now);
-    // Whole days from created to now.
+    // Whole calendar days from created to now in the device's time zone.
     static qint64 daysOutstanding(const QDateTime& created, const QDateTime& now);
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/ViewTags.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -124,13 +125,13 @@ SyncView::SyncView(QWidget* parent)
         space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         return space;
     };
-    toolbar->addWidget(spacer());
+    m_syncSpaces.append(toolbar->addWidget(spacer()));
     btnSync = new QToolButton(toolbar);
     btnSync->setObjectName(u"btnSync"_s);
     btnSync->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnSync->setCursor(Qt::PointingHandCursor);
     toolbar->addWidget(btnSync);
-    toolbar->addWidget(spacer());
+    m_syncSpaces.append(toolbar->addWidget(spacer()));
     outer->addWidget(toolbar);
     applyToolbar(false, u"Sync"_s);
 }
@@ -147,4 +148,11 @@ void SyncView::applyToolbar(bool online, const QString& syncTitle)
     btnSync->setStyleSheet(u"QToolButton { color: %1; font-size: 17px; font-weight: 600; border: "
                            "none; padding: 4px 16px; }"_s.arg(tint.name()));
     toolbar->setEnabled(true);
+}
+
+void SyncView::setSyncItemSpansView()
+{
+    for (QAction* space : std::as_const(m_syncSpaces))
+        space->setVisible(false);
+    btnSync->setSizePolicy(QSizePolicy::Expanding, btnSync->sizePolicy().verticalPolicy());
 }

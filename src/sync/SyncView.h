@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -41,7 +43,12 @@ public:
     // The toolbar in its online or offline colours, with the Sync item's image and tint.
     void applyToolbar(bool online, const QString& syncTitle);
     bool toolbarOnline() const { return m_online; }
+    // After a turn the Sync item is as wide as the view, within the toolbar's margins, and
+    // stays so as the view is resized: it takes the spaces beside it, so it never grows wider
+    // than the toolbar holds (and into its overflow).
+    void setSyncItemSpansView();
 
 private:
     bool m_online = false;
+    QList<QAction*> m_syncSpaces;
 };

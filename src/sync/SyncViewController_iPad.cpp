@@ -14,10 +14,12 @@
 #include "platform/store/FetchedResultsController.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Window.h"
 #include "store/Order.h"
 #include "store/PendingOrders.h"
+#include "store/StoreStack.h"
 #include "sync/AllocationImporter.h"
 #include "sync/DataLoadReport.h"
 #include "sync/PendingOrderList.h"
@@ -26,6 +28,7 @@
 #include "sync/ReferenceDataImport.h"
 #include "sync/SyncView.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -148,6 +151,7 @@ void SyncViewController_iPad::viewDidLoad()
     connect(m_view->btnSync, &QToolButton::clicked, this, [this] { executeSyncingProcess(); });
     m_view->applyToolbar(false, localized(u"Sync"_s));
     reloadPendingList();
+    m_orientation = InterfaceOrientation::current(this);
 }
 
 void SyncViewController_iPad::takeCopies()
@@ -166,6 +170,12 @@ void SyncViewController_iPad::viewWillAppear(bool animated)
     // options are those in force when the screen comes into view.
     if (!m_busy)
         takeCopies();
+    if (Window* window = viewWindow(); window != nullptr && window != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        window->installEventFilter(this);
+        m_watchedWindow = window;
+    }
     if (!m_observing) {
         // The tab bar may make this screen long before it is shown (before sign-in, too): it
         // follows reachability, and so probes the server, only once it has been in view.
@@ -202,6 +212,8 @@ void SyncViewController_iPad::viewDidAppear(bool animated)
 {
     Q_UNUSED(animated)
     presentAutoSyncPrompt();
+    // A turn made while another tab was in view is followed now.
+    followOrientation();
 }
 
 void SyncViewController_iPad::presentAutoSyncPrompt()
@@ -255,13 +267,35 @@ void SyncViewController_iPad::updateSyncUIWithReachability(bool deep)
 
 void SyncViewController_iPad::willRotateToInterfaceOrientation()
 {
-    presentAutoSyncPrompt();
+    // The automatic prompt is tested again before every turn.
+    viewDidAppear(true);
 }
 
 void SyncViewController_iPad::didRotateFromInterfaceOrientation()
 {
     if (m_view != nullptr)
-        m_view->btnSync->setMinimumWidth(0);
+        m_view->setSyncItemSpansView();
+}
+
+void SyncViewController_iPad::followOrientation()
+{
+    if (!isViewLoaded() || !isAppeared())
+        return;
+    const int orientation = InterfaceOrientation::current(this);
+    if (orientation == m_orientation)
+        return;
+    // Taken first: the hook before the turn runs the appearance's own check again.
+    m_orientation = orientation;
+    willRotateToInterfaceOrientation();
+    didRotateFromInterfaceOrientation();
+}
+
+bool SyncViewController_iPad::eventFilter(QObject* watched, QEvent* event)
+{
+    // A desktop has no sensor: a turn is the window becoming taller than wide, or wider.
+    if (event->type() == QEvent::Resize && watched == m_watchedWindow)
+        followOrientation();
+    return ViewController::eventFilter(watched, event);
 }
 
 void SyncViewController_iPad::showStamps()
@@ -289,16 +323,50 @@ FetchedResultsController* SyncViewController_iPad::fetchedResultsController()
     // The list is shaped differently from the fetched rows: it is rebuilt whole on each change.
     connect(m_fetchedResultsController, &FetchedResultsController::contentChanged, this, [this] {
         showStamps();
+        noteListRead();
         reloadPendingList();
     });
     m_fetchedResultsController->performFetch();
+    noteListRead();
     return m_fetchedResultsController;
+}
+
+void SyncViewController_iPad::noteListRead()
+{
+    // Orders that cannot be read are not "none": the user is told once the list becomes
+    // unreadable, not again at each later change while it stays so.
+    const bool failed =
+        m_fetchedResultsController != nullptr && m_fetchedResultsController->fetchFailed();
+    if (failed && !m_listUnreadable) {
+        if (AppDelegate* app = AppDelegate::shared())
+            app->storeStack().reportFailure(StoreStack::Failure::Read);
+    }
+    m_listUnreadable = failed;
 }
 
 int SyncViewController_iPad::pendingOrderCount()
 {
     FetchedResultsController* controller = fetchedResultsController();
     return controller != nullptr ? int(controller->fetchedObjects().size()) : 0;
+}
+
+std::optional<int> SyncViewController_iPad::readPendingOrders()
+{
+    const bool made = m_fetchedResultsController != nullptr;
+    FetchedResultsController* controller = fetchedResultsController();
+    if (controller == nullptr)
+        return std::nullopt;
+    if (made && controller->fetchFailed()) {
+        // Read again: the store may answer now. Still unreadable, the user is told again,
+        // since a synchronisation was asked for.
+        controller->performFetch();
+        m_listUnreadable = false;
+        noteListRead();
+        reloadPendingList();
+    }
+    if (controller->fetchFailed())
+        return std::nullopt;
+    return int(controller->fetchedObjects().size());
 }
 
 void SyncViewController_iPad::reloadPendingList()
@@ -327,7 +395,8 @@ void SyncViewController_iPad::reloadPendingList()
             gap->setSizeHint(QSize(0, 12));
         }
     }
-    m_view->emptyNote->setVisible(orders.isEmpty());
+    // An unreadable list says nothing about what is waiting.
+    m_view->emptyNote->setVisible(orders.isEmpty() && !m_listUnreadable);
     list->setVisible(!orders.isEmpty());
     emit pendingListReloaded();
 }
@@ -350,7 +419,11 @@ void SyncViewController_iPad::executeSyncingProcess()
         AlertPresenter::instance().present(alert);
         return;
     }
-    if (pendingOrderCount() == 0) {
+    // Orders that could not be read might be waiting: no reload goes over them.
+    const std::optional<int> pending = readPendingOrders();
+    if (!pending)
+        return;
+    if (*pending == 0) {
         manualReload();
         return;
     }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AlertController;
 class FetchedResultsController;
@@ -56,6 +57,8 @@ public:
     void updateSyncUIWithReachability(bool deep);
     void updateSyncUIWithDeepReachability() { updateSyncUIWithReachability(true); }
     void updateSyncUIWithNormalReachability() { updateSyncUIWithReachability(false); }
+    // A turn of the window (see followOrientation): the automatic prompt before, the Sync
+    // item as wide as the screen after.
     void willRotateToInterfaceOrientation();
     void didRotateFromInterfaceOrientation();
 
@@ -101,6 +104,8 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    // A rotation turns the window: its resizes are watched.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void takeCopies();
@@ -110,13 +115,23 @@ private:
     void importStep();
     void showStamps();
     void reloadPendingList();
+    // Reports a pending list that has just become unreadable.
+    void noteListRead();
+    // The number of pending orders, read again when the last read failed; absent (and the
+    // user told) when they cannot be read.
+    std::optional<int> readPendingOrders();
     void presentAutoSyncPrompt();
     void endBusy();
+    // Runs the rotation hooks when the window's orientation differs from the one last followed.
+    void followOrientation();
     QString documentsPath() const;
 
     SyncView* m_view = nullptr;
     FetchedResultsController* m_fetchedResultsController = nullptr;
     bool m_busy = false;
     bool m_observing = false;
+    bool m_listUnreadable = false;
+    QPointer<QWidget> m_watchedWindow;
+    int m_orientation = 0;
     std::weak_ptr<AlertController> m_prompt;
 };

@@ -32,6 +32,7 @@ bool FetchedResultsController::performFetch()
     m_ids.clear();
     m_batchRead.clear();
     m_sections.clear();
+    m_fetchFailed = true;
     if (!m_context)
         return false;
     bool ok = false;
@@ -47,6 +48,7 @@ bool FetchedResultsController::performFetch()
             m_ids.append(object.objectId());
     }
     buildSections();
+    m_fetchFailed = !ok;
     return ok;
 }
 

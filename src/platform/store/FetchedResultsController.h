@@ -56,6 +56,8 @@ public:
 
     // False when the fetch failed; the controller then holds no rows.
     bool performFetch();
+    // Whether the last fetch (asked for, or made again after a save) failed.
+    bool fetchFailed() const { return m_fetchFailed; }
 
     // Every fetched record (in batches: all batches are read first).
     const QList<ManagedObject>& fetchedObjects() const;
@@ -85,6 +87,7 @@ private:
     QString m_sectionNameKeyPath;
     QString m_cacheName;
     bool m_fetched = false;
+    bool m_fetchFailed = false;
     bool m_batches = false;
     bool m_tracksSaves = true;
     QList<qint64> m_ids;

@@ -11,17 +11,21 @@
 #include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/DevServerSettings.h"
+#include "support/PendingOrderMaker.h"
 #include "support/SyncSession.h"
 #include "support/TestSandbox.h"
 #include "sync/PendingUpload.h"
 #include "sync/ReferenceDataLoad.h"
+#include "sync/SyncView.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +46,10 @@ private slots:
     void localOrdersSurviveAReload();
     void badReplies_data();
     void badReplies();
+    void unwritableDataFile_data();
+    void unwritableDataFile();
+    void nextLoadShowsNoEarlierMessage_data();
+    void nextLoadShowsNoEarlierMessage();
 
 private:
     struct Item
@@ -99,6 +107,9 @@ void tst_ReferenceDataLoad::init()
 
 void tst_ReferenceDataLoad::cleanup()
 {
+    DataFileContainer::failingWrite().failNth(0);
+    DataFileContainer::failingReplace().failNth(0);
+    PendingUpload::setSleeper({});
     if (m_screen != nullptr)
         SyncSession::waitForLoad(m_screen);
     m_screen = nullptr;
@@ -536,6 +547,128 @@ void tst_ReferenceDataLoad::badReplies()
     }
     if (fault == u"empty-array"_s)
         QVERIFY(m_screen->report.tot_hcp > 0); // the counter keeps its earlier value
+}
+
+void tst_ReferenceDataLoad::unwritableDataFile_data()
+{
+    QTest::addColumn<bool>("replace"); // the file is written but cannot replace its old one
+    QTest::addColumn<int>("nth");      // which data file of the load
+    QTest::newRow("the first file cannot be written") << false << 1;
+    QTest::newRow("the fifth file cannot be written") << false << 5;
+    QTest::newRow("the third file cannot replace its old one") << true << 3;
+}
+
+void tst_ReferenceDataLoad::unwritableDataFile()
+{
+    QFETCH(bool, replace);
+    QFETCH(int, nth);
+    signInAndOpenSync();
+    QVERIFY(SyncSession::reload(m_screen));
+    // A change made on the device after the first load shows whether anything was imported.
+    ManagedObject hcp = rows(u"HealthCareProfessional"_s).first();
+    hcp.setValue(u"firstname"_s, u"Édouard-local"_s);
+    QVERIFY(context()->save());
+    const QMap<QString, qint64> before = entityCounts();
+    const QMap<QString, QByteArray> filesBefore = fileBytes();
+    const qsizetype requestsBefore = m_server->requests().size();
+
+    // The disk refuses: the load stops as a failed call would.
+    (replace ? DataFileContainer::failingReplace() : DataFileContainer::failingWrite())
+        .failNth(nth);
+    QVERIFY(SyncSession::reload(m_screen));
+    DataFileContainer::failingWrite().failNth(0);
+    DataFileContainer::failingReplace().failNth(0);
+    QCOMPARE(alert(), (QStringList{u"INTERRUPTED CONNECTION"_s,
+                                   u"Data sync could not complete - Please try again"_s}));
+    QVERIFY(m_screen->load.stopped());
+    QVERIFY(!m_screen->load.sessionEnded());
+    QVERIFY(!m_screen->isBusy());
+    QVERIFY(!m_harness.app()->isInSyncingProcess);
+
+    // The files before it are new copies; it and every later one are as they were.
+    const QList<Item> items = kinds();
+    const QMap<QString, QByteArray> filesAfter = fileBytes();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString& kind = items.at(i).kind;
+        if (i < nth - 1)
+            QVERIFY2(filesAfter.value(kind) != filesBefore.value(kind), qPrintable(kind));
+        else
+            QVERIFY2(filesAfter.value(kind) == filesBefore.value(kind), qPrintable(kind));
+    }
+    // A file that cannot be written stops the calls at once.
+    if (!replace) {
+        QStringList services;
+        const QJsonArray requests = m_server->requests();
+        for (qsizetype i = requestsBefore; i < requests.size(); ++i) {
+            const QString path = requests.at(i)[u"path"_s].toString();
+            if (path.startsWith(u"/Services/"_s))
+                services.append(path);
+        }
+        QCOMPARE(services.value(services.size() - 1), u"/"_s + items.at(nth - 1).path);
+    }
+    // Nothing was imported.
+    QCOMPARE(entityCounts(), before);
+    QCOMPARE(
+        count(u"HealthCareProfessional"_s, Predicate::equal(u"firstname"_s, u"Édouard-local"_s)),
+        1);
+
+    // With the disk writing again the next load replaces every file and imports them.
+    AlertPresenter::instance().reset();
+    QVERIFY(SyncSession::reload(m_screen));
+    QCOMPARE(alert(), QStringList());
+    QVERIFY(!m_screen->load.stopped());
+    const QMap<QString, QByteArray> filesNext = fileBytes();
+    for (const Item& item : items)
+        QVERIFY2(filesNext.value(item.kind) != filesAfter.value(item.kind), qPrintable(item.kind));
+    QCOMPARE(
+        count(u"HealthCareProfessional"_s, Predicate::equal(u"firstname"_s, u"Édouard-local"_s)),
+        0);
+}
+
+void tst_ReferenceDataLoad::nextLoadShowsNoEarlierMessage_data()
+{
+    QTest::addColumn<QString>("start"); // how the next load is started
+    QTest::newRow("Reload") << u"reload"_s;
+    QTest::newRow("Sync with nothing waiting") << u"sync"_s;
+    QTest::newRow("Sync with an order waiting: upload, then the load") << u"upload"_s;
+}
+
+void tst_ReferenceDataLoad::nextLoadShowsNoEarlierMessage()
+{
+    QFETCH(QString, start);
+    signInAndOpenSync();
+    // A load whose import reports a data file.
+    QVERIFY(m_server->setFault(u"Services/GetRepInventoryByRepId"_s, u"wrong-kind"_s));
+    QVERIFY(SyncSession::reload(m_screen));
+    const QString message = u"dataREPINV.ktdata File From Server Could Not Be Validated"_s;
+    QCOMPARE(m_screen->report.loadErrorMsg, QStringList{message});
+    QCOMPARE(alert(), (QStringList{u"Error"_s, u"An error has ocurred: "_s + message}));
+    AlertPresenter::instance().reset();
+    QVERIFY(m_server->clearFaults());
+
+    // The next load starts with no messages, whichever way it is started.
+    if (start == u"upload"_s) {
+        QVERIFY(!PendingOrderMaker::offlineOrder(*context(), 0, 1).isNull());
+        QVERIFY(context()->save());
+        PendingUpload::setSleeper([](std::chrono::milliseconds) {});
+    }
+    QStringList shown;
+    QObject watcher;
+    QObject::connect(&AlertPresenter::instance(), &AlertPresenter::alertShown, &watcher,
+                     [&shown](AlertController* alert) {
+                         shown.append(alert->title() + u": "_s + alert->message());
+                     });
+    if (start == u"reload"_s)
+        QTest::mouseClick(m_screen->view()->btnLoadHCPs, Qt::LeftButton);
+    else
+        QTest::mouseClick(m_screen->view()->btnSync, Qt::LeftButton);
+    QVERIFY(m_screen->isBusy());
+    QVERIFY(SyncSession::waitForLoad(m_screen));
+    QVERIFY(!m_screen->load.stopped());
+    QCOMPARE(m_screen->report.loadErrorMsg, QStringList());
+    QCOMPARE(shown, QStringList());
+    if (start == u"upload"_s)
+        QCOMPARE(m_screen->pendingOrderCount(), 0);
 }
 
 QTEST_MAIN(tst_ReferenceDataLoad)

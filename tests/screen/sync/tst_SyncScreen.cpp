@@ -1,10 +1,12 @@
 #include "app/AppDelegate.h"
+#include "app/TabBarController.h"
 #include "app/UserDefaultKeys.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreFaultInjection.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Window.h"
@@ -14,6 +16,7 @@
 #include "support/TestSandbox.h"
 #include "sync/DataLoadReport.h"
 #include "sync/PendingOrderList.h"
+#include "sync/PendingUpload.h"
 #include "sync/ProfileOverlay.h"
 #include "sync/SyncView.h"
 #include "sync/SyncViewController_iPad.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -44,8 +48,15 @@ private slots:
     void offlineStartsNothing();
     void pendingList();
     void pendingRows();
+    void daysOutstanding_data();
+    void daysOutstanding();
+    void unreadablePendingList();
+    void rotation();
+    void turnWhileHidden();
     void oneLoadAtATime();
     void profileOverlay();
+    void lastSyncInEasternStandardTime_data();
+    void lastSyncInEasternStandardTime();
     void dataLoadReport_data();
     void dataLoadReport();
 
@@ -54,6 +65,8 @@ private:
     void addPending(const QString& projectcode, const QString& status, int lines,
                     const QDateTime& created);
     ManagedObjectContext& context() const { return *m_harness.app()->managedObjectContext(); }
+    // The title and detail texts of the pending list's rows, as shown.
+    QList<QStringList> shownRows() const;
 
     std::unique_ptr<TestSandbox> m_sandbox;
     ApplicationHarness m_harness;
@@ -72,6 +85,8 @@ void tst_SyncScreen::cleanup()
     if (m_screen != nullptr)
         SyncSession::waitForLoad(m_screen, 20000);
     m_screen = nullptr;
+    StoreFaultInjection::reset();
+    PendingUpload::setSleeper({});
     m_harness.stop();
     m_sandbox.reset();
     Clock::useSystemTime();
@@ -110,6 +125,22 @@ void tst_SyncScreen::addPending(const QString& projectcode, const QString& statu
         line.setRelatedObject(u"toOrderHeader"_s, order);
     }
     QVERIFY(context().save());
+}
+
+QList<QStringList> tst_SyncScreen::shownRows() const
+{
+    QList<QStringList> rows;
+    QListWidget* list = m_screen->view()->syncTableView;
+    for (int i = 0; i < list->count(); ++i) {
+        QWidget* widget = list->itemWidget(list->item(i));
+        if (widget == nullptr)
+            continue; // the gap between two orders
+        QStringList texts;
+        for (const QLabel* label : widget->findChildren<QLabel*>())
+            texts.append(label->text());
+        rows.append(texts);
+    }
+    return rows;
 }
 
 void tst_SyncScreen::appearanceAlerts_data()
@@ -199,21 +230,29 @@ void tst_SyncScreen::autoSyncPrompt()
     m_screen->disappear(false);
     m_screen->appear(false);
     QTest::qWait(30);
+    // Offline, the appearance's own alert shows, and no prompt waits behind it.
+    const QStringList appearance =
+        online ? QStringList()
+               : QStringList{u"Syncing of Data Requires An Internet Connection"_s,
+                             u"Internet connection is required to load data"_s};
     const QStringList expected =
         prompt
             ? QStringList{u"Synchronization required"_s,
                           u"Offline orders have been detected, the synchronization process is required"_s}
-            : QStringList();
-    if (online || prompt)
-        QCOMPARE(ApplicationHarness::alertTexts(), expected);
+            : appearance;
+    QCOMPARE(ApplicationHarness::alertTexts(), expected);
+    // The appearance and the online toolbar update both test it: one prompt all the same.
+    QCOMPARE(AlertPresenter::instance().queuedCount(), 0);
     if (prompt) {
         QCOMPARE(app->numberOfflineRecords, unsigned(pending));
         QCOMPARE(AlertPresenter::instance().current()->actionTitles(), QStringList{u"OK"_s});
-        // The appearance and the online toolbar update both test it: one prompt all the same.
-        QCOMPARE(AlertPresenter::instance().queuedCount(), 0);
-        m_screen->willRotateToInterfaceOrientation();
-        QCOMPARE(AlertPresenter::instance().queuedCount(), 0);
     }
+    // Before a turn it is tested again: still one prompt, or none.
+    m_screen->willRotateToInterfaceOrientation();
+    QTest::qWait(30);
+    QCOMPARE(ApplicationHarness::alertTexts(), expected);
+    QCOMPARE(AlertPresenter::instance().queuedCount(), 0);
+    QVERIFY(!m_screen->isBusy());
     app->isInSyncingProcess.reset();
 }
 
@@ -278,6 +317,163 @@ void tst_SyncScreen::pendingRows()
     QCOMPARE(offline.at(3).detail, u"3 DAYS OUTSTANDING"_s);
 }
 
+void tst_SyncScreen::daysOutstanding_data()
+{
+    // The device in a zone with daylight saving; days are counted on its calendar.
+    QTest::addColumn<QDateTime>("created");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("shown");
+    const QTimeZone toronto(QByteArrayLiteral("America/Toronto"));
+    const auto at = [&toronto](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2025, month, day), QTime(hour, minute), toronto);
+    };
+    QTest::newRow("spring forward: a day of 23 hours")
+        << at(3, 8, 12, 0) << at(3, 9, 12, 0) << u"1 DAYS OUTSTANDING"_s;
+    QTest::newRow("spring forward: a minute short of the day")
+        << at(3, 8, 12, 0) << at(3, 9, 11, 59) << u"0 DAYS OUTSTANDING"_s;
+    QTest::newRow("three days across the spring change")
+        << at(3, 7, 9, 5) << at(3, 10, 9, 5) << u"3 DAYS OUTSTANDING"_s;
+    QTest::newRow("fall back: 24 hours, an hour short of the day")
+        << at(11, 1, 12, 0) << at(11, 2, 11, 0) << u"0 DAYS OUTSTANDING"_s;
+    QTest::newRow("fall back: a day of 25 hours")
+        << at(11, 1, 12, 0) << at(11, 2, 12, 0) << u"1 DAYS OUTSTANDING"_s;
+    QTest::newRow("created late, seen early next morning")
+        << at(6, 10, 23, 30) << at(6, 11, 0, 30) << u"0 DAYS OUTSTANDING"_s;
+}
+
+void tst_SyncScreen::daysOutstanding()
+{
+    QFETCH(QDateTime, created);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, shown);
+    start(false);
+    Clock::setTimeZone(QTimeZone(QByteArrayLiteral("America/Toronto")));
+    Clock::setNow(now);
+    addPending(u"OFFLINE"_s, u"New"_s, 0, created);
+    QTRY_COMPARE(shownRows().size(), 2);
+    QCOMPARE(shownRows().at(1), (QStringList{u"New"_s, shown}));
+}
+
+void tst_SyncScreen::unreadablePendingList()
+{
+    UserDefaultKeys::allocationId.write(u"AL"_s);
+    start(true);
+    addPending(u"OFFLINE"_s, u"New"_s, 1, Clock::now());
+    addPending(u"ERROR"_s, u"New"_s, 2, Clock::now());
+    QTRY_COMPARE(m_screen->pendingOrderCount(), 2);
+    ManagedObject order = context().executeFetchRequest(FetchRequest(u"Order"_s)).first();
+    AlertPresenter::instance().reset();
+    QStringList shown;
+    QObject watcher;
+    QObject::connect(&AlertPresenter::instance(), &AlertPresenter::alertShown, &watcher,
+                     [&shown](AlertController* alert) {
+                         shown.append(alert->title() + u" / "_s + alert->message());
+                     });
+    const QString failure = u"Error! / The local data could not be read."_s;
+
+    // A change to the orders while the store stops answering reads: the list cannot be read
+    // again. The user is told; the list does not claim that nothing waits.
+    StoreFaultInjection::failFromNthRead(1);
+    order.setValue(u"status"_s, u"Changed"_s);
+    QVERIFY(context().save());
+    QTRY_COMPARE(shown.count(failure), 1);
+    QCOMPARE(m_screen->view()->syncTableView->count(), 0);
+    QVERIFY(!m_screen->view()->emptyNote->isVisibleTo(m_screen));
+    // Further changes while it stays unreadable raise no second alert.
+    order.setValue(u"status"_s, u"Changed again"_s);
+    QVERIFY(context().save());
+    QTest::qWait(30);
+    QCOMPARE(shown.count(failure), 1);
+
+    // Sync over orders it could not read: told again, and nothing starts.
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+    QTest::mouseClick(m_screen->view()->btnSync, Qt::LeftButton);
+    QTest::qWait(30);
+    QCOMPARE(shown.count(failure), 2);
+    QVERIFY(!m_screen->isBusy());
+    QCOMPARE(m_screen->view()->synctopview->findChildren<ProgressOverlay*>().size(), 0);
+    QVERIFY(!UserDefaultKeys::lastSyncDate.exists());
+
+    // The store answers again: the next Sync reads the orders and uploads them first.
+    StoreFaultInjection::reset();
+    PendingUpload::setSleeper([](std::chrono::milliseconds) {});
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+    QTest::mouseClick(m_screen->view()->btnSync, Qt::LeftButton);
+    QCOMPARE(m_screen->pendingOrderCount(), 2);
+    QCOMPARE(shownRows().size(), 3 + 4);
+    QVERIFY(m_screen->isBusy());
+    QVERIFY(m_screen->HUD);
+    QCOMPARE(m_screen->HUD->labelText(), u"Connecting"_s);
+    QCOMPARE(shown.count(failure), 2);
+}
+
+void tst_SyncScreen::rotation()
+{
+    UserDefaultKeys::allocationId.write(u"AL"_s);
+    start(true);
+    Window* window = m_harness.window();
+    window->resize(1024, 768);
+    addPending(u"OFFLINE"_s, u"New"_s, 1, Clock::now());
+    m_harness.app()->globalClientAutoSync = u"TRUE"_s;
+    QToolButton* sync = m_screen->view()->btnSync;
+    QToolBar* toolbar = m_screen->view()->toolbar;
+    QTRY_VERIFY(sync->isVisible());
+    const int natural = sync->width();
+    QVERIFY(natural < m_screen->width() / 2);
+    const QStringList prompt{
+        u"Synchronization required"_s,
+        u"Offline orders have been detected, the synchronization process is required"_s};
+    // As wide as the screen within the toolbar's own margins, and on the toolbar (not in its
+    // overflow).
+    const auto spansTheBar = [&] {
+        return sync->isVisible() && toolbar->rect().contains(sync->geometry()) &&
+               sync->width() >= m_screen->width() - 8;
+    };
+
+    // A turn to portrait: the prompt is tested again before it, the Sync item is as wide as
+    // the screen after it.
+    AlertPresenter::instance().reset();
+    window->resize(768, 1024);
+    QCOMPARE(ApplicationHarness::alertTexts(), prompt);
+    QTRY_COMPARE(m_screen->width(), 768);
+    QTRY_VERIFY(spansTheBar());
+
+    // Back to landscape: the same again, at the new width.
+    AlertPresenter::instance().reset();
+    window->resize(1024, 768);
+    QCOMPARE(ApplicationHarness::alertTexts(), prompt);
+    QTRY_COMPARE(m_screen->width(), 1024);
+    QTRY_VERIFY(spansTheBar());
+
+    // A resize that keeps the orientation is no turn; the item still fits the narrower bar.
+    AlertPresenter::instance().reset();
+    window->resize(900, 760);
+    QCOMPARE(ApplicationHarness::alertTexts(), QStringList());
+    QTRY_COMPARE(m_screen->width(), 900);
+    QTRY_VERIFY(spansTheBar());
+}
+
+void tst_SyncScreen::turnWhileHidden()
+{
+    UserDefaultKeys::allocationId.write(u"AL"_s);
+    start(true);
+    Window* window = m_harness.window();
+    window->resize(1024, 768);
+    QToolButton* sync = m_screen->view()->btnSync;
+    QTRY_VERIFY(sync->isVisible());
+    const int natural = sync->width();
+    // Turned while another tab is in view: nothing happens to the hidden screen ...
+    TabBarController* tabs = m_harness.tabs();
+    tabs->setSelectedIndex(tabs->indexOfTag(TabBarController::HomeTag));
+    QTRY_VERIFY(!m_screen->isAppeared());
+    window->resize(768, 1024);
+    QTest::qWait(30);
+    QCOMPARE(sync->width(), natural);
+    // ... until it comes into view in the new orientation.
+    QVERIFY(SyncSession::showSyncTab(m_harness) == m_screen);
+    QTRY_VERIFY(sync->width() >= m_screen->width() - 8);
+}
+
 void tst_SyncScreen::oneLoadAtATime()
 {
     start(true);
@@ -326,12 +522,50 @@ void tst_SyncScreen::profileOverlay()
     QVERIFY(overlay != nullptr);
     QVERIFY(overlay->text().startsWith(
         u"SETTINGS\n\nCLIENT NAME:  DEMO\nENVIRONMENT:  https://127.0.0.1:9\n"_s));
-    QVERIFY(overlay->text().contains(u"WEB-SUPPORT ACTIVE:(null)"_s));
+    // No part of the system sets the support option: its value shows empty.
+    QVERIFY(overlay->text().contains(u"\nWEB-SUPPORT ACTIVE:\n\n PROFILE INFORMATION"_s));
     QVERIFY(overlay->text().contains(u"REP-TERRITORY(S):  A \nB \nC \n"_s));
     // Showing it rebuilt the allocations from the ALLOC file.
     QCOMPARE(context().countForFetchRequest(FetchRequest(u"Allocation"_s)), 1);
     overlay->closeButton()->click();
     QTRY_VERIFY(m_harness.window()->findChild<ProfileOverlay*>() == nullptr);
+}
+
+void tst_SyncScreen::lastSyncInEasternStandardTime_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("winter") << QDateTime(QDate(2025, 1, 15), QTime(17, 30), QTimeZone::utc())
+                            << u"2025-01-15 12:30:00"_s;
+    QTest::newRow("summer: no daylight time")
+        << QDateTime(QDate(2025, 7, 1), QTime(16, 0), QTimeZone::utc()) << u"2025-07-01 11:00:00"_s;
+    QTest::newRow("the night of the spring change")
+        << QDateTime(QDate(2025, 3, 9), QTime(7, 30), QTimeZone::utc()) << u"2025-03-09 02:30:00"_s;
+    QTest::newRow("the night of the fall change")
+        << QDateTime(QDate(2025, 11, 2), QTime(5, 30), QTimeZone::utc())
+        << u"2025-11-02 00:30:00"_s;
+}
+
+void tst_SyncScreen::lastSyncInEasternStandardTime()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, shown);
+    start(false);
+    // The device's own zone has daylight saving; the report's time does not follow it.
+    Clock::setTimeZone(QTimeZone(QByteArrayLiteral("America/Toronto")));
+    Clock::setNow(now);
+    AlertPresenter::instance().reset(); // the appearance's first-load alert
+    ManagedObject credentials = context().insertNewObject(u"Tokenized_Credentials"_s);
+    credentials.setValue(u"id"_s, u"current_rep"_s);
+    QVERIFY(context().save());
+    QTest::mouseClick(m_screen->view()->btnReport, Qt::LeftButton);
+    QCOMPARE(ApplicationHarness::alertTexts().value(0), u"Data Load Complete"_s);
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+    QTest::mouseClick(m_screen->view()->btnProfile, Qt::LeftButton);
+    auto* overlay = m_harness.window()->findChild<ProfileOverlay*>();
+    QVERIFY(overlay != nullptr);
+    QVERIFY2(overlay->text().contains(u"LAST SYNC:  Time: "_s + shown + u"\n"_s),
+             qPrintable(overlay->text()));
 }
 
 void tst_SyncScreen::dataLoadReport_data()
