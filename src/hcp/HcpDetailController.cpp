@@ -459,6 +459,6 @@ void HcpDetailController::prepareForSegue(StoryboardSegue& segue, QObject* sende
             details->currentHCPINFOEXT = currentHCPINFO;
     }
     RequestValues::clearOrderValues(RequestValues::Caller::HcpDetail);
-    if (request)
-        HcpRequestStart::prepare(this, moDATAHCP);
+    if (request && !HcpRequestStart::prepare(this, moDATAHCP))
+        segue.cancel();
 }

@@ -15,21 +15,24 @@ bool HcpRequestStart::asksForRequestType()
     return app != nullptr && app->globalClientOptionCanDisburse == u"YES"_s;
 }
 
-void HcpRequestStart::prepare(ViewController* screen, const HealthCareProfessional& hcp)
+bool HcpRequestStart::prepare(ViewController* screen, const HealthCareProfessional& hcp)
 {
     AppDelegate* app = AppDelegate::shared();
     if (app == nullptr)
-        return;
+        return false;
     app->globalHcpChosen = u"FROMHCP"_s;
     app->globalSuppressTemplateMenu = u"TRUE"_s;
     app->globalHcpDictionary = HcpInformation::shipToDictionary(hcp);
 
-    WorkingLines::prepareActiveOrder(screen,
-                                     WorkingLines::Option::hcpDetail(hcp.shiptoaddressid()));
+    // Lines of another request left in place would open under this HCP.
+    if (!WorkingLines::prepareActiveOrder(screen,
+                                          WorkingLines::Option::hcpDetail(hcp.shiptoaddressid())))
+        return false;
 
     const bool found = DeliveryEstimate::lookUpFsaShipDays(
         screen, hcp.postal(), DeliveryEstimate::LookupOption::hcpDetail());
     // No territory of an earlier request may be carried into this one.
     if (!found)
         UserDefaultKeys::territoryId.remove();
+    return true;
 }

@@ -17,6 +17,7 @@ public:
     // Everything the form finds in the process-wide state and the user defaults. The values of
     // the detail screen's own set are expected to be reset already; globalMode says whether a
     // disbursement was chosen. Without a postal area for the HCP, "Invalid HCP Selection" is
-    // shown and the request has no territory.
-    static void prepare(ViewController* screen, const HealthCareProfessional& hcp);
+    // shown and the request has no territory. False when the previous working lines could not
+    // be removed (the store failure is shown): the form must not open.
+    static bool prepare(ViewController* screen, const HealthCareProfessional& hcp);
 };

@@ -421,8 +421,12 @@ void TemplateSelection::prepareForSegue(StoryboardSegue& segue, QObject* sender)
         return;
     ManagedObject hcp;
     const OrderTemplate orderTemplate = templateAt(checkedCell);
-    if (!TemplateLoading::load(this, orderTemplate, topSearchBar->isEditing(), &hcp, &fsaFoundList))
+    // Nothing loaded: the form would open with the lines of another request.
+    if (!TemplateLoading::load(this, orderTemplate, topSearchBar->isEditing(), &hcp,
+                               &fsaFoundList)) {
+        segue.cancel();
         return;
+    }
     ViewController* destination = segue.destinationViewController();
     if (auto* navigation = qobject_cast<NavigationController*>(destination))
         destination = navigation->topViewController();

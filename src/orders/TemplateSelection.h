@@ -17,8 +17,8 @@ class SearchBar;
 
 // The template list, presented from the request form: the templates by name, filtered when
 // Search is pressed or the search is cancelled, deleted by a swipe, one checked by a tap. Done
-// loads the checked template into a new request (TemplateLoading) and opens a new form; Cancel
-// changes nothing.
+// loads the checked template into a new request (TemplateLoading) and opens a new form, or,
+// when it could not be loaded, opens none and the list stays; Cancel changes nothing.
 class TemplateSelection : public ViewController
 {
     Q_OBJECT

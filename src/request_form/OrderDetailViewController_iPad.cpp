@@ -20,6 +20,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/ImageLibrary.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/NamedColours.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -368,6 +369,13 @@ void OrderDetailViewController_iPad::viewWillAppear(bool animated)
     if (NavigationController* navigation = navigationController())
         navigation->setTitleColor(Qt::white);
     updateOrderDetailsUIWithReachability(false);
+    // A turn shows as a resize of the window; a form that appears takes its orientation as it
+    // finds it.
+    if (Window* window = viewWindow(); window != nullptr && window != m_watchedWindow) {
+        window->installEventFilter(this);
+        m_watchedWindow = window;
+    }
+    m_orientation = InterfaceOrientation::current(this);
 }
 
 void OrderDetailViewController_iPad::viewWillDisappear(bool animated)
@@ -382,6 +390,38 @@ void OrderDetailViewController_iPad::resizeEvent(QResizeEvent* event)
 {
     ViewController::resizeEvent(event);
     placePhotoView();
+    followOrientation();
+}
+
+void OrderDetailViewController_iPad::followOrientation()
+{
+    if (!isViewLoaded() || !isAppeared())
+        return;
+    const int orientation = InterfaceOrientation::current(this);
+    if (orientation == m_orientation)
+        return;
+    const int from = m_orientation;
+    willRotateToInterfaceOrientation(orientation);
+    m_orientation = orientation;
+    didRotateFromInterfaceOrientation(from);
+}
+
+void OrderDetailViewController_iPad::willRotateToInterfaceOrientation(int orientation)
+{
+    Q_UNUSED(orientation)
+    // The menu points from the bottom centre the form had: it closes with the turn.
+    AlertPresenter& alerts = AlertPresenter::instance();
+    if (viewAlert != nullptr && alerts.current() == viewAlert.get()) {
+        alerts.dismissCurrent();
+        viewAlert.reset();
+    }
+}
+
+void OrderDetailViewController_iPad::didRotateFromInterfaceOrientation(int fromOrientation)
+{
+    Q_UNUSED(fromOrientation)
+    if (InterfaceOrientation::isLandscape(InterfaceOrientation::current(this)))
+        scrollingToBottom();
 }
 
 // Offline bar and taps.
@@ -855,6 +895,10 @@ void OrderDetailViewController_iPad::configureCell(RequestFormCell* cell, const 
 
 bool OrderDetailViewController_iPad::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window's screens take its new size after this event: the reaction waits for them.
+    if (event->type() == QEvent::Resize && watched == m_watchedWindow)
+        QMetaObject::invokeMethod(
+            this, [this] { followOrientation(); }, Qt::QueuedConnection);
     if (event->type() == QEvent::MouseButtonRelease) {
         if (auto* cell = qobject_cast<RequestFormLineCell*>(watched);
             cell != nullptr && myTableView)
@@ -1229,8 +1273,9 @@ void OrderDetailViewController_iPad::fillSignature(RequestFormCell* cell)
             pad->setBackgroundColor(Qt::white);
     }
     buttonSignatureManager();
-    // A cell filled while the form is locked offers no new signature.
-    if (locked()) {
+    // A cell filled after the acceptance offers no new signature; during signature entry the
+    // buttons stay as the entry set them.
+    if (accepted()) {
         for (int tag : {Cells::drawButtonTag, Cells::cameraButtonTag, Cells::libraryButtonTag})
             enableTag(cell, tag, false);
     }
@@ -1514,9 +1559,8 @@ void OrderDetailViewController_iPad::scrollingToBottom()
 
 void OrderDetailViewController_iPad::stopscroll()
 {
-    // No control of the form calls it; a window wider than high counts as landscape.
-    const QWidget* area = window();
-    const bool landscape = area != nullptr && area->width() >= area->height();
+    // No control of the form calls it.
+    const bool landscape = InterfaceOrientation::isLandscape(InterfaceOrientation::current(this));
     if (myTableView != nullptr)
         myTableView->setScrollEnabled(FormScrolling::stopscrollAllows(
             landscape, RequestFormMode::current(), preventEdit(), activeSignature()));

@@ -162,6 +162,10 @@ public slots:
     void TemplateMenu_Clicked(QObject* sender);
     void scrollingToBottom();
     void stopscroll();
+    // A turn of the device, seen as the window's change between taller and wider: the template
+    // menu closes before it; after it, in landscape, the form scrolls to its end.
+    void willRotateToInterfaceOrientation(int orientation);
+    void didRotateFromInterfaceOrientation(int fromOrientation);
 
 public:
     bool shouldPerformSegueWithIdentifier(const QString& identifier, QObject* sender) override;
@@ -218,6 +222,8 @@ private:
     // The request's values of channels not chosen are dropped, also for a row without its cell.
     void dropUnchosenChannels();
     void placePhotoView();
+    // Compares the window's orientation with the last one seen and reacts to a turn.
+    void followOrientation();
 
     bool locked() const;
     bool accepted() const;
@@ -275,4 +281,6 @@ private:
     QWidget* m_offlineBar = nullptr;
     ReachabilityMonitor* hostReachability = nullptr;
     LocationProvider* m_location = nullptr;
+    QPointer<QWidget> m_watchedWindow;
+    int m_orientation = 0;
 };

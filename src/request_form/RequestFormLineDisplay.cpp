@@ -40,15 +40,17 @@ QString RequestFormLineDisplay::productText(const Line& line, const Context& con
 
 qint64 RequestFormLineDisplay::cap(const Line& line, const Context& context)
 {
+    // A negative limit (an overdrawn allocation, say) caps to 0: a quantity is never below 0.
     if (context.online)
-        return line.max_computed;
+        return std::max<qint64>(0, line.max_computed);
     QuantityEntry::Line amounts;
     amounts.availAllocation = line.avail_allocation;
     amounts.availInventory = line.avail_inventory;
     amounts.orderMax = line.ordermax;
     amounts.maxComputed = line.max_computed;
     amounts.lowLevel = line.lowlevelquantity;
-    return QuantityEntry::offlineCap(amounts, context.backOrder, context.allocationBackOrder);
+    return std::max<qint64>(
+        0, QuantityEntry::offlineCap(amounts, context.backOrder, context.allocationBackOrder));
 }
 
 void RequestFormLineDisplay::colours(const Line& line, const Context& context, Result& result)
@@ -152,7 +154,7 @@ RequestFormLineDisplay::Result RequestFormLineDisplay::display(const Line& line,
     case Mode::Draft: {
         // The capped quantity is the one shown, and the one the submission stores and sends.
         const qint64 typed = ValueText::integerValue(line.user_input.value_or(QString()));
-        const qint64 shown = std::min(typed, cap(line, context));
+        const qint64 shown = std::clamp(typed, qint64(0), cap(line, context));
         result.quantityText = ValueText::longText(shown);
         result.writeBack = shown == typed ? std::nullopt : std::optional<qint64>(shown);
         break;

@@ -61,6 +61,6 @@ public:
 
     static QString productText(const Line& line, const Context& context);
     static void colours(const Line& line, const Context& context, Result& result);
-    // The cap of the quantity in modes nil, "TEMPLATE" and "DRAFT".
+    // The cap of the quantity in modes nil, "TEMPLATE" and "DRAFT"; never below 0.
     static qint64 cap(const Line& line, const Context& context);
 };

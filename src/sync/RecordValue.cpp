@@ -94,6 +94,8 @@ QVariant RecordValue::asText() const
 {
     if (m_kind == Kind::Text)
         return QString::fromUtf8(m_bytes);
+    if (m_kind == Kind::Integer)
+        return ValueText::longText(m_integer);
     return JsonValues::asText(toJson());
 }
 
@@ -173,7 +175,7 @@ QString RecordValue::elementTexts() const
                     (read.ptr == end || *read.ptr == ',' || *read.ptr == ' ' || *read.ptr == '\t' ||
                      *read.ptr == '\n' || *read.ptr == '\r');
             if (plain) {
-                texts.append(ValueText::numberDescription(double(number)));
+                texts.append(ValueText::longText(number));
                 p = read.ptr;
             }
         }

@@ -32,6 +32,7 @@ WorkingLines::Option WorkingLines::Option::hcpDetail(const QString& shipToAddres
 {
     Option option;
     option.refresh = AllocationRefresh::Option::hcpDetail(shipToAddressId);
+    option.removalFailureIsStoreFailure = true;
     return option;
 }
 

@@ -23,7 +23,7 @@ public:
         // file, then "Error Loading Allocation" when there are still none.
         std::function<void()> importAllocationFile;
         bool reportMissingAllocation = false;
-        // Order list: a failed save of RemoveEntities is a store failure.
+        // Order list and HCP detail: a failed removal of the old lines is a store failure.
         bool removalFailureIsStoreFailure = false;
 
         static Option hcpDetail(const QString& shipToAddressId);

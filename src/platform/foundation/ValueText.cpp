@@ -110,8 +110,14 @@ std::optional<QString> ValueText::jsonText(const QJsonValue& value)
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
-    case QJsonValue::Double:
+    case QJsonValue::Double: {
+        // A whole number the reader kept as a 64-bit integer keeps every digit; a double holds
+        // only 53 bits of it.
+        const QVariant number = value.toVariant();
+        if (number.typeId() == QMetaType::LongLong)
+            return longText(number.toLongLong());
         return numberDescription(value.toDouble());
+    }
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QJsonValue::Array:

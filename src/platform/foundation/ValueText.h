@@ -22,7 +22,8 @@ public:
     static QString doubleText(double value); // "%f": six decimals
 
     // The text form of a JSON value: texts as they are, numbers by their description ("1",
-    // "2.5"), booleans "1"/"0", arrays and objects as compact JSON; null and undefined absent.
+    // "2.5"; a whole number held as a 64-bit integer by all its digits), booleans "1"/"0",
+    // arrays and objects as compact JSON; null and undefined absent.
     static std::optional<QString> jsonText(const QJsonValue& value);
     // The text form of a stored value (invalid → absent).
     static std::optional<QString> variantText(const QVariant& value);

@@ -207,9 +207,14 @@ void NavigationController::refreshBar()
     NavigationItem* item = top->navigationItem();
     m_titleLabel->setText(item->title().isEmpty() ? top->title() : item->title());
     m_backButton->setVisible(viewControllers().size() > 1 && !item->hidesBackButton());
+    // The bar is rebuilt from inside a button's own click (a push, a title change): the old
+    // buttons go once their handlers have returned.
     for (QHBoxLayout* side : {m_leftButtons, m_rightButtons}) {
         while (QLayoutItem* child = side->takeAt(0)) {
-            delete child->widget();
+            if (QWidget* button = child->widget()) {
+                button->hide();
+                button->deleteLater();
+            }
             delete child;
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Localization.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreFaultInjection.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/AlertView.h"
@@ -25,6 +26,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -56,6 +58,7 @@ private slots:
     void requestTypeSheetStaysCentredAfterATurn_data();
     void requestTypeSheetStaysCentredAfterATurn();
     void noPostalAreaLeavesNoTerritory();
+    void failedRemovalOpensNothing();
     void additionalDetails();
 
 private:
@@ -85,6 +88,7 @@ void tst_HcpDetailController::init()
 
 void tst_HcpDetailController::cleanup()
 {
+    StoreFaultInjection::reset();
     m_list = nullptr;
     m_harness.reset();
     m_sandbox.reset();
@@ -416,6 +420,43 @@ void tst_HcpDetailController::noPostalAreaLeavesNoTerritory()
     QCOMPARE(form->storyboardIdentifier(), AppScenes::requestForm);
     QCOMPARE(workingLines().size(), 5);
     QCOMPARE(app->globalHcpDictionary.value(u"postal"_s), QString());
+}
+
+void tst_HcpDetailController::failedRemovalOpensNothing()
+{
+    m_harness->app()->globalClientOptionCanDisburse = u"NO"_s;
+    ManagedObject old = context().insertNewObject(ActiveOrder::entityName());
+    old.setValue(u"productid"_s, u"OLD"_s);
+    QVERIFY(context().save());
+    HcpDetailController* detail = open(u"1001"_s);
+    QVERIFY(detail != nullptr);
+    // The bar's "New Request", as the representative presses it.
+    const auto newRequest = [detail] {
+        for (QToolButton* button : detail->navigationController()->findChildren<QToolButton*>()) {
+            if (button->accessibleName() == u"New Request"_s && !button->isHidden())
+                return button;
+        }
+        return static_cast<QToolButton*>(nullptr);
+    };
+    QVERIFY(newRequest() != nullptr);
+
+    // Offline the first commit is the removal of the old lines.
+    StoreFaultInjection::failNthCommit(1);
+    QTest::mouseClick(newRequest(), Qt::LeftButton);
+    StoreFaultInjection::reset();
+    QCoreApplication::processEvents();
+    QCOMPARE(ApplicationHarness::alertTexts(),
+             (QStringList{u"Error!"_s, u"The local data could not be saved."_s}));
+    QCOMPARE(HcpSession::topOfHcpTab(*m_harness), detail);
+    QCOMPARE(workingLines(), QStringList{u"OLD/"_s});
+
+    // The next press opens the form with this HCP's lines.
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+    QTest::mouseClick(newRequest(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(HcpSession::topOfHcpTab(*m_harness)->storyboardIdentifier(), AppScenes::requestForm);
+    QVERIFY(!workingLines().contains(u"OLD/"_s));
+    QCOMPARE(workingLines().size(), 5);
 }
 
 void tst_HcpDetailController::additionalDetails()

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,6 +52,7 @@ private slots:
     void failedDeleteKeepsTheRow();
     void cancelLoadsNothing();
     void doneOpensANewForm();
+    void failedLoadOpensNothing();
     void failedListFetch();
 
 private:
@@ -275,6 +277,41 @@ void tst_TemplateSelection::doneOpensANewForm()
         QCOMPARE(line.value(u"territoryid"_s).toString(), u"T01"_s);
         QVERIFY(line.value(u"user_input"_s).toLongLong() < 100000);
     }
+}
+
+void tst_TemplateSelection::failedLoadOpensNothing()
+{
+    ActiveOrder stale(context().insertNewObject(ActiveOrder::entityName()));
+    stale.setProductid(u"STALE"_s);
+    QVERIFY(context().save());
+    QWidget* row = m_list->cellForRow(1);
+    QVERIFY(row != nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    QVERIFY(m_list->doneButton->isEnabled());
+    // Offline the first commit is the removal of the old lines.
+    StoreFaultInjection::failNthCommit(1);
+    QTest::mouseClick(m_list->doneButton, Qt::LeftButton);
+    StoreFaultInjection::reset();
+    QCoreApplication::processEvents();
+    QCOMPARE(ApplicationHarness::alertTexts(),
+             (QStringList{u"Error!"_s, u"The local data could not be saved."_s}));
+    // No form opened; the list stays over the form it came from, the lines as they were.
+    QCOMPARE(m_list->presentedViewController(), nullptr);
+    QCOMPARE(m_form->presentedViewController(), m_list);
+    QVERIFY(m_harness->app()->globalMode != u"TEMPLATE"_s);
+    const QList<ManagedObject> lines =
+        context().executeFetchRequest(FetchRequest(ActiveOrder::entityName()));
+    QVERIFY(!stale.isDeleted());
+    QVERIFY(std::any_of(lines.begin(), lines.end(), [](const ManagedObject& line) {
+        return line.value(u"productid"_s).toString() == u"STALE"_s;
+    }));
+
+    // Once the store takes it, Done loads the template.
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+    QTest::mouseClick(m_list->doneButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(qobject_cast<NavigationController*>(m_list->presentedViewController()) != nullptr);
+    QCOMPARE(m_harness->app()->globalMode, u"TEMPLATE"_s);
 }
 
 void tst_TemplateSelection::failedListFetch()

@@ -18,6 +18,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Theme.h"
@@ -42,8 +44,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
+#include <QToolButton>
 
 #include <memory>
 
@@ -71,6 +75,9 @@ private slots:
     void productPickerDoneReloadsTheTable();
     void writeBackDoesNotReload();
     void rowsBelowManyLinesMadeWhenReached();
+    void negativeCapShowsAndStoresZero_data();
+    void negativeCapShowsAndStoresZero();
+    void turnClosesTheMenuAndScrollsInLandscape();
     void newRequestThroughTheHcpPicker();
     void requestFromHcpDetailReturnsThere();
     void trackingPage();
@@ -103,6 +110,7 @@ void tst_OrderDetailViewController_iPad::init()
 
 void tst_OrderDetailViewController_iPad::cleanup()
 {
+    AlertPresenter::instance().reset();
     m_harness.reset();
     m_sandbox.reset();
     OrderDetailClassValues::resetAll();
@@ -440,6 +448,85 @@ void tst_OrderDetailViewController_iPad::rowsBelowManyLinesMadeWhenReached()
     QVERIFY(signature != nullptr);
     QWidget* draw = ViewTags::viewWithTag(signature, RequestFormCells::drawButtonTag);
     QVERIFY(draw != nullptr && draw->isVisibleTo(form) && draw->isEnabled());
+}
+
+void tst_OrderDetailViewController_iPad::negativeCapShowsAndStoresZero_data()
+{
+    QTest::addColumn<OptionalText>("mode");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<qint64>("value");
+    // Offline, without back orders: the smallest of allocation, inventory and order maximum.
+    QTest::newRow("template, overdrawn allocation")
+        << OptionalText(u"TEMPLATE"_s) << u"avail_allocation"_s << qint64(-3);
+    QTest::newRow("draft, negative inventory")
+        << OptionalText(u"DRAFT"_s) << u"avail_inventory"_s << qint64(-12);
+    QTest::newRow("new request, negative order maximum")
+        << OptionalText() << u"ordermax"_s << qint64(-1);
+}
+
+void tst_OrderDetailViewController_iPad::negativeCapShowsAndStoresZero()
+{
+    QFETCH(OptionalText, mode);
+    QFETCH(QString, limit);
+    QFETCH(qint64, value);
+    AppDelegate* app = m_harness->app();
+    app->globalMode = mode;
+    app->globalHcpChosen = u"EXISTING"_s;
+    app->globalProductChosen = u"EXISTING"_s;
+    UserDefaultKeys::territoryId.write(u"T01"_s);
+    ManagedObject line = workingLine(u"Aprexa"_s, u"T01"_s, qint64(5));
+    line.setValue(limit, value);
+    QVERIFY(context().save());
+    OrderDetailViewController_iPad* form = RequestFormSession::openForm(*m_harness);
+    QVERIFY(form != nullptr);
+    QCOMPARE(lineRows(form), QStringList{u"Aprexa 10 mg|0"_s});
+    const QList<ManagedObject> stored =
+        context().executeFetchRequest(FetchRequest(ActiveOrder::entityName()));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().value(u"user_input"_s).toLongLong(), qint64(0));
+}
+
+void tst_OrderDetailViewController_iPad::turnClosesTheMenuAndScrollsInLandscape()
+{
+    AppDelegate* app = m_harness->app();
+    app->globalHcpChosen = u"EXISTING"_s;
+    app->globalProductChosen = u"EXISTING"_s;
+    UserDefaultKeys::territoryId.write(u"T01"_s);
+    for (int i = 0; i < 30; ++i)
+        workingLine(u"Line %1"_s.arg(i, 2, 10, QLatin1Char('0')), u"T01"_s, qint64(1));
+    OrderDetailViewController_iPad* form = RequestFormSession::openForm(*m_harness);
+    QVERIFY(form != nullptr);
+    Window* window = m_harness->window();
+    QCOMPARE(window->size(), QSize(1024, 768));
+    QScrollBar* scroll = form->myTableView->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    QCOMPARE(scroll->value(), 0);
+    // The bar's template button opens the menu.
+    QToolButton* templates = nullptr;
+    for (QToolButton* button : form->navigationController()->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == form->TemplateMenuButton && !button->isHidden())
+            templates = button;
+    }
+    QVERIFY(templates != nullptr);
+    QTest::mouseClick(templates, Qt::LeftButton);
+    QVERIFY(AlertPresenter::instance().current() != nullptr);
+    QCOMPARE(AlertPresenter::instance().current()->title(), u"Template:"_s);
+
+    // Turned to portrait: the menu closes; the form stays where it was.
+    window->resize(768, 1024);
+    QCoreApplication::processEvents();
+    QVERIFY(AlertPresenter::instance().current() == nullptr);
+    QCOMPARE(scroll->value(), 0);
+    // Back to landscape: the form scrolls to its end.
+    window->resize(1024, 768);
+    QCoreApplication::processEvents();
+    QVERIFY(scroll->maximum() > 0);
+    QCOMPARE(scroll->value(), scroll->maximum());
+    // A resize that keeps the orientation is no turn.
+    scroll->setValue(0);
+    window->resize(1100, 760);
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll->value(), 0);
 }
 
 void tst_OrderDetailViewController_iPad::newRequestThroughTheHcpPicker()

@@ -53,6 +53,7 @@ private slots:
     void cleanup();
     void typingOnALine();
     void acceptAndDiscard();
+    void refillKeepsTheSignatureButtons();
     void photoSignatureGoesOutScaled();
     void cancelledPickerAndNoCamera();
     void doneOfflineStoresAndCloses();
@@ -279,6 +280,40 @@ void TestRequestFormActions::acceptAndDiscard()
     QVERIFY(AlertPresenter::instance().current() == nullptr);
 }
 
+void TestRequestFormActions::refillKeepsTheSignatureButtons()
+{
+    m_harness->app()->clientOptionShowFullSignatureOptionsOnOrders = u"YES"_s;
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    // Draw, Camera, Library: "1" shown and enabled, "0" shown and disabled, "h" hidden.
+    const auto buttons = [this, form] {
+        QString states;
+        for (int tag : {Cells::drawButtonTag, Cells::cameraButtonTag, Cells::libraryButtonTag}) {
+            QWidget* button = signatureControl(form, tag);
+            if (button == nullptr || !button->isVisibleTo(form->signatureCell()))
+                states += u'h';
+            else
+                states += button->isEnabled() ? u'1' : u'0';
+        }
+        return states;
+    };
+    QCOMPARE(buttons(), u"111"_s);
+    // During signature entry a refilled cell keeps what the entry left.
+    sign(form, 3);
+    QCOMPARE(form->title(), u"Signature Entry Mode"_s);
+    QCOMPARE(buttons(), u"111"_s);
+    form->reloadData();
+    QCOMPARE(buttons(), u"111"_s);
+    // After the acceptance no new signature is offered, refilled or not.
+    ActiveOrder(form->workingLines().at(0)).setUser_input(qint64(2));
+    sign(form, 10);
+    form->accept_sig(signatureControl(form, Cells::acceptButtonTag));
+    QCOMPARE(form->state().isSignatureAcepted, u"YES"_s);
+    QCOMPARE(buttons(), u"000"_s);
+    form->reloadData();
+    QCOMPARE(buttons(), u"000"_s);
+}
+
 void TestRequestFormActions::photoSignatureGoesOutScaled()
 {
     FakeImagePicker picker;
@@ -327,7 +362,9 @@ void TestRequestFormActions::doneOfflineStoresAndCloses()
     QVERIFY(form != nullptr);
     QPointer<OrderDetailViewController_iPad> guard(form);
     form->Done_Clicked(nullptr);
-    QCOMPARE(alertTitle(), u"Must select a product"_s);
+    QCOMPARE(
+        ApplicationHarness::alertTexts(),
+        (QStringList{u"Must select a product"_s, u"Must enter a quantity to create request"_s}));
     AlertPresenter::instance().tap(u"OK"_s);
     ActiveOrder(form->workingLines().at(0)).setUser_input(qint64(4));
     sign(form, 10);

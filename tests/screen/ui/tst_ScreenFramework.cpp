@@ -1,13 +1,17 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 
+#include <QAction>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +60,7 @@ private slots:
     void alertHandlerMayPresentNext();
     void codeSegueSkipsGate();
     void controlSegueAsksGate();
+    void barButtonOutlivesItsOwnClick();
     void unwindReturnsToSource();
     void replacePresenterTakesItsPlace_data();
     void replacePresenterTakesItsPlace();
@@ -173,6 +178,29 @@ void tst_ScreenFramework::controlSegueAsksGate()
     first->allow = true;
     button.click();
     QCOMPARE(navigation->viewControllers().size(), 2);
+}
+
+void tst_ScreenFramework::barButtonOutlivesItsOwnClick()
+{
+    auto* navigation = qobject_cast<NavigationController*>(m_window->rootViewController());
+    auto* first = static_cast<Probe*>(navigation->topViewController());
+    auto* next = new QAction(QStringLiteral("Next"), first);
+    connect(next, &QAction::triggered, first,
+            [first] { first->performSegueWithIdentifier(QStringLiteral("toSecond"), nullptr); });
+    first->navigationItem()->setRightActions({next});
+    QPointer<QToolButton> button;
+    for (QToolButton* candidate : navigation->findChildren<QToolButton*>()) {
+        if (candidate->defaultAction() == next)
+            button = candidate;
+    }
+    QVERIFY(button);
+    // The click pushes the next screen, whose bar replaces this button: the button is still
+    // inside its own release handler then, so it goes only after it.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(navigation->viewControllers().size(), 2);
+    QVERIFY(button);
+    QVERIFY(button->isHidden());
+    QTRY_VERIFY(button.isNull());
 }
 
 void tst_ScreenFramework::unwindReturnsToSource()

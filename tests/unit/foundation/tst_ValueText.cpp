@@ -1,8 +1,11 @@
 #include "platform/foundation/ValueText.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <limits>
 
 class tst_ValueText : public QObject
 {
@@ -53,6 +56,21 @@ void tst_ValueText::jsonText_data()
     QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << false << QString();
     QTest::newRow("array") << QJsonValue(QJsonArray{1, 2}) << true << QStringLiteral("[1,2]");
     QTest::newRow("empty text") << QJsonValue(QString()) << true << QString();
+    // Whole numbers beyond 2^53 keep every digit, as built and as read from a text.
+    QTest::newRow("2^53 + 1") << QJsonValue(qint64(9007199254740993)) << true
+                              << QStringLiteral("9007199254740993");
+    QTest::newRow("largest 64-bit") << QJsonValue(std::numeric_limits<qint64>::max()) << true
+                                    << QStringLiteral("9223372036854775807");
+    QTest::newRow("smallest 64-bit") << QJsonValue(std::numeric_limits<qint64>::min()) << true
+                                     << QStringLiteral("-9223372036854775808");
+    QTest::newRow("read: 2^53 + 1") << QJsonDocument::fromJson("[9007199254740993]").array().at(0)
+                                    << true << QStringLiteral("9007199254740993");
+    QTest::newRow("read: negative, 17 digits")
+        << QJsonDocument::fromJson("[-12345678901234567]").array().at(0) << true
+        << QStringLiteral("-12345678901234567");
+    QTest::newRow("read: past 64 bits, a double")
+        << QJsonDocument::fromJson("[18446744073709551616]").array().at(0) << true
+        << QStringLiteral("1.8446744073709552e+19");
 }
 
 void tst_ValueText::jsonText()

@@ -28,10 +28,12 @@ QuantityEntry::Conditions offline(const QString& backOrder, const QString& backO
     return {false, false, backOrder, backOrderAllocation};
 }
 
-const QString kMaximum = QuantityEntry::replacedWithMaximumMessage();
-const QString kNoInventory = QuantityEntry::noInventoryMessage();
-const QString kNoAllocation = QuantityEntry::noAllocationMessage();
-const QString kLow = QuantityEntry::lowLevelMessage();
+// The texts the representative reads, as they stand.
+const QString kMaximum =
+    u"The requested quantity has been replaced with the maximum allowed value"_s;
+const QString kNoInventory = u"There is no inventory available"_s;
+const QString kNoAllocation = u"There is no allocation available"_s;
+const QString kLow = u"This product has reached a low level of inventory"_s;
 
 } // namespace
 

@@ -186,6 +186,25 @@ void TestRequestFormLineDisplay::quantities_data()
         << typed(line(10, 5, 5, 1), u"3"_s) << context(Mode::Draft, true) << u"3"_s << nothing;
     QTest::newRow("template without quantity: 0")
         << line(10, 5, 5, 1) << context(Mode::Template, true) << u"0"_s << nothing;
+    // A negative cap (an overdrawn allocation, a negative maximum) caps to 0: a quantity is
+    // never below 0, shown or stored.
+    QTest::newRow("draft offline, negative allocation: 0 stored")
+        << typed(line(99, -3, 20, 1, 30), u"5"_s) << context(Mode::Draft, false) << u"0"_s
+        << std::optional<qint64>(0);
+    QTest::newRow("template online, negative maximum: 0 stored")
+        << typed(line(-2, 5, 5, 1), u"4"_s) << context(Mode::Template, true) << u"0"_s
+        << std::optional<qint64>(0);
+    QTest::newRow("template offline, BO on only, negative allocation, no quantity: 0")
+        << line(99, -7, 20, 1, 30) << context(Mode::Template, false, true) << u"0"_s << nothing;
+    QTest::newRow("draft offline, negative allocation, quantity 0: nothing to store")
+        << typed(line(99, -3, 20, 1, 30), u"0"_s) << context(Mode::Draft, false) << u"0"_s
+        << nothing;
+    QTest::newRow("nil online, negative maximum: 0 stored")
+        << typed(line(-4, 5, 5, 1), u"2"_s) << context(Mode::NewRequest, true) << u"0"_s
+        << std::optional<qint64>(0);
+    QTest::newRow("nil offline, negative allocation, no quantity: 0 stored")
+        << line(99, -3, 20, 1, 30) << context(Mode::NewRequest, false) << u"0"_s
+        << std::optional<qint64>(0);
     QTest::newRow("view: the ordered quantity") << [] {
         LD::Line l;
         l.quantityordered = u"6"_s;

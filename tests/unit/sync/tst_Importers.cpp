@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/UserDefaultKeys.h"
+#include "orders/OrderCardText.h"
+#include "orders/RelatedOrders.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/MessageBar.h"
 #include "security/DataFileContainer.h"
 #include "security/PXRCrypter.h"
+#include "store/Order.h"
 #include "store/StoreStack.h"
 #include "support/TestSandbox.h"
 #include "sync/AllocationImporter.h"
@@ -42,6 +45,8 @@ private slots:
     void hcpFallbacks();
     void ordersKeepLocalRows();
     void orderMapping();
+    void wholeNumbersKeepEveryDigit_data();
+    void wholeNumbersKeepEveryDigit();
     void dates_data();
     void dates();
     void disbursementsWithoutOrderImport();
@@ -245,6 +250,67 @@ void tst_Importers::orderMapping()
     QCOMPARE(order("o2").value(u"signature_request_type"_s).toString(), u"both"_s);
     QVERIFY(!order("o1").value(u"projectcode"_s).isValid());
     QVERIFY(!order("o1").value(u"unique_reference"_s).isValid());
+}
+
+void tst_Importers::wholeNumbersKeepEveryDigit_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<QByteArray>("parent");
+    QTest::addColumn<QByteArray>("children"); // the JSON array
+    QTest::addColumn<QString>("referenceText");
+    QTest::addColumn<QString>("relatedText");
+    QTest::newRow("just above 2^53") << "9007199254740993"_ba
+                                     << "9007199254740995"_ba
+                                     << "[9007199254740997,12]"_ba << u"9007199254740993"_s
+                                     << u"PARENT: 9007199254740995 CHILDS: 9007199254740997, 12"_s;
+    QTest::newRow("largest 64-bit")
+        << "9223372036854775807"_ba
+        << "-9223372036854775808"_ba
+        << "[9223372036854775806]"_ba << u"9223372036854775807"_s
+        << u"PARENT: -9223372036854775808 CHILDS: 9223372036854775806"_s;
+    QTest::newRow("seventeen digits") << "12345678901234567"_ba
+                                      << "10000000000000001"_ba
+                                      << "[99999999999999999]"_ba << u"12345678901234567"_s
+                                      << u"PARENT: 10000000000000001 CHILDS: 99999999999999999"_s;
+    QTest::newRow("children with blanks and a fraction")
+        << "7"_ba
+        << "8"_ba
+        << "[ 9007199254740993 , 2.5 ]"_ba << u"7"_s
+        << u"PARENT: 8 CHILDS: 9007199254740993, 2.5"_s;
+}
+
+void tst_Importers::wholeNumbersKeepEveryDigit()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(QByteArray, parent);
+    QFETCH(QByteArray, children);
+    QFETCH(QString, referenceText);
+    QFETCH(QString, relatedText);
+    Clock::setTimeZone(QTimeZone::utc());
+    const QByteArray record = R"({"orderId":"o1","refprefix":"SR","reference":)" + reference +
+                              R"(,"ParentOrderNumber":)" + parent + R"(,"ChildrenOrders":)" +
+                              children +
+                              R"(,"datecreated":"2024-05-06T07:08:09","status":"Shipped"})";
+    // The data file's reader.
+    write(u"ORDER"_s, "[" + record + "]");
+    LoadReport report;
+    OrderImporter::popOrderData(context(), passPhrase(), report);
+    QCOMPARE(report.tot_orders, 1);
+    const Order stored(rows(u"Order"_s).value(0));
+    QCOMPARE(stored.reference(), referenceText);
+    QCOMPARE(stored.value(u"related_orders"_s).toString(), relatedText);
+    // The texts the order list and the related-order picker show.
+    QVERIFY2(OrderCardText::headingDate(stored).endsWith(referenceText + u']'),
+             qPrintable(OrderCardText::headingDate(stored)));
+    QVERIFY2(RelatedOrders::headerDate(stored).endsWith(referenceText + u']'),
+             qPrintable(RelatedOrders::headerDate(stored)));
+    // A record parsed whole.
+    const QJsonObject parsed = QJsonDocument::fromJson(record).object();
+    QVERIFY(!parsed.isEmpty());
+    ManagedObject order = context().insertNewObject(u"Order"_s);
+    OrderImporter::fillOrder(order, parsed, OrderImporter::Shared::current());
+    QCOMPARE(order.value(u"reference"_s).toString(), referenceText);
+    QCOMPARE(order.value(u"related_orders"_s).toString(), relatedText);
 }
 
 void tst_Importers::dates_data()
