@@ -235,8 +235,9 @@ void RecoveryViewController::requestButton_touchUpInside()
 void RecoveryViewController::recoveryPasswordRequest(NetworkRequest request)
 {
     // Widgets belong to the main thread: the overlay shows before the wait starts, and the
-    // reply comes back here instead of the background touching anything itself.
-    StatusOverlay::show();
+    // reply comes back here instead of the background touching anything itself. The overlay
+    // ends with this screen should the screen go first.
+    StatusOverlay::show(this);
     requestButton->setEnabled(false);
     m_requestPending = true;
     MainQueue::runInBackground(
