@@ -339,7 +339,9 @@ void HcpDetailController::tapPlaceholder(OrderHistory::Kind kind)
                                      u"OK"_s);
         return;
     }
-    StatusOverlay::showWithStatus(localized(QLatin1String(cellsOf(kind).loadingText)));
+    // The overlay is this screen's: should the screen go before its load ends the overlay, the
+    // overlay ends with it.
+    StatusOverlay::showWithStatus(localized(QLatin1String(cellsOf(kind).loadingText)), this);
     (kind == OrderHistory::Kind::Orders ? m_loadingOrders : m_loadingPolOrders) = true;
     (kind == OrderHistory::Kind::Orders ? storePreviousOrders : storePreviousPolOrders).clear();
 

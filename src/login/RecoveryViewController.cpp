@@ -44,12 +44,7 @@ RecoveryViewController::RecoveryViewController(QWidget* parent)
     setAccessibleName(QStringLiteral("Recover your password"));
 }
 
-RecoveryViewController::~RecoveryViewController()
-{
-    // A sheet closed while its request waits takes the overlay with it: nothing else would.
-    if (m_requestPending)
-        StatusOverlay::dismiss();
-}
+RecoveryViewController::~RecoveryViewController() = default;
 
 QColor RecoveryViewController::namedColour(const QString& name)
 {
@@ -235,10 +230,10 @@ void RecoveryViewController::requestButton_touchUpInside()
 void RecoveryViewController::recoveryPasswordRequest(NetworkRequest request)
 {
     // Widgets belong to the main thread: the overlay shows before the wait starts, and the
-    // reply comes back here instead of the background touching anything itself.
-    StatusOverlay::show();
+    // reply comes back here instead of the background touching anything itself. A sheet closed
+    // while its request waits takes the overlay with it: nothing else would end it.
+    StatusOverlay::show(this);
     requestButton->setEnabled(false);
-    m_requestPending = true;
     MainQueue::runInBackground(
         [request = std::move(request)] {
             return NetworkSession::sendSynchronousDataTaskWithRequest(request);
@@ -248,7 +243,6 @@ void RecoveryViewController::recoveryPasswordRequest(NetworkRequest request)
 
 void RecoveryViewController::requestDidComplete(const NetworkResult& result)
 {
-    m_requestPending = false;
     StatusOverlay::dismiss();
     requestButton->setEnabled(true);
     showMessage(PasswordRecovery::message(PasswordRecovery::classify(result)));

@@ -70,5 +70,4 @@ private:
     QString m_supportAddress;
     QString m_backgroundImageName;
     int m_orientation = 0;
-    bool m_requestPending = false;
 };

@@ -60,6 +60,7 @@ NetworkResult upload(const QString& path, const QByteArray& body)
 
 PendingUpload::PendingUpload(Host host)
     : m_host(std::move(host))
+    , m_app(AppDelegate::shared())
 {}
 
 void PendingUpload::setSleeper(Sleeper replacement)
@@ -84,29 +85,37 @@ void PendingUpload::syncOrderFileSingleThread()
     Q_ASSERT(!MainQueue::isMainThread());
     m_syncOrdersToRemove.clear();
     m_report = {};
+    m_cancelled = false;
     takePendingList();
     const int n = int(m_records.size());
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= n && !m_cancelled; ++k) {
         if (m_records.at(k - 1).callReport)
             sendCRtoKT(k - 1);
         else
             sendOrdertoKT(k - 1);
-        if (m_host.overlay) {
-            m_host.overlay->setLabelText(localized(u"Sending Order"_s));
-            m_host.overlay->setDetailsLabelText(u"%1 of %2"_s.arg(k).arg(n));
-        }
+        showOnOverlay(localized(u"Sending Order"_s), u"%1 of %2"_s.arg(k).arg(n));
     }
-    showProgress();
+    if (!m_cancelled)
+        showProgress();
     // Test builds can end here: the server has taken the accepted records, the device still
     // holds them.
     TestKillPoint::reach(u"upload:before-removal"_s);
-    MainQueue::syncOnMain([this] { removeAcceptedRecords(); });
+    // The store is the application's, not the screen's: what the server took leaves the device
+    // even when the screen has gone. The rows are let go of on the store's thread.
+    MainQueue::syncOnMain(m_app, [this](AppDelegate&) {
+        removeAcceptedRecords();
+        m_records.clear();
+    });
+    if (m_cancelled)
+        return; // nothing of the end is left to show, and no load to start
     writeStamp();
-    MainQueue::syncOnMain([this] { tellWhatStayed(); });
+    forScreen([this] { tellWhatStayed(); });
 
     if (m_host.startReload)
-        MainQueue::async(m_host.startReload);
-    MainQueue::syncOnMain([this] {
+        MainQueue::async(m_host.overlay,
+                         [start = m_host.startReload,
+                          accepted = m_syncOrdersToRemove](ProgressOverlay&) { start(accepted); });
+    forScreen([this] {
         if (m_host.updateSyncBadge)
             m_host.updateSyncBadge();
         else
@@ -115,10 +124,25 @@ void PendingUpload::syncOrderFileSingleThread()
     pause(pauseAtEnd);
 }
 
+bool PendingUpload::forScreen(const std::function<void()>& fn)
+{
+    if (!m_cancelled && !MainQueue::syncOnMain(m_host.overlay, [&fn](ProgressOverlay&) { fn(); }))
+        m_cancelled = true;
+    return !m_cancelled;
+}
+
+void PendingUpload::showOnOverlay(const QString& title, const QString& detail)
+{
+    MainQueue::async(m_host.overlay, [title, detail](ProgressOverlay& overlay) {
+        overlay.setLabelText(title);
+        overlay.setDetailsLabelText(detail);
+    });
+}
+
 void PendingUpload::takePendingList()
 {
-    MainQueue::syncOnMain([this] {
-        m_records.clear();
+    m_records.clear();
+    forScreen([this] {
         AppDelegate* app = AppDelegate::shared();
         if (app == nullptr)
             return;
@@ -138,7 +162,7 @@ void PendingUpload::sendOrdertoKT(int index)
     QString path;
     QString uniqueReference;
     bool present = false;
-    MainQueue::syncOnMain([&] {
+    forScreen([&] {
         const Order order(m_records.value(index).order);
         if (order.isNull() || order.isDeleted())
             return;
@@ -149,7 +173,10 @@ void PendingUpload::sendOrdertoKT(int index)
     });
     if (!present)
         return;
-    if (!MainQueue::syncOnMainResult<bool>([this] { return deepReachable(); })) {
+    bool reachable = false;
+    if (!forScreen([&] { reachable = deepReachable(); }))
+        return;
+    if (!reachable) {
         ++m_report.notSent; // stays pending for the next synchronisation
         return;
     }
@@ -164,7 +191,7 @@ void PendingUpload::sendCRtoKT(int index)
     QByteArray body;
     QString uniqueReference;
     bool present = false;
-    MainQueue::syncOnMain([&] {
+    forScreen([&] {
         const Order order(m_records.value(index).order);
         if (order.isNull() || order.isDeleted())
             return;
@@ -177,7 +204,7 @@ void PendingUpload::sendCRtoKT(int index)
     const NetworkResult result = upload(QLatin1String(callReportPath), body);
     if (!result.hasTransportError() && result.httpStatus != 200) {
         ++m_report.serverErrors;
-        MainQueue::syncOnMain([this] {
+        forScreen([this] {
             if (m_host.updateSyncBadge)
                 m_host.updateSyncBadge();
             else
@@ -212,17 +239,20 @@ bool PendingUpload::deepReachable()
 
 void PendingUpload::showProgress()
 {
-    ProgressOverlay* overlay = m_host.overlay;
-    if (overlay == nullptr)
-        return;
-    overlay->setMode(ProgressOverlay::Mode::Determinate);
-    overlay->setLabelText(localized(u"Updating Data..."_s));
+    const QPointer<ProgressOverlay>& overlay = m_host.overlay;
+    MainQueue::async(overlay, [](ProgressOverlay& shown) {
+        shown.setMode(ProgressOverlay::Mode::Determinate);
+        shown.setLabelText(localized(u"Updating Data..."_s));
+    });
     for (int step = 0; step <= 100; ++step) {
-        overlay->setProgress(step / 100.0);
+        MainQueue::async(overlay,
+                         [step](ProgressOverlay& shown) { shown.setProgress(step / 100.0); });
         pause(progressStepPause);
     }
-    overlay->setMode(ProgressOverlay::Mode::Indeterminate);
-    overlay->setLabelText(localized(u"Syncing New Data..."_s));
+    MainQueue::async(overlay, [](ProgressOverlay& shown) {
+        shown.setMode(ProgressOverlay::Mode::Indeterminate);
+        shown.setLabelText(localized(u"Syncing New Data..."_s));
+    });
 }
 
 void PendingUpload::removeAcceptedRecords()

@@ -10,15 +10,19 @@
 #include <chrono>
 #include <functional>
 
+class AppDelegate;
 class ManagedObjectContext;
 class ProgressOverlay;
 class ViewController;
 
 // The upload of the records waiting on this device (orders and disbursements saved offline or
 // refused, call reports) at the start of a synchronisation: each is sent once, the accepted ones
-// are removed, the last-sync stamp is written and the reference-data load is started. Runs on
-// the worker thread of the synchronisation screen's progress overlay; every store access and
-// every alert is handed to the main thread, the worker waiting for it.
+// are removed, the last-sync stamp is written and the reference-data load is started. Made on
+// the main thread, run on the worker thread of the synchronisation screen's progress overlay,
+// which the worker's closure keeps it for; every store access and every alert is handed to the
+// main thread, the worker waiting for it. The upload belongs to its overlay: once the overlay
+// has gone (with its screen), every hand-off for the screen is cancelled, no further record is
+// sent, and the upload ends after removing the records the server accepted.
 class PendingUpload
 {
 public:
@@ -29,8 +33,9 @@ public:
         QPointer<ProgressOverlay> overlay;   // the overlay whose worker runs the upload
         std::function<bool()> deepReachable; // the deep toolbar update; true when online
         std::function<void(const QString& stamp)> lastSyncStamped; // show the new stamp
-        std::function<void()> startReload;                         // start the reference-data load
-        std::function<void()> updateSyncBadge;                     // refresh the Sync badge
+        // Start the reference-data load, given the accepted records' unique_reference values.
+        std::function<void(const QStringList& accepted)> startReload;
+        std::function<void()> updateSyncBadge; // refresh the Sync badge
     };
 
     // What one upload did, for the screen and the tests.
@@ -43,7 +48,7 @@ public:
         int serverErrors = 0; // call reports answered with a status other than 200
     };
 
-    explicit PendingUpload(Host host);
+    explicit PendingUpload(Host host); // main thread
 
     // The whole upload, on the calling worker thread (never the main thread).
     void syncOrderFileSingleThread();
@@ -86,8 +91,15 @@ private:
     void tellWhatStayed();
     void showProgress();
     bool deepReachable();
+    // Runs fn on the main thread while the overlay exists, waiting; false (and the upload is
+    // cancelled) once it has gone.
+    bool forScreen(const std::function<void()>& fn);
+    // The overlay's title and detail line, if it still exists then.
+    void showOnOverlay(const QString& title, const QString& detail);
 
     Host m_host;
+    QPointer<AppDelegate> m_app; // the store's owner, which the removal needs
+    bool m_cancelled = false;    // worker only
     QList<Record> m_records;
     QStringList m_syncOrdersToRemove;
     Report m_report;

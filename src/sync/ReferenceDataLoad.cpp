@@ -89,7 +89,7 @@ void ReferenceDataLoad::run(const Hooks& hooks)
 
 void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
 {
-    if (hooks.isOnline && !hooks.isOnline())
+    if ((hooks.isOnline && !hooks.isOnline()) || isCancelled(hooks))
         stop_process_motion = kStop;
     // A file that could not replace its old one stops the load like a failed call.
     if (!replacementsSucceeded(false))
@@ -108,8 +108,8 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
         }
         if (hooks.showProgress)
             hooks.showProgress(localized(u"Downloading info"_s), item.kind.toLower());
-        if (hooks.importAll)
-            MainQueue::syncOnMain(hooks.importAll);
+        if (hooks.importAll && !hooks.importAll())
+            stop_process_motion = kStop;
         return;
     }
 
@@ -129,6 +129,11 @@ void ReferenceDataLoad::runItem(const Item& item, const Hooks& hooks)
     const qint64 downloaded = timer.elapsed();
     if (TestKillPoint::armed())
         TestKillPoint::reach(u"download:"_s + item.kind);
+    // A reply that comes after the screen went is dropped: another sign-in may own the files.
+    if (isCancelled(hooks)) {
+        stop_process_motion = kStop;
+        return;
+    }
     if (result.hasTransportError() || result.httpStatus != 200) {
         qCInfo(lcReferenceLoad).noquote()
             << item.kind << "stopped the load:"

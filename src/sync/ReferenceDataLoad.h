@@ -31,8 +31,12 @@ public:
         std::function<bool()> isOnline;
         // The overlay's title and detail line (any thread).
         std::function<void(const QString& title, const QString& detail)> showProgress;
-        // The import step, on the main thread.
-        std::function<void()> importAll;
+        // The import step, run on the main thread while the worker waits; false when it could
+        // not run (the screen has gone): the load stops.
+        std::function<bool()> importAll;
+        // Whether the screen that runs the load has gone (any thread): the load stops at its
+        // next step and writes nothing more.
+        std::function<bool()> cancelled;
     };
 
     static constexpr const char* queueName = "Featured Doc Downloader";
@@ -69,6 +73,7 @@ public:
 
 private:
     void runItem(const Item& item, const Hooks& hooks);
+    static bool isCancelled(const Hooks& hooks) { return hooks.cancelled && hooks.cancelled(); }
     // A written file's replacement of its old one runs beside the next downloads: its flush to
     // the disk at once, its rename after the earlier files' renames and only if they all
     // succeeded, so a stop still leaves later items' files as they were.

@@ -71,6 +71,26 @@ QWidget* rowWidget(const PendingOrderList::Row& row, QWidget* parent)
 }
 } // namespace
 
+// What a load's worker uses, owned by the run (the worker's closure holds it), so it outlives
+// the screen: the worker's copy of the screen's `load`, the screen's connectivity as last set,
+// and the screen and the load's overlay as guards made on the main thread.
+struct SyncViewController_iPad::LoadRun
+{
+    ReferenceDataLoad load;
+    std::atomic<bool> online{false};
+    std::atomic<bool> cancelled{false}; // the screen has gone
+    QPointer<SyncViewController_iPad> screen;
+    QPointer<ProgressOverlay> overlay;
+
+    // Runs fn with the screen on the main thread, the worker waiting; false once it has gone.
+    bool onScreen(const std::function<void(SyncViewController_iPad&)>& fn)
+    {
+        if (!cancelled && !MainQueue::syncOnMain(screen, fn))
+            cancelled = true;
+        return !cancelled;
+    }
+};
+
 SyncViewController_iPad::SyncViewController_iPad(QWidget* parent)
     : ViewController(parent)
 {
@@ -81,6 +101,13 @@ SyncViewController_iPad::SyncViewController_iPad(QWidget* parent)
 SyncViewController_iPad::~SyncViewController_iPad()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // A run still going stops at its next step; the synchronisation ends with this screen.
+    if (m_loadRun)
+        m_loadRun->cancelled = true;
+    if (m_busy) {
+        if (AppDelegate* app = AppDelegate::shared())
+            app->isInSyncingProcess.reset();
+    }
 }
 
 ManagedObjectContext* SyncViewController_iPad::managedObjectContext() const
@@ -253,6 +280,8 @@ void SyncViewController_iPad::updateSyncUIWithReachability(bool deep)
     // The gate's own probe waits on the main thread; the check runs on the calling thread.
     const bool online = CheckingInternet::doDeepCheckingInternetService(deep) != 0;
     got_internet = online;
+    if (m_loadRun)
+        m_loadRun->online = online;
     QPointer<SyncViewController_iPad> self(this);
     MainQueue::async([self, online] {
         if (!self || self->m_view == nullptr)
@@ -458,24 +487,20 @@ void SyncViewController_iPad::runUpload()
         self->report.tot_time = 0;
         self->showStamps();
     };
+    // The upload starts the load itself, before its own end (the badge and the last pause).
+    host.startReload = [self](const QStringList& accepted) {
+        if (!self)
+            return;
+        self->syncOrdersToRemove = accepted;
+        // The reload brings the server's copies of the accepted orders back.
+        self->startLoad(localized(u"Updating"_s));
+    };
     host.updateSyncBadge = [self] {
         if (self)
             self->updateSyncBadge();
     };
-    overlay->showWhileExecuting(
-        [self, host] {
-            PendingUpload upload(host);
-            upload.syncOrderFileSingleThread();
-            const QStringList accepted = upload.syncOrdersToRemove();
-            MainQueue::syncOnMain([self, accepted] {
-                if (!self)
-                    return;
-                self->syncOrdersToRemove = accepted;
-                // The reload brings the server's copies of the accepted orders back.
-                self->startLoad(localized(u"Updating"_s));
-            });
-        },
-        true);
+    auto upload = std::make_shared<PendingUpload>(std::move(host));
+    overlay->showWhileExecuting([upload] { upload->syncOrderFileSingleThread(); }, true);
 }
 
 void SyncViewController_iPad::btnLoadHCPsClick()
@@ -518,13 +543,13 @@ void SyncViewController_iPad::startLoad(const QString& overlayTitle)
     overlay->setRemoveFromSuperViewOnHide(true);
     overlay->setLabelText(overlayTitle);
     HUD = overlay;
-    QPointer<SyncViewController_iPad> self(this);
-    overlay->showWhileExecuting(
-        [self] {
-            if (self)
-                self->grabDataFileSemaphore();
-        },
-        true);
+    auto run = std::make_shared<LoadRun>();
+    run->load = load;
+    run->online = got_internet.load();
+    run->screen = this;
+    run->overlay = overlay;
+    m_loadRun = run;
+    overlay->showWhileExecuting([run] { grabDataFileSemaphore(run); }, true);
 
     report.tot_time = 0;
     const QString stamp =
@@ -533,51 +558,45 @@ void SyncViewController_iPad::startLoad(const QString& overlayTitle)
     showStamps();
 }
 
-void SyncViewController_iPad::grabDataFileSemaphore()
+void SyncViewController_iPad::grabDataFileSemaphore(const std::shared_ptr<LoadRun>& run)
 {
-    QPointer<SyncViewController_iPad> self(this);
     ReferenceDataLoad::Hooks hooks;
-    hooks.deepToolbarUpdate = [self] {
+    hooks.deepToolbarUpdate = [run] {
         bool online = false;
-        MainQueue::syncOnMain([&] {
-            if (self) {
-                self->updateSyncUIWithDeepReachability();
-                online = self->got_internet;
-            }
+        run->onScreen([&online](SyncViewController_iPad& screen) {
+            screen.updateSyncUIWithDeepReachability();
+            online = screen.got_internet;
         });
         return online;
     };
-    hooks.isOnline = [this] { return got_internet.load(); };
-    hooks.showProgress = [self](const QString& title, const QString& detail) {
-        MainQueue::async([self, title, detail] {
-            if (self && self->HUD) {
-                self->HUD->setLabelText(title);
-                self->HUD->setDetailsLabelText(detail);
-            }
+    hooks.isOnline = [run] { return run->online.load(); };
+    hooks.cancelled = [run] { return run->cancelled.load(); };
+    hooks.showProgress = [run](const QString& title, const QString& detail) {
+        MainQueue::async(run->overlay, [title, detail](ProgressOverlay& overlay) {
+            overlay.setLabelText(title);
+            overlay.setDetailsLabelText(detail);
         });
     };
-    hooks.importAll = [self] {
-        if (self)
-            self->importStep();
+    hooks.importAll = [run] {
+        return run->onScreen([](SyncViewController_iPad& screen) { screen.importStep(); });
     };
-    load.run(hooks);
-    MainQueue::syncOnMain([self] {
-        if (self)
-            self->endStep();
+    run->load.run(hooks);
+    run->onScreen([&run](SyncViewController_iPad& screen) {
+        screen.load = run->load; // the flags stay as the load left them
+        screen.endStep();
     });
-    MainQueue::async([self] {
+    MainQueue::async(run->screen, [](SyncViewController_iPad& screen) {
         if (AppDelegate* app = AppDelegate::shared())
             app->isInSyncingProcess.reset();
-        if (self) {
-            self->endBusy();
-            emit self->loadFinished();
-        }
+        screen.endBusy();
+        emit screen.loadFinished();
     });
 }
 
 void SyncViewController_iPad::endBusy()
 {
     m_busy = false;
+    m_loadRun.reset();
 }
 
 void SyncViewController_iPad::importStep()

@@ -62,13 +62,11 @@ public:
     void willRotateToInterfaceOrientation();
     void didRotateFromInterfaceOrientation();
 
-    // Synchronisation and reload.
+    // Synchronisation and reload. A load or an upload belongs to its run, not to this screen:
+    // the screen going stops the run at its next step, and nothing of the run comes back here.
     void executeSyncingProcess();
     void btnLoadHCPsClick();
     void manualReload();
-    // The load's driver: downloads, imports, the end step. Worker threads only (the reload's
-    // own overlay, or the upload's after it has ended).
-    void grabDataFileSemaphore();
     void showInterruptedConnectionAlert();
     void showEndedSessionAlert();
     // One load or upload at a time: while busy a second start is refused and no prompt shows.
@@ -108,6 +106,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One load as its worker sees it (see the source).
+    struct LoadRun;
+    // The load's driver: downloads, imports, the end step; on the load overlay's worker.
+    static void grabDataFileSemaphore(const std::shared_ptr<LoadRun>& run);
+
     void takeCopies();
     void startLoad(const QString& overlayTitle);
     void runUpload();
@@ -134,4 +137,5 @@ private:
     QPointer<QWidget> m_watchedWindow;
     int m_orientation = 0;
     std::weak_ptr<AlertController> m_prompt;
+    std::shared_ptr<LoadRun> m_loadRun; // the load running now
 };

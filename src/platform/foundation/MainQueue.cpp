@@ -6,6 +6,10 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
 namespace {
 // Background work mostly waits for a web call, so the pool is generous. It is never destroyed:
 // quitting must not wait for a call still running out its time-out.
@@ -40,11 +44,61 @@ void MainQueue::async(std::function<void()> fn)
 
 void MainQueue::syncOnMain(const std::function<void()>& fn)
 {
-    if (isMainThread()) {
+    waitForMain([&fn] {
         fn();
-        return;
+        return true;
+    });
+}
+
+namespace {
+// One worker's wait for the main thread.
+struct HandOff
+{
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::optional<bool> answer;
+
+    void settle(bool value)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (!answer)
+                answer = value;
+        }
+        answered.notify_all();
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::BlockingQueuedConnection);
+};
+
+// Travels with the call posted to the main thread. Destroyed unrun (the event loop ended and
+// its pending calls were dropped), it ends the wait as cancelled.
+struct HandOffTicket
+{
+    explicit HandOffTicket(std::shared_ptr<HandOff> waiting)
+        : handOff(std::move(waiting))
+    {}
+    ~HandOffTicket() { handOff->settle(false); }
+    HandOffTicket(const HandOffTicket&) = delete;
+    HandOffTicket& operator=(const HandOffTicket&) = delete;
+
+    std::shared_ptr<HandOff> handOff;
+};
+} // namespace
+
+bool MainQueue::waitForMain(const std::function<bool()>& step)
+{
+    if (isMainThread())
+        return step();
+    auto handOff = std::make_shared<HandOff>();
+    {
+        auto ticket = std::make_shared<HandOffTicket>(handOff);
+        // step lives in the caller's frame, which waits until the call has run or is dropped.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [ticket, &step] { ticket->handOff->settle(step()); },
+            Qt::QueuedConnection);
+    }
+    std::unique_lock lock(handOff->mutex);
+    handOff->answered.wait(lock, [&handOff] { return handOff->answer.has_value(); });
+    return *handOff->answer;
 }
 
 void MainQueue::startInBackground(std::function<void()> job)

@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -39,14 +38,6 @@ ProgressOverlay::ProgressOverlay(QWidget* host)
     hide();
     if (host != nullptr)
         setGeometry(host->rect());
-}
-
-ProgressOverlay::~ProgressOverlay()
-{
-    if (m_worker != nullptr) {
-        m_worker->wait();
-        delete m_worker;
-    }
 }
 
 void ProgressOverlay::onMain(std::function<void()> fn)
@@ -128,17 +119,14 @@ void ProgressOverlay::hideAnimated(bool animated)
 
 void ProgressOverlay::showWhileExecuting(std::function<void()> work, bool animated)
 {
-    Q_ASSERT(m_worker == nullptr);
+    Q_ASSERT(!m_executing);
     showAnimated(animated);
-    m_worker = QThread::create(std::move(work));
-    m_worker->setObjectName(QStringLiteral("ProgressOverlay worker"));
-    connect(m_worker, &QThread::finished, this, [this, animated] {
-        m_worker->deleteLater();
-        m_worker = nullptr;
+    m_executing = true;
+    MainQueue::runInBackground(std::move(work), this, [this, animated] {
+        m_executing = false;
         emit workFinished();
         hideAnimated(animated);
     });
-    m_worker->start();
 }
 
 void ProgressOverlay::refresh()

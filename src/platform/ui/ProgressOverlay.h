@@ -6,13 +6,15 @@
 #include <functional>
 
 class QLabel;
-class QThread;
 class QTimer;
 
-// A modal progress card over its host that can run a function on a worker thread of its own
-// while it shows: spinning, or determinate from 0 to 1, or a custom view, with a title and a
-// detail line. The setters may be called from the worker thread; the change reaches the widget
-// on the main thread.
+// A modal progress card over its host that can run a function on a background thread while it
+// shows: spinning, or determinate from 0 to 1, or a custom view, with a title and a detail line.
+// The overlay never waits for its work: destroyed (with its screen) while the work runs, it
+// lets the work end by itself and gets nothing of it. The setters may be called from another
+// thread while the overlay is sure to exist (the change reaches the widget on the main thread);
+// work that may outlive it reaches it through a guard made on the main thread
+// (MainQueue::async with a QPointer).
 class ProgressOverlay : public QWidget
 {
     Q_OBJECT
@@ -20,7 +22,6 @@ public:
     enum class Mode { Indeterminate, Determinate, CustomView, Text };
 
     explicit ProgressOverlay(QWidget* host);
-    ~ProgressOverlay() override;
 
     void setMode(Mode mode);
     void setLabelText(const QString& text);
@@ -33,11 +34,12 @@ public:
     QString labelText() const { return m_labelText; }
     QString detailsLabelText() const { return m_detailsText; }
     double progress() const { return m_progress; }
-    bool isExecuting() const { return m_worker != nullptr; }
+    bool isExecuting() const { return m_executing; }
 
     void showAnimated(bool animated);
     void hideAnimated(bool animated);
-    // Shows the overlay, runs work on the overlay's own thread, hides when it returns.
+    // Shows the overlay, runs work on a background thread, hides when it returns (if the overlay
+    // still exists then).
     void showWhileExecuting(std::function<void()> work, bool animated);
 
 signals:
@@ -62,5 +64,5 @@ private:
     QPointer<QWidget> m_customView;
     QLabel* m_label = nullptr;
     QLabel* m_details = nullptr;
-    QThread* m_worker = nullptr;
+    bool m_executing = false;
 };

@@ -71,6 +71,17 @@ void StatusOverlay::showWithStatus(const QString& status)
     instance().showKind(Kind::Progress, status);
 }
 
+void StatusOverlay::show(QObject* owner)
+{
+    showWithStatus(QString(), owner);
+}
+
+void StatusOverlay::showWithStatus(const QString& status, QObject* owner)
+{
+    Q_ASSERT(owner == nullptr || MainQueue::isMainThread());
+    instance().showKind(Kind::Progress, status, owner);
+}
+
 void StatusOverlay::showSuccessWithStatus(const QString& status)
 {
     instance().showKind(Kind::Success, status);
@@ -120,12 +131,16 @@ void StatusOverlay::clearHistory()
     instance().m_history.clear();
 }
 
-void StatusOverlay::showKind(Kind kind, const QString& status)
+void StatusOverlay::showKind(Kind kind, const QString& status, QObject* owner)
 {
     if (!MainQueue::isMainThread()) {
         MainQueue::async([this, kind, status] { showKind(kind, status); });
         return;
     }
+    // A new status replaces the shown one, and with it its owner.
+    disconnect(m_ownerGone);
+    if (owner != nullptr)
+        m_ownerGone = connect(owner, &QObject::destroyed, this, [this] { hide(); });
     m_kind = kind;
     m_status = status;
     m_history.append(status);
@@ -164,6 +179,7 @@ void StatusOverlay::showKind(Kind kind, const QString& status)
 
 void StatusOverlay::hide()
 {
+    disconnect(m_ownerGone);
     m_kind = Kind::None;
     m_status.clear();
     if (m_timer != nullptr)

@@ -19,6 +19,10 @@ public:
 
     static void show();
     static void showWithStatus(const QString& status);
+    // A progress status shown for owner (a screen; main thread) ends when the owner is
+    // destroyed while it still shows: whatever would have ended it went with the owner.
+    static void show(QObject* owner);
+    static void showWithStatus(const QString& status, QObject* owner);
     static void showSuccessWithStatus(const QString& status);
     static void showErrorWithStatus(const QString& status);
     static void showInfoWithStatus(const QString& status);
@@ -37,7 +41,7 @@ public:
 private:
     StatusOverlay() = default;
     static StatusOverlay& instance();
-    void showKind(Kind kind, const QString& status);
+    void showKind(Kind kind, const QString& status, QObject* owner = nullptr);
     void hide();
 
     Kind m_kind = Kind::None;
@@ -47,4 +51,5 @@ private:
     QPointer<QLabel> m_label;
     QPointer<QLabel> m_mark;
     QTimer* m_timer = nullptr;
+    QMetaObject::Connection m_ownerGone;
 };

@@ -10,6 +10,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/ViewTags.h"
 #include "store/ActiveOrder.h"
@@ -22,6 +23,7 @@
 #include "support/SyncSession.h"
 #include "support/TestSandbox.h"
 
+#include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,6 +64,7 @@ private slots:
     void polHistoryLeavesTheOtherSection();
     void badReplies_data();
     void badReplies();
+    void overlayEndsWithItsScreen();
     void requestRefreshesTheAllocations_data();
     void requestRefreshesTheAllocations();
 
@@ -357,6 +360,34 @@ void tst_HcpDetailController::badReplies()
     // Nothing stored is lost.
     QCOMPARE(context().countForFetchRequest(FetchRequest(HealthCareProfessional::entityName())),
              storedHcps);
+}
+
+void tst_HcpDetailController::overlayEndsWithItsScreen()
+{
+    HcpDetailController* opened = openHcp();
+    QVERIFY(opened != nullptr);
+    const QPointer<HcpDetailController> detail(opened);
+    // The back end holds its answer until well after the screen has gone.
+    QVERIFY(m_server->setFault(kOrders, u"delay:3000"_s));
+    StatusOverlay::clearHistory();
+    detail->cellAt(3, 0)->tap();
+    QVERIFY(StatusOverlay::isVisible());
+    QCOMPARE(StatusOverlay::status(), u"Loading Orders..."_s);
+
+    // Back to the list with the bar's "HCPs", which the keyboard reaches under the overlay.
+    const QList<QAction*> back = detail->navigationItem()->leftActions();
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first()->text(), u"HCPs"_s);
+    back.first()->trigger();
+    QTRY_VERIFY(detail.isNull());
+    QVERIFY(!StatusOverlay::isVisible());
+
+    // The late answer comes to nobody: no overlay again, no alert.
+    QTest::qWait(3500);
+    QCOMPARE(journalOf(kOrders).size(), 1);
+    QVERIFY(!StatusOverlay::isVisible());
+    QCOMPARE(StatusOverlay::history(), QStringList{u"Loading Orders..."_s});
+    QCOMPARE(ApplicationHarness::alertTexts(), QStringList());
 }
 
 void tst_HcpDetailController::requestRefreshesTheAllocations_data()

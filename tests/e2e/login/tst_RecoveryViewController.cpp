@@ -45,6 +45,7 @@ private slots:
     void replies_data();
     void replies();
     void errorLeavesTheScreenUsable();
+    void overlayEndsWithItsScreen();
     void refusedBeforeSending_data();
     void refusedBeforeSending();
     void cancelCloses();
@@ -320,6 +321,28 @@ void tst_RecoveryViewController::errorLeavesTheScreenUsable()
     QCOMPARE(recoveryRequests(), 2);
     QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
     QTRY_VERIFY(m_screen.isNull());
+}
+
+void tst_RecoveryViewController::overlayEndsWithItsScreen()
+{
+    QVERIFY(presentScreen());
+    // The back end holds its answer until well after the screen has gone.
+    QVERIFY(m_server->setFault(u"/Account/ForgotPassword"_s, u"delay:3000"_s));
+    type(knownRep);
+    QTest::mouseClick(m_screen->requestButton, Qt::LeftButton);
+    QCOMPARE(StatusOverlay::kind(), StatusOverlay::Kind::Progress);
+
+    // Cancel, which the keyboard reaches under the overlay, closes the sheet.
+    m_screen->cancelButton->setFocus();
+    QTest::keyClick(m_screen->cancelButton, Qt::Key_Space);
+    QTRY_VERIFY(m_screen.isNull());
+    QVERIFY(!StatusOverlay::isVisible());
+
+    // The late answer comes to nobody: no overlay again, no alert.
+    QTest::qWait(3500);
+    QCOMPARE(recoveryRequests(), 1);
+    QVERIFY(!StatusOverlay::isVisible());
+    QCOMPARE(AlertPresenter::instance().current(), nullptr);
 }
 
 void tst_RecoveryViewController::refusedBeforeSending_data()

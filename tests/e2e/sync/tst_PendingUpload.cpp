@@ -223,7 +223,7 @@ void TestPendingUploadCalls::runUpload(PendingUpload::Host host)
     m_overlay = overlay;
     host.overlay = overlay;
     if (!host.startReload)
-        host.startReload = [this] { ++m_reloads; };
+        host.startReload = [this](const QStringList&) { ++m_reloads; };
     host.lastSyncStamped = [this](const QString& stamp) { m_stamp = stamp; };
     auto upload = std::make_shared<PendingUpload>(host);
     bool finished = false;

@@ -1,9 +1,11 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
 #include "platform/foundation/InstallationSettings.h"
+#include "platform/foundation/MainQueue.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TabBarItem.h"
 #include "store/Order.h"
 #include "store/OrderLineItem.h"
@@ -15,6 +17,7 @@
 #include "support/SyncSession.h"
 #include "support/TestSandbox.h"
 #include "sync/PendingUpload.h"
+#include "sync/SyncView.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QJsonArray>
@@ -39,6 +42,7 @@ private slots:
     void offlineOrdersAreSentAndComeBack();
     void refusedReplyKeepsTheOrder_data();
     void refusedReplyKeepsTheOrder();
+    void reloadStartsBeforeTheUploadEnds();
 
 private:
     // Signs in, opens the Sync tab and loads the reference data the orders are made from.
@@ -233,6 +237,36 @@ void tst_SyncViewController_iPad::refusedReplyKeepsTheOrder()
     // A cut-short answer may still have been recorded: then the re-send is answered alike.
     QVERIFY(serverOrders().size() <= copiesBefore + 1);
     QTRY_COMPARE(badge(), std::optional<QString>(u"1"_s));
+}
+
+void tst_SyncViewController_iPad::reloadStartsBeforeTheUploadEnds()
+{
+    signInAndLoad();
+    QVERIFY(!PendingOrderMaker::offlineOrder(*context(), 0, 1).isNull());
+    QVERIFY(context()->save());
+    // The upload's overlay at its first pause; at its last pause (after the badge refresh, just
+    // before it returns) the overlays over the screen and the one the screen shows.
+    QPointer<ProgressOverlay> upload;
+    int overlaysAtEnd = 0;
+    bool loadsOverlayAtEnd = false;
+    PendingUpload::setSleeper([&](std::chrono::milliseconds pause) {
+        MainQueue::syncOnMain([&] {
+            if (pause == PendingUpload::pauseBeforeEachRecord && !upload) {
+                upload = m_screen->HUD;
+            } else if (pause == PendingUpload::pauseAtEnd) {
+                overlaysAtEnd =
+                    int(m_screen->view()->synctopview->findChildren<ProgressOverlay*>().size());
+                loadsOverlayAtEnd = m_screen->HUD && m_screen->HUD != upload;
+            }
+        });
+    });
+    const QStringList alerts = synchronise();
+    PendingUpload::setSleeper([](std::chrono::milliseconds) {});
+    QVERIFY2(!alerts.contains(u"(no end)"_s), qPrintable(alerts.join(u", "_s)));
+    QVERIFY(pendingIds().isEmpty());
+    // The load started under its own overlay while the upload's still showed.
+    QVERIFY(loadsOverlayAtEnd);
+    QCOMPARE(overlaysAtEnd, 2);
 }
 
 QTEST_MAIN(tst_SyncViewController_iPad)

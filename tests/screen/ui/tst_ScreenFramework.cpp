@@ -1,17 +1,24 @@
+#include "platform/foundation/MainQueue.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
+#include "support/HangWatchdog.h"
 
 #include <QAction>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +73,7 @@ private slots:
     void replacePresenterTakesItsPlace();
     void rootReplacedFromAlertAction();
     void progressOverlayRunsOnItsOwnThread();
+    void progressOverlayGoneWhileItsWorkRuns();
 
 private:
     std::unique_ptr<Window> m_window;
@@ -304,6 +312,43 @@ void tst_ScreenFramework::progressOverlayRunsOnItsOwnThread()
     QCOMPARE(overlay->mode(), ProgressOverlay::Mode::Determinate);
     QVERIFY(!overlay->isVisible());
     delete overlay;
+}
+
+void tst_ScreenFramework::progressOverlayGoneWhileItsWorkRuns()
+{
+    // The overlay goes (with its screen) while its work runs, and the work then needs the main
+    // thread: an overlay that waited for its work would never come back, nor would the work.
+    auto* overlay = new ProgressOverlay(m_window.get());
+    QSignalSpy finished(overlay, &ProgressOverlay::workFinished);
+    struct Seen
+    {
+        std::atomic<bool> done{false};
+        QThread* handedTo = nullptr; // main thread only
+    };
+    auto seen = std::make_shared<Seen>();
+    auto gate = std::make_shared<QSemaphore>();
+    overlay->showWhileExecuting(
+        [gate, seen] {
+            gate->acquire();
+            MainQueue::syncOnMain([seen] { seen->handedTo = QThread::currentThread(); });
+            seen->done = true;
+        },
+        false);
+    std::thread opener([gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate->release();
+    });
+    {
+        const HangWatchdog watchdog(std::chrono::seconds(10),
+                                    u"Deleting a progress overlay whose work runs"_s);
+        delete overlay;
+    }
+    opener.join();
+    QTRY_VERIFY(seen->done.load());
+    QCOMPARE(seen->handedTo, QThread::currentThread());
+    // The work's end comes to nobody.
+    QTest::qWait(50);
+    QCOMPARE(finished.size(), 0);
 }
 
 QTEST_MAIN(tst_ScreenFramework)

@@ -9,8 +9,11 @@
 #include <atomic>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // Background work with its result on the main thread: where each part runs, that the main
-// thread keeps its event loop meanwhile, and that a screen gone by then gets nothing.
+// thread keeps its event loop meanwhile, and that a screen gone by then gets nothing; a
+// worker's wait for the main thread, which always ends.
 class tst_MainQueue : public QObject
 {
     Q_OBJECT
@@ -20,6 +23,8 @@ private slots:
     void goneContextGetsNothing();
     void workWithoutResult();
     void severalAtOnceEachDeliveredOnce();
+    void handOffToTheMainThread_data();
+    void handOffToTheMainThread();
 };
 
 void tst_MainQueue::resultArrivesOnTheMainThread()
@@ -107,6 +112,45 @@ void tst_MainQueue::severalAtOnceEachDeliveredOnce()
     std::sort(results.begin(), results.end());
     for (int i = 0; i < count; ++i)
         QCOMPARE(results.at(i), i);
+}
+
+void tst_MainQueue::handOffToTheMainThread_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("ran");
+    QTest::newRow("its screen there") << u"alive"_s << true;
+    QTest::newRow("its screen gone before its turn") << u"gone"_s << false;
+    QTest::newRow("the event loop ends without running it") << u"dropped"_s << false;
+}
+
+void tst_MainQueue::handOffToTheMainThread()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, ran);
+    auto screen = std::make_unique<QObject>();
+    const QPointer<QObject> guard(screen.get());
+    std::atomic<int> answer{-1};
+    QThread* ranOn = nullptr;
+    QThread* worker = QThread::create([&] {
+        const bool handed =
+            MainQueue::syncOnMain(guard, [&ranOn](QObject&) { ranOn = QThread::currentThread(); });
+        answer = handed ? 1 : 0;
+    });
+    worker->start();
+    if (what == u"gone"_s) {
+        screen.reset();
+    } else if (what == u"dropped"_s) {
+        // The main thread drops its pending calls unrun, as when the application goes away.
+        for (int i = 0; i < 500 && answer.load() < 0; ++i) {
+            QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+            QThread::msleep(10);
+        }
+    }
+    QTRY_VERIFY(answer.load() >= 0);
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QCOMPARE(answer.load() == 1, ran);
+    QCOMPARE(ranOn, ran ? QThread::currentThread() : nullptr);
 }
 
 QTEST_GUILESS_MAIN(tst_MainQueue)
