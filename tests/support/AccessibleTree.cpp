@@ -49,8 +49,7 @@ QString AccessibleTree::name(QAccessibleInterface* element)
 
 bool AccessibleTree::canPress(QAccessibleInterface* element)
 {
-    QAccessibleActionInterface* actions =
-        element != nullptr ? element->actionInterface() : nullptr;
+    QAccessibleActionInterface* actions = element != nullptr ? element->actionInterface() : nullptr;
     return actions != nullptr &&
            actions->actionNames().contains(QAccessibleActionInterface::pressAction());
 }

@@ -23,7 +23,7 @@ QRect globalRect(const QWidget* widget, const QRect& local)
     return QRect(widget->mapToGlobal(local.topLeft()), local.size());
 }
 
-// The enabled buttons a cell widget shows, in reading order.
+// The buttons a cell widget shows, in reading order.
 QList<QAbstractButton*> shownButtons(const QWidget* cell)
 {
     if (cell == nullptr)
@@ -53,8 +53,11 @@ QString rowName(const QModelIndex& index)
 class RowButtonAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    RowButtonAccessible(QAbstractItemView* view, const QModelIndex& index, int position)
-        : m_view(view)
+    // row: the id of the row that lists the button and deletes it with itself.
+    RowButtonAccessible(QAccessible::Id row, QAbstractItemView* view, const QModelIndex& index,
+                        int position)
+        : m_row(row)
+        , m_view(view)
         , m_index(index)
         , m_position(position)
     {}
@@ -70,8 +73,7 @@ public:
     }
     QAccessibleInterface* parent() const override
     {
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_view);
-        return list != nullptr && m_index.isValid() ? list->child(m_index.row()) : nullptr;
+        return QAccessible::accessibleInterface(m_row);
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -138,6 +140,7 @@ private:
         return shownButtons(m_view->indexWidget(m_index)).value(m_position);
     }
 
+    QAccessible::Id m_row;
     QPointer<QAbstractItemView> m_view;
     QPersistentModelIndex m_index;
     int m_position;
@@ -159,6 +162,8 @@ public:
 
     QAbstractItemView* view() const { return m_view; }
     const QPersistentModelIndex& index() const { return m_index; }
+    // Its id, once registered: its buttons name it as their parent.
+    void setId(QAccessible::Id id) { m_id = id; }
 
     bool isValid() const override { return m_view != nullptr && m_index.isValid(); }
     QObject* object() const override { return nullptr; }
@@ -172,8 +177,7 @@ public:
     }
     int childCount() const override
     {
-        return isValid() ? int(m_index.data(AccessibleRows::ButtonsRole).toStringList().size())
-                         : 0;
+        return isValid() ? int(m_index.data(AccessibleRows::ButtonsRole).toStringList().size()) : 0;
     }
     QAccessibleInterface* child(int position) const override
     {
@@ -184,7 +188,7 @@ public:
         QAccessible::Id& id = m_buttons[position];
         if (id != 0)
             return QAccessible::accessibleInterface(id);
-        auto* button = new RowButtonAccessible(m_view, m_index, position);
+        auto* button = new RowButtonAccessible(m_id, m_view, m_index, position);
         id = QAccessible::registerAccessibleInterface(button);
         return button;
     }
@@ -263,7 +267,7 @@ public:
     QStringList actionNames() const override
     {
         return isValid() && AccessibleRows::reactsToTap(m_index) ? QStringList{pressAction()}
-                                                                  : QStringList();
+                                                                 : QStringList();
     }
     void doAction(const QString& actionName) override
     {
@@ -282,6 +286,7 @@ public:
 private:
     QPointer<QAbstractItemView> m_view;
     QPersistentModelIndex m_index;
+    QAccessible::Id m_id = 0;
     mutable QList<QAccessible::Id> m_buttons;
 };
 
@@ -323,7 +328,9 @@ public:
             m_rows.remove(row);
         }
         auto* made = new RowAccessible(view(), index);
-        m_rows.insert(row, QAccessible::registerAccessibleInterface(made));
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(made);
+        made->setId(id);
+        m_rows.insert(row, id);
         return made;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -333,9 +340,8 @@ public:
             return -1;
         const int at = row->index().row();
         const auto known = m_rows.constFind(at);
-        return known != m_rows.constEnd() && QAccessible::accessibleInterface(*known) == child
-                   ? at
-                   : -1;
+        return known != m_rows.constEnd() && QAccessible::accessibleInterface(*known) == child ? at
+                                                                                               : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {

@@ -12,8 +12,7 @@
 namespace {
 // Widgets of a row in reading order: top to bottom, then left to right; widgets not laid out
 // yet keep the order they were made in.
-template<typename T>
-void sortForReading(QList<T*>& widgets, const QWidget* row)
+template<typename T> void sortForReading(QList<T*>& widgets, const QWidget* row)
 {
     std::stable_sort(widgets.begin(), widgets.end(), [row](const T* a, const T* b) {
         const QPoint pa = a->mapTo(row, QPoint(0, 0));
@@ -93,8 +92,8 @@ void TableViewCell::keyPressEvent(QKeyEvent* event)
                 ? parentWidget()->findChildren<TableViewCell*>(Qt::FindDirectChildrenOnly)
                 : QList<TableViewCell*>{this};
         rows.removeIf([this](const TableViewCell* row) {
-            return row != this && (!row->isTappable() || !row->isVisibleTo(parentWidget()) ||
-                                   !row->isEnabled());
+            return row != this &&
+                   (!row->isTappable() || !row->isVisibleTo(parentWidget()) || !row->isEnabled());
         });
         sortForReading(rows, parentWidget() != nullptr ? parentWidget() : this);
         const qsizetype at = rows.indexOf(this) + (event->key() == Qt::Key_Down ? 1 : -1);

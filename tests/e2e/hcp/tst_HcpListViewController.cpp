@@ -17,8 +17,8 @@
 
 #include <QAccessible>
 #include <QHash>
-#include <QSet>
 #include <QListView>
+#include <QSet>
 #include <QTest>
 
 #include <memory>

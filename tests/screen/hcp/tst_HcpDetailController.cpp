@@ -289,7 +289,7 @@ void tst_HcpDetailController::rowsReadAsTheyShow()
 
 void tst_HcpDetailController::placeholdersLoadAsATapDoes_data()
 {
-    QTest::addColumn<int>("key");  // 0: the press action
+    QTest::addColumn<int>("key");   // 0: the press action
     QTest::addColumn<int>("downs"); // arrow presses after tabbing into the table
     QTest::addColumn<int>("section");
     QTest::newRow("press on the orders") << 0 << 0 << 3;

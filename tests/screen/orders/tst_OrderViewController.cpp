@@ -296,7 +296,8 @@ void tst_OrderViewController::summaryOpensTheOrderAsATapDoes()
     if (way == u"button"_s || way == u"row"_s) {
         // The card's summary is the first row with a button after its heading.
         int at = 0;
-        while (at < list->childCount() && !AccessibleTree::name(list->child(at)).contains(u"400731"_s))
+        while (at < list->childCount() &&
+               !AccessibleTree::name(list->child(at)).contains(u"400731"_s))
             ++at;
         while (at < list->childCount() && list->child(at)->childCount() == 0)
             ++at;
