@@ -11,6 +11,7 @@
 #include "hcp/PickerBar.h"
 #include "net/ScreenRoutines.h"
 #include "platform/foundation/Localization.h"
+#include "platform/ui/AccessibleRows.h"
 #include "platform/ui/SearchBar.h"
 #include "sync/DeliveryEstimate.h"
 
@@ -84,6 +85,7 @@ void HcpChoice::viewDidLoad()
     m_tableView->setLayoutMode(QListView::Batched);
     m_tableView->setBatchSize(1000);
     m_tableView->verticalScrollBar()->setAccessibleName(m_tableView->accessibleName());
+    AccessibleRows::install(m_tableView);
     column->addWidget(m_tableView, 1);
 
     // Nothing is chosen yet.

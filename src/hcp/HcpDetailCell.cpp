@@ -5,10 +5,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 
 HcpDetailCell::HcpDetailCell(const QString& reuseIdentifier, QWidget* parent)
-    : QFrame(parent)
+    : TableViewCell(parent)
     , m_reuseIdentifier(reuseIdentifier)
 {
     setObjectName(QStringLiteral("cell"));
@@ -44,22 +43,8 @@ void HcpDetailCell::setTexts(const QString& text, const QString& detail)
         m_textLabel->setStyleSheet(QStringLiteral("color: #1c1c1e; font-size: 15px;"));
         m_detailLabel = addLabel(detail, 0, 3);
         m_detailLabel->setStyleSheet(QStringLiteral("color: #6e6e73; font-size: 15px;"));
-        setAccessibleName(text);
         return;
     }
     m_textLabel->setText(text);
     m_detailLabel->setText(detail);
-    setAccessibleName(text);
-}
-
-void HcpDetailCell::tap()
-{
-    emit tapped();
-}
-
-void HcpDetailCell::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit tapped();
-    QFrame::mouseReleaseEvent(event);
 }

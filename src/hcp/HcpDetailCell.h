@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QFrame>
+#include "platform/ui/TableViewCell.h"
+
 #include <QString>
 
 class QHBoxLayout;
 class QLabel;
 
 // One row of the HCP detail and additional-details tables: a white cell of a named prototype
-// (its reuse identifier) holding labels, each with its view tag. A tap on the cell is reported.
-class HcpDetailCell : public QFrame
+// (its reuse identifier) holding labels, each with its view tag. A tap on the cell is reported;
+// the row reads as its labels show.
+class HcpDetailCell : public TableViewCell
 {
     Q_OBJECT
 public:
@@ -23,15 +25,6 @@ public:
     QLabel* textLabel() const { return m_textLabel; }
     QLabel* detailTextLabel() const { return m_detailLabel; }
     void setTexts(const QString& text, const QString& detail);
-
-    // As a tap on the cell.
-    void tap();
-
-signals:
-    void tapped();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString m_reuseIdentifier;

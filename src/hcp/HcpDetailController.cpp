@@ -228,7 +228,6 @@ void HcpDetailController::rebuildTable()
                 auto* cell = new HcpDetailCell(identifier, m_content);
                 if (section == HcpDetailRows::AddressSection) {
                     cell->addLabel(row.value)->setStyleSheet(u"font-size: 15px;"_s);
-                    cell->setAccessibleName(HcpDetailRows::sectionTitle(section));
                 } else {
                     cell->setTexts(row.label, row.value);
                 }
@@ -249,7 +248,8 @@ void HcpDetailController::rebuildTable()
                 const QString text = localized(QLatin1String(names.placeholderText));
                 QLabel* label = cell->addLabel(text, names.placeholderTag);
                 label->setStyleSheet(u"color: #006eb4; font-size: 15px;"_s);
-                cell->setAccessibleName(text);
+                // The one row a tap loads from: a press, Return or Enter does the same.
+                cell->setTappable(true);
                 cell->setCursor(Qt::PointingHandCursor);
                 cells.append(cell);
             } else {
@@ -267,7 +267,6 @@ void HcpDetailController::rebuildTable()
                         cell->addLabel(slot(5), names.daysTag, 1,
                                        Qt::AlignRight | Qt::AlignVCenter);
                         cell->addLabel(localized(u"Days Ago"_s), names.daysAgoTag, 1);
-                        cell->setAccessibleName(slot(1) + slot(2));
                         cells.append(cell);
                     } else {
                         auto* cell = new HcpDetailCell(QLatin1String(names.line), m_content);
@@ -275,7 +274,6 @@ void HcpDetailController::rebuildTable()
                         cell->addLabel(u"    "_s + slot(1), names.nameTag, 6);
                         cell->addLabel(slot(3), names.quantityTag, 1,
                                        Qt::AlignRight | Qt::AlignVCenter);
-                        cell->setAccessibleName(slot(1));
                         cells.append(cell);
                     }
                 }

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "hcp/HcpRowText.h"
 #include "hcp/HcpSearch.h"
+#include "platform/ui/AccessibleRows.h"
 #include "store/SharedFetches.h"
 #include "store/StoreStack.h"
 
@@ -153,7 +154,7 @@ void HcpListModel::setCheckedRow(int row)
     m_checkedRow = row >= 0 && row < m_rowCount && !isHeader(row) ? row : -1;
     for (int changed : {previous, m_checkedRow}) {
         if (changed >= 0 && changed < m_rowCount)
-            emit dataChanged(index(changed), index(changed), {CheckedRole});
+            emit dataChanged(index(changed), index(changed), {CheckedRole, Qt::CheckStateRole});
     }
 }
 
@@ -177,8 +178,9 @@ QVariant HcpListModel::data(const QModelIndex& index, int role) const
         // A section header: the section's name in capitals.
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
             return m_controller->sections().at(path.section).name.toUpper();
+        case AccessibleRows::TextsRole:
+            return QStringList{m_controller->sections().at(path.section).name.toUpper()};
         case KindRole:
             return HeaderRow;
         case HeightRole:
@@ -199,14 +201,21 @@ QVariant HcpListModel::data(const QModelIndex& index, int role) const
     const HealthCareProfessional hcp(m_controller->objectAt(path.section, path.row));
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return HcpRowText::title(hcp);
     case DetailRole:
         return HcpRowText::detail(hcp);
+    case AccessibleRows::TextsRole:
+        // What the row shows: the title, then the detail's lines.
+        return QStringList{HcpRowText::title(hcp), HcpRowText::detail(hcp)};
     case KindRole:
         return HcpRow;
     case CheckedRole:
         return index.row() == m_checkedRow;
+    case Qt::CheckStateRole:
+        // Only the picker's rows carry a check mark.
+        if (m_layout == Layout::Plain)
+            return index.row() == m_checkedRow ? Qt::Checked : Qt::Unchecked;
+        return {};
     case SectionRole:
         return path.section;
     default:

@@ -14,6 +14,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/ReachabilityMonitor.h"
+#include "platform/ui/AccessibleRows.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SectionIndexBar.h"
@@ -73,6 +74,7 @@ void HcpListViewController::viewDidLoad()
     m_tableView->setLayoutMode(QListView::Batched);
     m_tableView->setBatchSize(1000);
     m_tableView->verticalScrollBar()->setAccessibleName(m_tableView->accessibleName());
+    AccessibleRows::install(m_tableView);
     row->addWidget(m_tableView, 1);
     m_index = new SectionIndexBar(this);
     row->addWidget(m_index);

@@ -11,6 +11,7 @@
 #include "net/ScreenRoutines.h"
 #include "platform/foundation/Localization.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/AccessibleRows.h"
 #include "platform/ui/SearchBar.h"
 
 #include <QListView>
@@ -86,6 +87,7 @@ void ProductChoice::viewDidLoad()
     m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableView->setUniformItemSizes(false);
     m_tableView->verticalScrollBar()->setAccessibleName(m_tableView->accessibleName());
+    AccessibleRows::install(m_tableView);
     column->addWidget(m_tableView, 1);
 
     DoneButton()->setEnabled(false);

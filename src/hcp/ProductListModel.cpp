@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "hcp/ProductChoiceRules.h"
+#include "platform/ui/AccessibleRows.h"
 #include "store/StoreStack.h"
 
 ProductListModel::ProductListModel(QString cacheName, QObject* parent)
@@ -61,7 +62,7 @@ void ProductListModel::setCheckedRow(int row)
     m_checkedRow = objectAt(row).isNull() ? -1 : row;
     for (int changed : {previous, m_checkedRow}) {
         if (changed >= 0 && changed < rowCount())
-            emit dataChanged(index(changed), index(changed), {CheckedRole});
+            emit dataChanged(index(changed), index(changed), {CheckedRole, Qt::CheckStateRole});
     }
 }
 
@@ -72,12 +73,16 @@ QVariant ProductListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return ProductChoiceRules::title(row, m_disbursement);
     case DetailRole:
         return ProductChoiceRules::detail(row, m_disbursement);
+    case AccessibleRows::TextsRole:
+        return QStringList{ProductChoiceRules::title(row, m_disbursement),
+                           ProductChoiceRules::detail(row, m_disbursement)};
     case CheckedRole:
         return index.row() == m_checkedRow;
+    case Qt::CheckStateRole:
+        return index.row() == m_checkedRow ? Qt::Checked : Qt::Unchecked;
     case HeightRole:
         return rowHeight;
     default:

@@ -6,14 +6,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 
 OrderCell::OrderCell(const QString& reuseIdentifier, QWidget* parent)
-    : QWidget(parent)
+    : TableViewCell(parent)
     , m_reuseIdentifier(reuseIdentifier)
 {
     setObjectName(reuseIdentifier);
@@ -82,13 +81,6 @@ void OrderCell::setText(int tag, const QString& text)
         target->setText(text);
         target->setAccessibleName(text);
     }
-}
-
-void OrderCell::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit tapped();
 }
 
 void OrderCell::paintEvent(QPaintEvent*)

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/ui/TableViewCell.h"
+
 #include <QString>
-#include <QWidget>
 
 class QLabel;
 class QPushButton;
 
 // One row of an order's card, made from a prototype by its reuse identifier: the heading
 // ("_topHeader": labels 600 and 601), a line ("_lineItem": 602 and 603) or the summary
-// ("_summary": label 604 and the "View Details" button 606). The labels show plain text.
-class OrderCell : public QWidget
+// ("_summary": label 604 and the "View Details" button 606). The labels show plain text. A tap
+// outside the button is reported (tapped).
+class OrderCell : public TableViewCell
 {
     Q_OBJECT
 public:
@@ -28,12 +30,7 @@ public:
     // Sets a label's text and its accessible name.
     void setText(int tag, const QString& text);
 
-signals:
-    // The row was tapped outside its button.
-    void tapped();
-
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

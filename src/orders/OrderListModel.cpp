@@ -3,7 +3,9 @@
 #include "orders/OrderCardText.h"
 #include "orders/OrderScenes.h"
 #include "orders/OrderTableView.h"
+#include "platform/foundation/Localization.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/AccessibleRows.h"
 
 #include <algorithm>
 
@@ -153,12 +155,47 @@ QVariant OrderListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (role == OrderTableView::reuseIdentifierRole)
+    switch (role) {
+    case OrderTableView::reuseIdentifierRole:
         return reuseIdentifier(kindOfRow(index.row()));
+    case AccessibleRows::TextsRole:
+        return rowTexts(index.row());
+    case AccessibleRows::ButtonsRole:
+        if (kindOfRow(index.row()) == RowKind::Summary)
+            return QStringList{localized(u"View Details"_s)};
+        return {};
+    default:
+        return {};
+    }
+}
+
+QStringList OrderListModel::rowTexts(int row) const
+{
+    const FetchedResultsController::IndexPath path = indexPathForRow(row);
+    const Order order = orderAt(path.section);
+    if (order.isNull())
+        return {};
+    switch (kindOfRow(row)) {
+    case RowKind::Heading:
+        return {OrderCardText::headingDate(order), OrderCardText::headingName(order)};
+    case RowKind::Line: {
+        const QList<OrderLineItem> lines = linesAt(path.section);
+        if (path.row - 1 >= lines.size())
+            return {};
+        const OrderLineItem& line = lines.at(path.row - 1);
+        return {OrderCardText::lineProduct(order, line), OrderCardText::lineQuantity(line)};
+    }
+    case RowKind::Summary:
+        return {OrderCardText::summaryStatus(order)};
+    }
     return {};
 }
 
 Qt::ItemFlags OrderListModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Only a tap on the summary opens the order (the table selects nothing itself).
+    return kindOfRow(index.row()) == RowKind::Summary ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                                      : Qt::ItemIsEnabled;
 }

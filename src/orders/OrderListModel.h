@@ -37,6 +37,10 @@ public:
     RowKind kindOfRow(int row) const;
     static QString reuseIdentifier(RowKind kind);
 
+    // What the row's cell shows, in reading order: the heading's date and name, a line's product
+    // and quantity, the summary's status (its "View Details" button is the row's button).
+    QStringList rowTexts(int row) const;
+
     Order orderAt(int section) const;
     // The section's order's lines by stored product name (the last few sections are kept).
     QList<OrderLineItem> linesAt(int section) const;

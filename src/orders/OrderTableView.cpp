@@ -56,6 +56,15 @@ QWidget* OrderTableView::cellForRow(int row) const
     return it == m_cells.constEnd() || !it->isValid() ? nullptr : indexWidget(*it);
 }
 
+int OrderTableView::rowForCell(const QWidget* cell) const
+{
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        if (it->isValid() && indexWidget(*it) == cell)
+            return it->row();
+    }
+    return -1;
+}
+
 QList<QWidget*> OrderTableView::visibleCells() const
 {
     QList<int> rows = m_cells.keys();

@@ -29,6 +29,8 @@ public:
     void reloadData();
     // The cell of a row while it is in view.
     QWidget* cellForRow(int row) const;
+    // The row a cell covers; -1 for a widget that is no shown cell.
+    int rowForCell(const QWidget* cell) const;
     QList<QWidget*> visibleCells() const;
     // Scrolls a row to the top of the view and makes its cells.
     void scrollToRow(int row);

@@ -23,6 +23,7 @@
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/AccessibleRows.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/InterfaceOrientation.h"
@@ -153,14 +154,15 @@ void OrderViewController::buildViews()
     tableView->verticalScrollBar()->setAccessibleName(tableView->accessibleName());
     m_model = new OrderListModel(this);
     tableView->setModel(m_model);
+    AccessibleRows::install(tableView);
     for (const QString& identifier :
          {OrderScenes::topHeaderCell, OrderScenes::lineItemCell, OrderScenes::summaryCell}) {
         tableView->registerCell(identifier, [this, identifier](QWidget* parent) -> QWidget* {
             auto* cell = new OrderCell(identifier, parent);
-            connect(cell, &OrderCell::tapped, this, [this, cell] {
-                const int row = tableView->indexAt(cell->geometry().center()).row();
-                didSelectRow(row);
-            });
+            // The row the cell covers, not the one under its place: a cell made as its row
+            // scrolls into view is placed only at the next layout.
+            connect(cell, &OrderCell::tapped, this,
+                    [this, cell] { didSelectRow(tableView->rowForCell(cell)); });
             if (QPushButton* button = cell->viewDetailsButton())
                 connect(button, &QPushButton::clicked, this,
                         [this, button] { goToDetails(button); });

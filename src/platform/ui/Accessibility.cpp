@@ -1,5 +1,7 @@
 #include "platform/ui/Accessibility.h"
 
+#include "platform/ui/AccessibleRows.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QWidget>
@@ -68,6 +70,8 @@ public:
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
     Q_UNUSED(className)
+    if (QAccessibleInterface* rows = AccessibleRows::interfaceFor(object))
+        return rows;
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr)
         return nullptr;

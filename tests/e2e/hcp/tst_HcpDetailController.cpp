@@ -13,9 +13,11 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/ViewTags.h"
+#include "platform/ui/Window.h"
 #include "store/ActiveOrder.h"
 #include "store/Allocation.h"
 #include "store/HealthCareProfessional.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/DevServerSettings.h"
@@ -24,10 +26,13 @@
 #include "support/TestSandbox.h"
 
 #include <QAction>
+#include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSet>
 #include <QTest>
 
@@ -60,6 +65,7 @@ private slots:
     void init();
     void cleanup();
 
+    void orderHistory_data();
     void orderHistory();
     void polHistoryLeavesTheOtherSection();
     void badReplies_data();
@@ -215,8 +221,17 @@ bool tst_HcpDetailController::waitForLoad(HcpDetailController* detail, OrderHist
     return true;
 }
 
+void tst_HcpDetailController::orderHistory_data()
+{
+    QTest::addColumn<QString>("way"); // how the placeholder is tapped
+    QTest::newRow("a tap") << u"tap"_s;
+    QTest::newRow("its press action") << u"press"_s;
+    QTest::newRow("Return after tabbing to it") << u"Return"_s;
+}
+
 void tst_HcpDetailController::orderHistory()
 {
+    QFETCH(QString, way);
     HcpDetailController* detail = openHcp();
     QVERIFY(detail != nullptr);
     const QJsonArray expected = historyOf(kOrders, m_hcp.value("Id"_L1).toString());
@@ -224,7 +239,18 @@ void tst_HcpDetailController::orderHistory()
     markJournal();
 
     StatusOverlay::clearHistory();
-    detail->cellAt(3, 0)->tap();
+    if (way == u"press"_s) {
+        QVERIFY(AccessibleTree::press(AccessibleTree::of(detail->cellAt(3, 0))));
+    } else if (way == u"Return"_s) {
+        m_harness.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_harness.window()));
+        detail->findChild<QScrollArea*>()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), detail->cellAt(3, 0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+        detail->cellAt(3, 0)->tap();
+    }
     QVERIFY(StatusOverlay::history().contains(u"Loading Orders..."_s));
     QVERIFY(waitForLoad(detail, OrderHistory::Kind::Orders));
     QVERIFY(!StatusOverlay::history().contains(u"No Orders Found!"_s));

@@ -12,12 +12,16 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/Window.h"
 #include "store/HealthCareProfessional.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/HcpSession.h"
 #include "support/SampleHcps.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -47,6 +51,8 @@ private slots:
     void noPostalAreaKeepsTheRequest();
     void cancel();
     void searchFiltersOnSearchOnly();
+    void rowsCheckAsATapDoes_data();
+    void rowsCheckAsATapDoes();
 
 private:
     ManagedObjectContext& context() { return *m_harness->app()->managedObjectContext(); }
@@ -262,6 +268,42 @@ void tst_HcpChoice::searchFiltersOnSearchOnly()
     bar->beginEditing();
     bar->cancelButton()->click();
     QCOMPARE(m_picker->model()->rowCount(), everyone);
+}
+
+void tst_HcpChoice::rowsCheckAsATapDoes_data()
+{
+    QTest::addColumn<int>("key"); // 0: the press action
+    QTest::newRow("press") << 0;
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+}
+
+void tst_HcpChoice::rowsCheckAsATapDoes()
+{
+    QFETCH(int, key);
+    QAccessibleInterface* list = AccessibleTree::of(m_picker->tableView());
+    // No header rows here: every row is an HCP to check, read as it shows.
+    QAccessibleInterface* row = AccessibleTree::shownChild(list, u"BÉLANGER, HÉLÈNE"_s);
+    QVERIFY(row != nullptr);
+    QCOMPARE(AccessibleTree::name(row), u"BÉLANGER, HÉLÈNE, Clinique du Plateau, 4200 rue "
+                                        "Saint-Denis, Bureau 300, Montréal,QC,H2X 3K8"_s);
+    QVERIFY(row->state().checkable);
+    QVERIFY(!row->state().checked);
+    if (key == 0) {
+        QVERIFY(AccessibleTree::press(row));
+    } else {
+        m_harness->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
+        m_picker->tableView()->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 15 && list->focusChild() != row; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(list->focusChild(), row);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    }
+    QVERIFY(row->state().checked);
+    QCOMPARE(m_picker->model()->checkedRow(), rowOf(u"1001"_s));
+    QCOMPARE(m_picker->userMadeSelection, OptionalText(u"YES"_s));
+    QVERIFY(m_picker->btn_done()->isEnabled());
 }
 
 QTEST_MAIN(tst_HcpChoice)

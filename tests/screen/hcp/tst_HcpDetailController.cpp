@@ -19,12 +19,16 @@
 #include "platform/ui/ViewTags.h"
 #include "platform/ui/Window.h"
 #include "store/ActiveOrder.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/HcpSession.h"
 #include "support/SampleHcps.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -51,6 +55,9 @@ private slots:
     void localisedValues();
     void historiesNeedTheServer();
     void historyRowsReplaceThePlaceholder();
+    void rowsReadAsTheyShow();
+    void placeholdersLoadAsATapDoes_data();
+    void placeholdersLoadAsATapDoes();
     void draftRefusesTheRequest();
     void requestWithoutTheSheet();
     void requestTypeSheet_data();
@@ -250,6 +257,81 @@ void tst_HcpDetailController::historyRowsReplaceThePlaceholder()
     detail->historyLoaded(OrderHistory::Kind::PolOrders, {});
     QTRY_VERIFY(StatusOverlay::history().contains(u"No Orders Found!"_s));
     QCOMPARE(detail->cellAt(4, 0)->reuseIdentifier(), u"_typeE"_s);
+}
+
+void tst_HcpDetailController::rowsReadAsTheyShow()
+{
+    m_harness->app()->clientOptionShowPolOrders = u"YES"_s;
+    HcpDetailController* detail = open(u"1001"_s);
+    QVERIFY(detail != nullptr);
+    OrderHistory::Result result;
+    result.outcome = OrderHistory::Outcome::Rows;
+    result.rows = {{u"TYPE1"_s, u"DIR"_s, u"12345"_s, u"Shipped"_s, u"03-04-2025"_s, u"10"_s},
+                   {u"TYPE2"_s, u"Arvelia"_s, u"10 mg"_s, u"4"_s}};
+    detail->historyLoaded(OrderHistory::Kind::Orders, result);
+    const auto row = [detail](int section, int index) {
+        return AccessibleTree::of(detail->cellAt(section, index));
+    };
+    // Each row reads its labels in the order they show, without the indent of a history line.
+    QCOMPARE(AccessibleTree::name(row(0, 0)), u"First Name: Hélène"_s);
+    QCOMPARE(AccessibleTree::name(row(1, 0)), u"Email: h.belanger@example.org"_s);
+    QCOMPARE(AccessibleTree::name(row(2, 0)),
+             u"Clinique du Plateau 4200 rue Saint-Denis Montréal QC H2X 3K8"_s);
+    QCOMPARE(AccessibleTree::name(row(3, 0)), u"03-04-2025, DIR12345, Shipped, 10, Days Ago"_s);
+    QCOMPARE(AccessibleTree::name(row(3, 1)), u"Arvelia, 4"_s);
+    QCOMPARE(AccessibleTree::name(row(4, 0)), u"Show Previous POL Orders"_s);
+    // Only the placeholder, which loads on a tap, can be pressed; the labels are read in the
+    // row's name, not again as children.
+    for (int section = 0; section < detail->numberOfSections(); ++section) {
+        for (int index = 0; index < detail->numberOfRowsInSection(section); ++index) {
+            QAccessibleInterface* cell = row(section, index);
+            QVERIFY(cell != nullptr);
+            QCOMPARE(cell->role(), QAccessible::ListItem);
+            QVERIFY(!cell->text(QAccessible::Name).isEmpty());
+            QCOMPARE(cell->childCount(), 0);
+            QCOMPARE(AccessibleTree::canPress(cell), section == 4);
+        }
+    }
+}
+
+void tst_HcpDetailController::placeholdersLoadAsATapDoes_data()
+{
+    QTest::addColumn<int>("key");   // 0: the press action
+    QTest::addColumn<int>("downs"); // arrow presses after tabbing into the table
+    QTest::addColumn<int>("section");
+    QTest::newRow("press on the orders") << 0 << 0 << 3;
+    QTest::newRow("press on the POL orders") << 0 << 0 << 4;
+    QTest::newRow("Return on the orders") << int(Qt::Key_Return) << 0 << 3;
+    QTest::newRow("Enter on the POL orders") << int(Qt::Key_Enter) << 1 << 4;
+}
+
+void tst_HcpDetailController::placeholdersLoadAsATapDoes()
+{
+    QFETCH(int, key);
+    QFETCH(int, downs);
+    QFETCH(int, section);
+    m_harness->app()->clientOptionShowPolOrders = u"YES"_s;
+    HcpDetailController* detail = open(u"1001"_s);
+    QVERIFY(detail != nullptr);
+    QAccessibleInterface* placeholder = AccessibleTree::of(detail->cellAt(section, 0));
+    if (key == 0) {
+        QVERIFY(AccessibleTree::press(placeholder));
+    } else {
+        // The keyboard alone: into the table, down to the row.
+        m_harness->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
+        auto* table = detail->findChild<QScrollArea*>();
+        table->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (int step = 0; step < downs; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(placeholder->state().focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    }
+    // What a tap does offline: the load refuses with its message.
+    QCOMPARE(ApplicationHarness::alertTexts(),
+             (QStringList{u"No internet connection"_s,
+                          u"Internet connection is required to view reporting"_s}));
 }
 
 void tst_HcpDetailController::draftRefusesTheRequest()

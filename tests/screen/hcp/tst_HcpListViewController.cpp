@@ -15,10 +15,13 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "store/HealthCareProfessional.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/HcpSession.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -80,6 +83,9 @@ private slots:
     void syncBadge_data();
     void syncBadge();
     void storeChangeReloadsTheList();
+    void rowsReadAsTheyShow();
+    void rowsOpenAsATapDoes_data();
+    void rowsOpenAsATapDoes();
 
 private:
     ManagedObjectContext& context() { return *m_harness->app()->managedObjectContext(); }
@@ -382,6 +388,86 @@ void tst_HcpListViewController::storeChangeReloadsTheList()
     QVERIFY(context().save());
     QCOMPARE(shownIds().first(), u"8008"_s);
     QCOMPARE(m_list->sectionIndex()->titles().value(1), u"A"_s);
+}
+
+void tst_HcpListViewController::rowsReadAsTheyShow()
+{
+    // The same HCP at a second address.
+    addHcp(u"1009"_s, u"Hélène"_s, u"Bélanger"_s, u"H3A 1B1"_s, u"Hôpital Nord"_s);
+    QVERIFY(context().save());
+    QCoreApplication::processEvents();
+    QAccessibleInterface* list = AccessibleTree::of(m_list->tableView());
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), u"Healthcare Professionals"_s);
+    const QList<QAccessibleInterface*> rows = AccessibleTree::shownChildren(list);
+    QVERIFY2(rows.size() >= 6, qPrintable(QString::number(rows.size())));
+    // A row reads what it shows: the name, then the facility and address lines.
+    QCOMPARE(AccessibleTree::name(rows.at(0)), u"B"_s);
+    const QStringList belanger{AccessibleTree::name(rows.at(1)), AccessibleTree::name(rows.at(2))};
+    QVERIFY2(belanger.contains(u"BÉLANGER, HÉLÈNE, Clinique du Plateau, Laval,QC,H2X 3K8"_s),
+             qPrintable(belanger.join(u" / "_s)));
+    QVERIFY2(belanger.contains(u"BÉLANGER, HÉLÈNE, Hôpital Nord, Laval,QC,H3A 1B1"_s),
+             qPrintable(belanger.join(u" / "_s)));
+    QCOMPARE(AccessibleTree::name(rows.at(3)), u"C"_s);
+    QCOMPARE(AccessibleTree::name(rows.at(4)), u"CHEN, WEI, Laval,QC,M5V 2T6"_s);
+    // Every row is a list item; an HCP's row can be pressed, a section's header cannot.
+    for (QAccessibleInterface* row : rows) {
+        const QString name = row->text(QAccessible::Name);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(AccessibleTree::canPress(row), name.contains(u','));
+        QVERIFY(!row->state().checkable);
+        QCOMPARE(list->indexOfChild(row), int(rows.indexOf(row)));
+    }
+}
+
+void tst_HcpListViewController::rowsOpenAsATapDoes_data()
+{
+    QTest::addColumn<QString>("row"); // the start of the text the row reads
+    QTest::addColumn<int>("key");     // 0: the press action
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("press") << u"O'BRIEN"_s << 0 << true;
+    QTest::newRow("Return") << u"O'BRIEN"_s << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << u"O'BRIEN"_s << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space does not open") << u"O'BRIEN"_s << int(Qt::Key_Space) << false;
+    QTest::newRow("a header has no press") << u"O"_s << 0 << false;
+    QTest::newRow("Return on a header") << u"O"_s << int(Qt::Key_Return) << false;
+}
+
+void tst_HcpListViewController::rowsOpenAsATapDoes()
+{
+    QFETCH(QString, row);
+    QFETCH(int, key);
+    QFETCH(bool, opens);
+    QAccessibleInterface* list = AccessibleTree::of(m_list->tableView());
+    if (key == 0) {
+        // A row scrolled out of view is pressed as well: it is brought into view first.
+        QCOMPARE(AccessibleTree::press(AccessibleTree::anyChild(list, row)), opens);
+    } else {
+        // The keyboard alone: from the search field into the list, then down to the row.
+        m_harness->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
+        m_list->searchBar()->textField()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_list->tableView());
+        for (int step = 0; step < 20 && !AccessibleTree::name(list->focusChild()).startsWith(row);
+             ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY2(AccessibleTree::name(list->focusChild()).startsWith(row),
+                 qPrintable(AccessibleTree::name(list->focusChild())));
+        QVERIFY(list->focusChild()->state().focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    }
+    QCoreApplication::processEvents();
+    ViewController* top = HcpSession::topOfHcpTab(*m_harness);
+    if (!opens) {
+        QCOMPARE(top, m_list);
+        return;
+    }
+    auto* detail = qobject_cast<HcpDetailController*>(top);
+    QVERIFY(detail != nullptr);
+    QCOMPARE(detail->moDATAHCP.shiptoaddressid(), u"2002"_s);
 }
 
 QTEST_MAIN(tst_HcpListViewController)

@@ -11,12 +11,16 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/Window.h"
 #include "store/ActiveOrder.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/HcpSession.h"
 #include "support/SampleHcps.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -50,6 +54,8 @@ private slots:
     void searchEditingTakesTheCheckAway();
     void searchFiltersOnSearchOnly();
     void cancel();
+    void rowsCheckAsATapDoes_data();
+    void rowsCheckAsATapDoes();
 
 private:
     ManagedObjectContext& context() { return *m_harness->app()->managedObjectContext(); }
@@ -271,6 +277,54 @@ void tst_ProductChoice::cancel()
     QCOMPARE(m_harness->app()->globalProductChosen, OptionalText(u"EXISTING"_s));
     QTRY_VERIFY(m_picker.isNull());
     QCOMPARE(HcpSession::topOfHcpTab(*m_harness)->storyboardIdentifier(), AppScenes::requestForm);
+}
+
+void tst_ProductChoice::rowsCheckAsATapDoes_data()
+{
+    QTest::addColumn<int>("key"); // 0: the press action
+    QTest::newRow("press") << 0;
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+void tst_ProductChoice::rowsCheckAsATapDoes()
+{
+    QFETCH(int, key);
+    QVERIFY(openPicker() != nullptr);
+    QAccessibleInterface* list = AccessibleTree::of(m_picker->tableView());
+    QCOMPARE(list->role(), QAccessible::List);
+    const QList<QAccessibleInterface*> rows = AccessibleTree::shownChildren(list);
+    QCOMPARE(rows.size(), 3);
+    // Each row reads its title and the quantity beside it, and can be checked.
+    QCOMPARE(AccessibleTree::name(rows.at(0)), u"Arvelia 10 mg comprimés, 5"_s);
+    QCOMPARE(AccessibleTree::name(rows.at(1)), u"Bexitrol 250 mg capsules, 0"_s);
+    for (QAccessibleInterface* row : rows) {
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QVERIFY(row->state().checkable);
+        QVERIFY(!row->state().checked);
+        QVERIFY(AccessibleTree::canPress(row));
+    }
+    QAccessibleInterface* cardiolex = rows.at(2);
+    if (key == 0) {
+        QVERIFY(AccessibleTree::press(cardiolex));
+    } else {
+        m_harness->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
+        m_picker->tableView()->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 5 && list->focusChild() != cardiolex; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(list->focusChild(), cardiolex);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    }
+    // Checked as a tap checks it: Done is enabled, and its own press adds the line.
+    QVERIFY(cardiolex->state().checked);
+    QVERIFY(!rows.at(0)->state().checked);
+    QCOMPARE(m_picker->checkedCell(), 2);
+    QVERIFY(m_picker->DoneButton()->isEnabled());
+    // (A button's press is an animated click.)
+    QVERIFY(AccessibleTree::press(AccessibleTree::of(m_picker->DoneButton())));
+    QTRY_COMPARE(lineCount(), 1);
 }
 
 QTEST_MAIN(tst_ProductChoice)

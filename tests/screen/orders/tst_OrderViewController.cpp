@@ -31,8 +31,11 @@
 #include "store/RepInventory.h"
 #include "store/StoreStack.h"
 #include "store/TerritoryFSA.h"
+#include "support/AccessibleTree.h"
 #include "support/SampleOrders.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +79,9 @@ private slots:
     void loadAndFirstAppearance_data();
     void loadAndFirstAppearance();
     void cardsShowTheirRows();
+    void cardsReadAsTheyShow();
+    void summaryOpensTheOrderAsATapDoes_data();
+    void summaryOpensTheOrderAsATapDoes();
     void scopes_data();
     void scopes();
     void searchOnlyOnSearchScopeOrCancel();
@@ -238,6 +244,90 @@ void tst_OrderViewController::cardsShowTheirRows()
     QCOMPARE(summary->viewDetailsButton()->accessibleName(), u"View Details"_s);
     QCOMPARE(ViewTags::tag(summary->viewDetailsButton()), 606);
     QCOMPARE(summary->label(604)->textFormat(), Qt::PlainText);
+}
+
+void tst_OrderViewController::cardsReadAsTheyShow()
+{
+    SampleOrders::insertShowcase(context(), kNow);
+    QVERIFY(context().save());
+    m_fixture->start();
+    QAccessibleInterface* list = AccessibleTree::of(m_fixture->screen()->tableView);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), u"Orders"_s);
+    const QList<QAccessibleInterface*> rows = AccessibleTree::shownChildren(list);
+    QVERIFY(rows.size() >= 8);
+    // The first card, row by row as it shows: heading, lines, summary with its button.
+    QCOMPARE(AccessibleTree::name(rows.at(0)), u"11/03/2025 [SR1000000006], Priya, Patel"_s);
+    QCOMPARE(AccessibleTree::name(rows.at(1)), u"Bexitrol 2 mg, 1"_s);
+    QCOMPARE(AccessibleTree::name(rows.at(5)), u"Lumidex 10 mg, 8"_s);
+    QCOMPARE(AccessibleTree::name(rows.at(6)), u"SentToWarehouse"_s);
+    QCOMPARE(AccessibleTree::name(rows.at(7)), u"14/03/2025, Zoé, Lévesque"_s);
+    QAccessibleInterface* button = rows.at(6)->child(0);
+    QVERIFY(button != nullptr);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(AccessibleTree::name(button), u"View Details"_s);
+    QCOMPARE(button->parent(), rows.at(6));
+    QVERIFY(AccessibleTree::canPress(button));
+    // Only a summary, whose tap opens the order, can be pressed and has the button.
+    for (QAccessibleInterface* row : rows) {
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QVERIFY(!row->text(QAccessible::Name).isEmpty());
+        QCOMPARE(AccessibleTree::canPress(row), row->childCount() == 1);
+    }
+    QVERIFY(!AccessibleTree::canPress(rows.at(0)));
+}
+
+void tst_OrderViewController::summaryOpensTheOrderAsATapDoes_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("the button's press") << u"button"_s;
+    QTest::newRow("the row's press") << u"row"_s;
+    QTest::newRow("Return on the row") << u"Return"_s;
+    QTest::newRow("Enter on the row") << u"Enter"_s;
+}
+
+void tst_OrderViewController::summaryOpensTheOrderAsATapDoes()
+{
+    QFETCH(QString, way);
+    SampleOrders::insertShowcase(context(), kNow);
+    QVERIFY(context().save());
+    m_fixture->start();
+    QAccessibleInterface* list = AccessibleTree::of(m_fixture->screen()->tableView);
+    if (way == u"button"_s || way == u"row"_s) {
+        // The card's summary is the first row with a button after its heading.
+        int at = 0;
+        while (at < list->childCount() &&
+               !AccessibleTree::name(list->child(at)).contains(u"400731"_s))
+            ++at;
+        while (at < list->childCount() && list->child(at)->childCount() == 0)
+            ++at;
+        QVERIFY(at < list->childCount());
+        QAccessibleInterface* summary = list->child(at);
+        QVERIFY(AccessibleTree::press(way == u"row"_s ? summary : summary->child(0)));
+    } else {
+        // The keyboard alone: down the list as a screen reader reads it, to the card's summary.
+        m_fixture->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_fixture->window()));
+        m_fixture->screen()->tableView->setFocus(Qt::TabFocusReason);
+        QString heading;
+        for (int step = 0; step < 60; ++step) {
+            QAccessibleInterface* focused = list->focusChild();
+            QVERIFY(focused != nullptr);
+            if (focused->childCount() == 0 && AccessibleTree::canPress(focused) == false &&
+                AccessibleTree::name(focused).contains(u'['))
+                heading = AccessibleTree::name(focused);
+            if (focused->childCount() == 1 && heading.contains(u"400731"_s))
+                break;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        }
+        QVERIFY2(heading.contains(u"400731"_s), qPrintable(heading));
+        QVERIFY(list->focusChild()->state().focused);
+        QTest::keyClick(QApplication::focusWidget(),
+                        way == u"Return"_s ? Qt::Key_Return : Qt::Key_Enter);
+    }
+    RecordingForm* form = m_fixture->presentedForm();
+    QVERIFY(form != nullptr);
+    QCOMPARE(Order(form->moDATA).reference(), u"400731"_s);
 }
 
 void tst_OrderViewController::scopes_data()

@@ -1,0 +1,542 @@
+#include "platform/ui/AccessibleRows.h"
+
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+constexpr const char* rowsProperty = "kestrovaAccessibleRows";
+
+QRect globalRect(const QWidget* widget, const QRect& local)
+{
+    return QRect(widget->mapToGlobal(local.topLeft()), local.size());
+}
+
+// The buttons a cell widget shows, in reading order.
+QList<QAbstractButton*> shownButtons(const QWidget* cell)
+{
+    if (cell == nullptr)
+        return {};
+    QList<QAbstractButton*> buttons = cell->findChildren<QAbstractButton*>();
+    buttons.removeIf([cell](const QAbstractButton* button) { return !button->isVisibleTo(cell); });
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [cell](const QAbstractButton* a, const QAbstractButton* b) {
+                         const QPoint pa = a->mapTo(cell, QPoint(0, 0));
+                         const QPoint pb = b->mapTo(cell, QPoint(0, 0));
+                         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+                     });
+    return buttons;
+}
+
+QString rowName(const QModelIndex& index)
+{
+    const QVariant texts = index.data(AccessibleRows::TextsRole);
+    if (texts.isValid())
+        return AccessibleRows::readingText(texts.toStringList());
+    const QVariant accessible = index.data(Qt::AccessibleTextRole);
+    return AccessibleRows::readingText(
+        {accessible.isValid() ? accessible.toString() : index.data(Qt::DisplayRole).toString()});
+}
+
+// A button a list's row shows, pressed as a tap on it.
+class RowButtonAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    // row: the id of the row that lists the button and deletes it with itself.
+    RowButtonAccessible(QAccessible::Id row, QAbstractItemView* view, const QModelIndex& index,
+                        int position)
+        : m_row(row)
+        , m_view(view)
+        , m_index(index)
+        , m_position(position)
+    {}
+
+    bool isValid() const override
+    {
+        return m_view != nullptr && m_index.isValid() && m_position < titles().size();
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        return m_view != nullptr ? m_view->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::accessibleInterface(m_row);
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return {};
+        return AccessibleRows::readingText({titles().value(m_position)});
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (QAbstractButton* shown = button())
+            return globalRect(shown, shown->rect());
+        QAccessibleInterface* row = parent();
+        return row != nullptr ? row->rect() : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        if (QAccessibleInterface* row = parent()) {
+            const QAccessible::State rowState = row->state();
+            state.invisible = rowState.invisible;
+            state.offscreen = rowState.offscreen;
+        }
+        if (QAbstractButton* shown = button()) {
+            state.disabled = !shown->isEnabled();
+            state.focusable = shown->focusPolicy() != Qt::NoFocus;
+            state.focused = shown->hasFocus();
+        }
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isValid() && !state().disabled ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction() && isValid())
+            AccessibleRows::pressButton(m_view, m_index, m_position);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QStringList titles() const { return m_index.data(AccessibleRows::ButtonsRole).toStringList(); }
+    QAbstractButton* button() const
+    {
+        if (m_view == nullptr || !m_index.isValid())
+            return nullptr;
+        return shownButtons(m_view->indexWidget(m_index)).value(m_position);
+    }
+
+    QAccessible::Id m_row;
+    QPointer<QAbstractItemView> m_view;
+    QPersistentModelIndex m_index;
+    int m_position;
+};
+
+// A row of a list: its texts, its check mark, its buttons, and its tap as the press action.
+class RowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    RowAccessible(QAbstractItemView* view, const QModelIndex& index)
+        : m_view(view)
+        , m_index(index)
+    {}
+    ~RowAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_buttons))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QAbstractItemView* view() const { return m_view; }
+    const QPersistentModelIndex& index() const { return m_index; }
+    // Its id, once registered: its buttons name it as their parent.
+    void setId(QAccessible::Id id) { m_id = id; }
+
+    bool isValid() const override { return m_view != nullptr && m_index.isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        return m_view != nullptr ? m_view->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_view);
+    }
+    int childCount() const override
+    {
+        return isValid() ? int(m_index.data(AccessibleRows::ButtonsRole).toStringList().size()) : 0;
+    }
+    QAccessibleInterface* child(int position) const override
+    {
+        if (position < 0 || position >= childCount())
+            return nullptr;
+        if (m_buttons.size() <= position)
+            m_buttons.resize(position + 1, 0);
+        QAccessible::Id& id = m_buttons[position];
+        if (id != 0)
+            return QAccessible::accessibleInterface(id);
+        auto* button = new RowButtonAccessible(m_id, m_view, m_index, position);
+        id = QAccessible::registerAccessibleInterface(button);
+        return button;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (qsizetype i = 0; i < m_buttons.size(); ++i) {
+            if (m_buttons.at(i) != 0 && QAccessible::accessibleInterface(m_buttons.at(i)) == child)
+                return int(i);
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* button = child(i);
+            if (button != nullptr && button->rect().contains(x, y))
+                return button;
+        }
+        return nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return rowName(m_index);
+        if (t == QAccessible::Description)
+            return m_index.data(Qt::AccessibleDescriptionRole).toString();
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect shown = m_view->visualRect(m_index);
+        return shown.isValid() ? globalRect(m_view->viewport(), shown) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        const QRect shown = m_view->visualRect(m_index);
+        if (!m_view->isVisible())
+            state.invisible = true;
+        if (!shown.isValid() || !m_view->viewport()->rect().intersects(shown))
+            state.offscreen = true;
+        const Qt::ItemFlags flags = m_index.flags();
+        state.disabled = !flags.testFlag(Qt::ItemIsEnabled);
+        state.focusable = m_view->focusPolicy() != Qt::NoFocus;
+        state.focused = m_view->hasFocus() && m_view->currentIndex() == m_index;
+        if (flags.testFlag(Qt::ItemIsSelectable) &&
+            m_view->selectionMode() != QAbstractItemView::NoSelection) {
+            state.selectable = true;
+            state.selected = m_view->selectionModel() != nullptr &&
+                             m_view->selectionModel()->isSelected(m_index);
+        }
+        const QVariant check = m_index.data(Qt::CheckStateRole);
+        if (check.isValid()) {
+            state.checkable = true;
+            state.checked = check.value<Qt::CheckState>() == Qt::Checked;
+        }
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isValid() && AccessibleRows::reactsToTap(m_index) ? QStringList{pressAction()}
+                                                                 : QStringList();
+    }
+    void doAction(const QString& actionName) override
+    {
+        if (actionName != pressAction() || !isValid() || !AccessibleRows::reactsToTap(m_index))
+            return;
+        // The tap may replace the rows (and so this interface): nothing is touched after it.
+        AccessibleRows::tap(m_view, m_index);
+    }
+    QStringList keyBindingsForAction(const QString& actionName) const override
+    {
+        if (actionName == pressAction() && AccessibleRows::reactsToTap(m_index))
+            return {QKeySequence(Qt::Key_Return).toString()};
+        return {};
+    }
+
+private:
+    QPointer<QAbstractItemView> m_view;
+    QPersistentModelIndex m_index;
+    QAccessible::Id m_id = 0;
+    mutable QList<QAccessible::Id> m_buttons;
+};
+
+// An installed view: a list whose children are its rows (the view's own widgets, scroll bars
+// and cell widgets, are not). A row's interface lives while its row does; one made for a row
+// that has gone (a reset, a new search) is replaced when the place is asked for again.
+class ListAccessible : public QAccessibleWidget
+{
+public:
+    explicit ListAccessible(QAbstractItemView* view)
+        : QAccessibleWidget(view, QAccessible::List)
+    {}
+    ~ListAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_rows))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(widget()); }
+
+    int childCount() const override
+    {
+        const QAbstractItemModel* model = view()->model();
+        return model != nullptr ? model->rowCount(view()->rootIndex()) : 0;
+    }
+    QAccessibleInterface* child(int row) const override
+    {
+        if (row < 0 || row >= childCount())
+            return nullptr;
+        const auto* list = qobject_cast<const QListView*>(view());
+        const QModelIndex index = view()->model()->index(
+            row, list != nullptr ? list->modelColumn() : 0, view()->rootIndex());
+        const auto known = m_rows.constFind(row);
+        if (known != m_rows.constEnd()) {
+            auto* existing = static_cast<RowAccessible*>(QAccessible::accessibleInterface(*known));
+            if (existing != nullptr && existing->index() == index)
+                return existing;
+            QAccessible::deleteAccessibleInterface(*known);
+            m_rows.remove(row);
+        }
+        auto* made = new RowAccessible(view(), index);
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(made);
+        made->setId(id);
+        m_rows.insert(row, id);
+        return made;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* row = dynamic_cast<const RowAccessible*>(child);
+        if (row == nullptr || row->view() != view() || !row->index().isValid())
+            return -1;
+        const int at = row->index().row();
+        const auto known = m_rows.constFind(at);
+        return known != m_rows.constEnd() && QAccessible::accessibleInterface(*known) == child ? at
+                                                                                               : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint local = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = view()->indexAt(local);
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const QModelIndex current = view()->currentIndex();
+        if (!view()->hasFocus() || !current.isValid())
+            return nullptr;
+        return child(current.row());
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> m_rows;
+};
+
+// A widget row: its labels' texts, its buttons as children, its tap as the press action.
+class CellAccessible : public QAccessibleWidget
+{
+public:
+    explicit CellAccessible(TableViewCell* cell)
+        : QAccessibleWidget(cell, QAccessible::ListItem)
+    {}
+
+    TableViewCell* cell() const { return static_cast<TableViewCell*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString shown = AccessibleRows::readingText(cell()->shownTexts());
+            return shown.isEmpty() ? QAccessibleWidget::text(t) : shown;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    // The labels are read in the row's name; only its buttons are children.
+    int childCount() const override { return int(shownButtons(cell()).size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        QAbstractButton* button = shownButtons(cell()).value(index);
+        return button != nullptr ? QAccessible::queryAccessibleInterface(button) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        auto* button = child != nullptr ? qobject_cast<QAbstractButton*>(child->object()) : nullptr;
+        return button != nullptr ? int(shownButtons(cell()).indexOf(button)) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (QAbstractButton* button : shownButtons(cell())) {
+            if (globalRect(button, button->rect()).contains(x, y))
+                return QAccessible::queryAccessibleInterface(button);
+        }
+        return nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (cell()->isTappable() && cell()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction()) {
+            if (cell()->isTappable() && cell()->isEnabled())
+                cell()->tap();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+    QStringList keyBindingsForAction(const QString& actionName) const override
+    {
+        if (actionName == pressAction() && cell()->isTappable())
+            return {QKeySequence(Qt::Key_Return).toString()};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+};
+
+// Return and Enter on the current row, and Space on a checkable one, tap it.
+class RowKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* view = qobject_cast<QAbstractItemView*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (view == nullptr || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        const QModelIndex current = view->currentIndex();
+        if (!current.isValid())
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            break;
+        case Qt::Key_Space:
+            if (!current.data(Qt::CheckStateRole).isValid())
+                return false;
+            break;
+        default:
+            return false;
+        }
+        if (AccessibleRows::reactsToTap(current))
+            AccessibleRows::tap(view, current);
+        return true;
+    }
+};
+} // namespace
+
+void AccessibleRows::install(QAbstractItemView* view)
+{
+    if (isInstalled(view))
+        return;
+    Accessibility::install();
+    view->setProperty(rowsProperty, true);
+    view->installEventFilter(new RowKeys(view));
+    // An interface made before (a name set while a screen reader listens) is Qt's own: it
+    // goes, and the next question makes the list's.
+    QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(view);
+    if (existing != nullptr && dynamic_cast<ListAccessible*>(existing) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+}
+
+bool AccessibleRows::isInstalled(const QAbstractItemView* view)
+{
+    return view != nullptr && view->property(rowsProperty).toBool();
+}
+
+bool AccessibleRows::reactsToTap(const QModelIndex& index)
+{
+    const Qt::ItemFlags flags = index.flags();
+    return index.isValid() && flags.testFlag(Qt::ItemIsEnabled) &&
+           flags.testFlag(Qt::ItemIsSelectable);
+}
+
+void AccessibleRows::tap(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (view == nullptr || !index.isValid() || index.model() != view->model())
+        return;
+    // A row is tapped where it shows; a cell widget comes only for a row in view.
+    view->scrollTo(index);
+    if (auto* cell = qobject_cast<TableViewCell*>(view->indexWidget(index))) {
+        cell->tap();
+        return;
+    }
+    emit view->clicked(index);
+}
+
+bool AccessibleRows::pressButton(QAbstractItemView* view, const QModelIndex& index, int button)
+{
+    if (view == nullptr || !index.isValid() || index.model() != view->model())
+        return false;
+    view->scrollTo(index);
+    QAbstractButton* shown = shownButtons(view->indexWidget(index)).value(button);
+    if (shown == nullptr || !shown->isEnabled())
+        return false;
+    shown->click();
+    return true;
+}
+
+QString AccessibleRows::readingText(const QStringList& texts)
+{
+    QString reading;
+    for (const QString& text : texts) {
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            const QString part = line.toString().simplified();
+            // Separators alone (a missing first name's ", ") say nothing.
+            if (std::none_of(part.cbegin(), part.cend(),
+                             [](QChar c) { return c.isLetterOrNumber(); }))
+                continue;
+            if (!reading.isEmpty())
+                reading += reading.endsWith(u':') || reading.endsWith(u',')
+                               ? QLatin1StringView(" ")
+                               : QLatin1StringView(", ");
+            reading += part;
+        }
+    }
+    return reading;
+}
+
+QAccessibleInterface* AccessibleRows::interfaceFor(QObject* object)
+{
+    if (auto* cell = qobject_cast<TableViewCell*>(object))
+        return new CellAccessible(cell);
+    auto* view = qobject_cast<QAbstractItemView*>(object);
+    if (view != nullptr && isInstalled(view))
+        return new ListAccessible(view);
+    return nullptr;
+}

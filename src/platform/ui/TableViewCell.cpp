@@ -1,0 +1,113 @@
+#include "platform/ui/TableViewCell.h"
+
+#include "platform/ui/Accessibility.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace {
+// Widgets of a row in reading order: top to bottom, then left to right; widgets not laid out
+// yet keep the order they were made in.
+template<typename T> void sortForReading(QList<T*>& widgets, const QWidget* row)
+{
+    std::stable_sort(widgets.begin(), widgets.end(), [row](const T* a, const T* b) {
+        const QPoint pa = a->mapTo(row, QPoint(0, 0));
+        const QPoint pb = b->mapTo(row, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+}
+
+// The scroll area that shows the row, if any, scrolled so that the row is in view.
+void bringIntoView(QWidget* row)
+{
+    for (QWidget* ancestor = row->parentWidget(); ancestor != nullptr;
+         ancestor = ancestor->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor);
+            area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(row)) {
+            area->ensureWidgetVisible(row, 0, 0);
+            return;
+        }
+    }
+}
+} // namespace
+
+TableViewCell::TableViewCell(QWidget* parent)
+    : QFrame(parent)
+{
+    // The factory that gives rows their interface.
+    Accessibility::install();
+}
+
+void TableViewCell::setTappable(bool tappable)
+{
+    m_tappable = tappable;
+    setFocusPolicy(tappable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+QStringList TableViewCell::shownTexts() const
+{
+    QList<QLabel*> labels = findChildren<QLabel*>();
+    labels.removeIf([this](const QLabel* label) { return !label->isVisibleTo(this); });
+    sortForReading(labels, this);
+    QStringList texts;
+    for (const QLabel* label : std::as_const(labels))
+        texts.append(label->text());
+    return texts;
+}
+
+void TableViewCell::tap()
+{
+    emit tapped();
+}
+
+void TableViewCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        tap();
+}
+
+void TableViewCell::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!m_tappable || !plain) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        tap();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // The tappable rows beside this one, in the order they show.
+        QList<TableViewCell*> rows =
+            parentWidget() != nullptr
+                ? parentWidget()->findChildren<TableViewCell*>(Qt::FindDirectChildrenOnly)
+                : QList<TableViewCell*>{this};
+        rows.removeIf([this](const TableViewCell* row) {
+            return row != this &&
+                   (!row->isTappable() || !row->isVisibleTo(parentWidget()) || !row->isEnabled());
+        });
+        sortForReading(rows, parentWidget() != nullptr ? parentWidget() : this);
+        const qsizetype at = rows.indexOf(this) + (event->key() == Qt::Key_Down ? 1 : -1);
+        if (at >= 0 && at < rows.size()) {
+            event->accept();
+            TableViewCell* next = rows.at(at);
+            next->setFocus(Qt::OtherFocusReason);
+            bringIntoView(next);
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    QFrame::keyPressEvent(event);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFrame>
+#include <QStringList>
+
+// A row of a table made of widgets: the rows of the detail screens' tables, and the cell
+// widgets that cover a list's rows. A tap on it is reported (tapped). A screen reader reads it
+// as the texts of its labels in reading order, with its buttons as children. When a tap on it
+// does something (setTappable), it has a press action that taps it, takes the keyboard focus,
+// Return and Enter tap it, and the up and down arrows move the focus to the tappable row above
+// or below.
+class TableViewCell : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TableViewCell(QWidget* parent = nullptr);
+
+    bool isTappable() const { return m_tappable; }
+    void setTappable(bool tappable);
+
+    // The texts of the visible labels, top to bottom and left to right.
+    QStringList shownTexts() const;
+
+    // As a tap on the row.
+    void tap();
+
+signals:
+    void tapped();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_tappable = false;
+};

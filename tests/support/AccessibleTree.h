@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QAccessibleInterface;
+class QObject;
+
+// The accessibility tree as a screen reader or a test robot walks it: an object's interface,
+// the children shown on screen, a child found by the text it reads, and its press action.
+class AccessibleTree
+{
+public:
+    static QAccessibleInterface* of(QObject* object);
+    // The children neither invisible nor off screen, in order.
+    static QList<QAccessibleInterface*> shownChildren(QAccessibleInterface* parent);
+    // The first shown child whose name starts with the text; nullptr when none does.
+    static QAccessibleInterface* shownChild(QAccessibleInterface* parent, const QString& start);
+    // The same among every child, shown or scrolled away.
+    static QAccessibleInterface* anyChild(QAccessibleInterface* parent, const QString& start);
+    // Its name, or "(none)" for no interface.
+    static QString name(QAccessibleInterface* element);
+    static bool canPress(QAccessibleInterface* element);
+    // Runs the press action; false when the element offers none.
+    static bool press(QAccessibleInterface* element);
+};
