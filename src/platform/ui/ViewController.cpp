@@ -1,5 +1,6 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Storyboard.h"
@@ -15,6 +16,9 @@
 ViewController::ViewController(QWidget* parent)
     : QWidget(parent)
 {
+    // The screen's widgets get the interfaces that make a screen reader's actions do what the
+    // pointer does; installed before any of them is asked for.
+    Accessibility::install();
     setAttribute(Qt::WA_StyledBackground, true);
 }
 
