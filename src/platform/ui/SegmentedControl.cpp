@@ -1,5 +1,7 @@
 #include "platform/ui/SegmentedControl.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -7,6 +9,7 @@
 SegmentedControl::SegmentedControl(const QStringList& titles, QWidget* parent)
     : QWidget(parent)
 {
+    Accessibility::install(); // the segments' own interfaces
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);

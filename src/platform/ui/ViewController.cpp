@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOption>
 
 ViewController::ViewController(QWidget* parent)
@@ -319,6 +320,21 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     }
     if (completion)
         completion();
+}
+
+void ViewController::setEscapeButton(QAbstractButton* button)
+{
+    m_escapeButton = button;
+    if (m_escape != nullptr)
+        return;
+    // A shortcut of the window, live only while this screen shows and is enabled: the window
+    // disables what lies under the topmost sheet or alert, so only that one's Escape counts.
+    m_escape = new QShortcut(QKeySequence::Cancel, this);
+    m_escape->setContext(Qt::WindowShortcut);
+    connect(m_escape, &QShortcut::activated, this, [this] {
+        if (m_escapeButton && m_escapeButton->isVisible())
+            m_escapeButton->click();
+    });
 }
 
 QWidget* ViewController::viewWithTag(int tag)
