@@ -18,7 +18,7 @@ bool WebLinkAccessible::isValid() const
 
 QObject* WebLinkAccessible::object() const
 {
-    return nullptr; // a piece of the page, no object of its own
+    return nullptr; // a stretch of the page's text, no object of its own
 }
 
 QWindow* WebLinkAccessible::window() const
