@@ -96,6 +96,7 @@ void HcpChoice::viewDidLoad()
             [this](const QModelIndex& index) { didSelectRow(index.row()); });
     connect(btn_done(), &QPushButton::clicked, this, [this] { doneTapped(); });
     connect(cancelButton(), &QPushButton::clicked, this, [this] { cancelTapped(); });
+    setEscapeButton(cancelButton());
     connect(m_searchBar, &SearchBar::editingBegan, this, &HcpChoice::searchBarShouldBeginEditing);
     connect(m_searchBar, &SearchBar::editingEnded, this, &HcpChoice::searchBarShouldEndEditing);
     connect(m_searchBar, &SearchBar::searchButtonClicked, this, &HcpChoice::restartSearch);

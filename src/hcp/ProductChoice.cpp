@@ -95,6 +95,7 @@ void ProductChoice::viewDidLoad()
             [this](const QModelIndex& index) { didSelectRow(index.row()); });
     connect(DoneButton(), &QPushButton::clicked, this, [this] { doneTapped(); });
     connect(cancelButton(), &QPushButton::clicked, this, [this] { cancelTapped(); });
+    setEscapeButton(cancelButton());
     connect(m_searchBar, &SearchBar::editingBegan, this,
             &ProductChoice::searchBarShouldBeginEditing);
     connect(m_searchBar, &SearchBar::editingBegan, this,

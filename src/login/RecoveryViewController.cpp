@@ -147,6 +147,7 @@ void RecoveryViewController::viewDidLoad()
             &RecoveryViewController::requestButton_touchUpInside);
     connect(cancelButton, &QPushButton::clicked, this,
             &RecoveryViewController::cancelButton_touchUpInside);
+    setEscapeButton(cancelButton);
     connect(btnSupport, &QPushButton::clicked, this,
             &RecoveryViewController::btnSupport_TouchUpInside);
 

@@ -69,6 +69,7 @@ void CallReportViewController::viewDidLoad()
     outer->addWidget(bar);
     connect(m_back, &QPushButton::clicked, this,
             [this] { performSegueWithIdentifier(OrderScenes::unwindToOrderViewSegue, m_back); });
+    setEscapeButton(m_back);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

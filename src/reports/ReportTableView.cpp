@@ -9,6 +9,8 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -17,7 +19,7 @@ constexpr int kindRole = Qt::UserRole + 1;      // 0 section header, 1 row
 constexpr int prototypeRole = Qt::UserRole + 2; // a row's prototype
 constexpr int labelsRole = Qt::UserRole + 3;    // a row's labels: tag (as text) -> text
 
-// Where the figure columns of the allocation cells stand, in the tags' screen order.
+// The figure columns of the allocation cells, left to right.
 constexpr int kAllocationHeadingTags[] = {202, 203, 207, 204, 205};
 constexpr int kAllocationProductTags[] = {102, 103, 107, 104, 105};
 constexpr int kFigureWidth = 110;
@@ -28,6 +30,63 @@ QFont systemFont(int pixels, bool bold)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+// One label of a row where it is drawn.
+struct PlacedLabel
+{
+    int tag = 0;
+    QRect box;
+    Qt::Alignment alignment;
+    Qt::TextElideMode elide = Qt::ElideRight;
+};
+
+// Where the labels of a row of this prototype stand when the row is drawn in r: the one place
+// that says so, for the painting and for what a screen reader reads.
+QList<PlacedLabel> placedLabels(const QString& prototype, const QRect& r)
+{
+    if (prototype == ReportTableView::level1) {
+        // The title on the left in two thirds of the row, the detail on the right in one.
+        const QRect inner = r.adjusted(18, 0, -18, 0);
+        const int titleWidth = inner.width() * 2 / 3;
+        const int detailWidth = inner.width() / 3;
+        return {{ReportTableView::titleTag, QRect(inner.left(), r.top(), titleWidth, r.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideRight},
+                {ReportTableView::detailTag,
+                 QRect(inner.right() - detailWidth + 1, r.top(), detailWidth, r.height()),
+                 Qt::AlignRight | Qt::AlignVCenter, Qt::ElideLeft}};
+    }
+    // The allocation cells: the name, then the figures in boxes of equal width on the right.
+    const bool heading = prototype == ReportTableView::allocationHeader;
+    const int figures = int(std::size(kAllocationHeadingTags));
+    const int figuresLeft = r.right() - 18 - figures * kFigureWidth;
+    QList<PlacedLabel> placed{
+        {heading ? 201 : 101,
+         QRect(r.left() + 18, r.top(), qMax(0, figuresLeft - r.left() - 24), r.height()),
+         Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideRight}};
+    for (int i = 0; i < figures; ++i)
+        placed.append({heading ? kAllocationHeadingTags[i] : kAllocationProductTags[i],
+                       QRect(figuresLeft + i * kFigureWidth, r.top(), kFigureWidth, r.height()),
+                       Qt::AlignCenter, Qt::ElideRight});
+    return placed;
+}
+
+// What a screen reader reads of a row: its labels in the order they show, left to right (top
+// to bottom first), whatever order their tags have.
+QString spokenText(const QString& prototype, const QMap<int, QString>& labels)
+{
+    // A row as wide as the screen the reports are made for.
+    QList<PlacedLabel> placed =
+        placedLabels(prototype, QRect(0, 0, 1024, ReportTableView::rowHeight));
+    std::stable_sort(placed.begin(), placed.end(), [](const PlacedLabel& a, const PlacedLabel& b) {
+        return std::pair(a.box.top(), a.box.left()) < std::pair(b.box.top(), b.box.left());
+    });
+    QStringList spoken;
+    for (const PlacedLabel& label : std::as_const(placed)) {
+        if (labels.contains(label.tag))
+            spoken.append(labels.value(label.tag));
+    }
+    return spoken.join(u", "_s);
 }
 
 class ReportCellDelegate : public QStyledItemDelegate
@@ -59,43 +118,29 @@ public:
         }
         const QString prototype = index.data(prototypeRole).toString();
         const QVariantMap labels = index.data(labelsRole).toMap();
-        const auto label = [&labels](int tag) {
-            return labels.value(QString::number(tag)).toString();
-        };
         const QColor text = NamedColours::colour(u"custom-text-universal"_s);
+        const QList<PlacedLabel> placed = placedLabels(prototype, r);
         if (prototype == ReportTableView::level1) {
             painter->fillRect(r, Qt::white);
-            painter->setPen(text);
             painter->setFont(systemFont(16, false));
-            const QRect inner = r.adjusted(18, 0, -18, 0);
-            painter->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
-                              painter->fontMetrics().elidedText(label(ReportTableView::titleTag),
-                                                                Qt::ElideRight,
-                                                                inner.width() * 2 / 3));
-            painter->setPen(QColor(128, 128, 133));
-            painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter,
-                              painter->fontMetrics().elidedText(label(ReportTableView::detailTag),
-                                                                Qt::ElideLeft, inner.width() / 3));
         } else {
             const bool heading = prototype == ReportTableView::allocationHeader;
             // The heading cell lies on the light text colour, over the table's grey.
             painter->fillRect(r, heading ? QColor(255, 255, 255, 153) : QColor(Qt::white));
             painter->setPen(heading ? QColor(90, 90, 95) : text);
             painter->setFont(systemFont(heading ? 13 : 15, heading));
-            const int figures = int(std::size(kAllocationHeadingTags));
-            const int figuresLeft = r.right() - 18 - figures * kFigureWidth;
-            const QRect name(r.left() + 18, r.top(), qMax(0, figuresLeft - r.left() - 24),
-                             r.height());
-            painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                              painter->fontMetrics().elidedText(label(heading ? 201 : 101),
-                                                                Qt::ElideRight, name.width()));
-            for (int i = 0; i < figures; ++i) {
-                const QRect box(figuresLeft + i * kFigureWidth, r.top(), kFigureWidth, r.height());
-                const int tag = heading ? kAllocationHeadingTags[i] : kAllocationProductTags[i];
-                painter->drawText(box, Qt::AlignCenter,
-                                  painter->fontMetrics().elidedText(label(tag), Qt::ElideRight,
-                                                                    kFigureWidth - 8));
-            }
+        }
+        for (const PlacedLabel& label : placed) {
+            if (prototype == ReportTableView::level1)
+                painter->setPen(label.tag == ReportTableView::titleTag ? text
+                                                                       : QColor(128, 128, 133));
+            // A figure keeps a little room on either side of its box.
+            const int room =
+                label.alignment == Qt::AlignCenter ? label.box.width() - 8 : label.box.width();
+            painter->drawText(
+                label.box, label.alignment,
+                painter->fontMetrics().elidedText(
+                    labels.value(QString::number(label.tag)).toString(), label.elide, room));
         }
         painter->setPen(QColor(224, 224, 228));
         painter->drawLine(r.left() + 18, r.bottom(), r.right(), r.bottom());
@@ -136,13 +181,10 @@ void ReportTableView::setSections(const QList<Section>& sections)
             item->setData(1, kindRole);
             item->setData(cell.prototype, prototypeRole);
             QVariantMap labels;
-            QStringList spoken;
-            for (auto it = cell.labels.cbegin(); it != cell.labels.cend(); ++it) {
+            for (auto it = cell.labels.cbegin(); it != cell.labels.cend(); ++it)
                 labels.insert(QString::number(it.key()), it.value());
-                spoken.append(it.value());
-            }
             item->setData(labels, labelsRole);
-            item->setData(spoken.join(u", "_s), Qt::AccessibleTextRole);
+            item->setData(spokenText(cell.prototype, cell.labels), Qt::AccessibleTextRole);
             item->setEditable(false);
             m_model->appendRow(item);
         }

@@ -1,9 +1,16 @@
 #include "platform/ui/Accessibility.h"
 
 #include "platform/ui/AccessibleRows.h"
+#include "platform/ui/ButtonAccessible.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextFieldAccessible.h"
+#include "platform/webview/WebView.h"
+#include "platform/webview/WebViewAccessible.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace {
@@ -76,9 +83,20 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (widget == nullptr)
         return nullptr;
     const QVariant role = widget->property(roleProperty);
-    if (!role.isValid())
-        return nullptr;
-    return new RoleAccessible(widget, static_cast<QAccessible::Role>(role.toInt()));
+    if (role.isValid())
+        return new RoleAccessible(widget, static_cast<QAccessible::Role>(role.toInt()));
+    // Edits through the interface pass the field's rule.
+    if (auto* field = qobject_cast<TextField*>(widget))
+        return new TextFieldAccessible(field);
+    // The page's links as links.
+    if (auto* view = qobject_cast<WebView*>(widget))
+        return new WebViewAccessible(view);
+    // A press or toggle of a button with a checked state is a click.
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button != nullptr && (button->isCheckable() || qobject_cast<QCheckBox*>(button) ||
+                              qobject_cast<QRadioButton*>(button)))
+        return new ButtonAccessible(button);
+    return nullptr;
 }
 } // namespace
 

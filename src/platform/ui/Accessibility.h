@@ -6,12 +6,15 @@ class QWidget;
 
 // What a screen reader is told of the widgets whose standard form says too little: alerts and
 // presented sheets (alert or dialog role, modal), tab buttons (page tabs with their selected
-// state and badge), and the rows of lists and widget tables (AccessibleRows). A widget asks for
-// a role with setRole; the rest follows from the widget.
+// state and badge), the rows of lists and widget tables (AccessibleRows); and what its actions
+// do where Qt's own would pass the screen's code by: buttons with a checked state
+// (ButtonAccessible), text fields (TextFieldAccessible), web views (WebViewAccessible). A widget
+// asks for a role with setRole; the rest follows from the widget.
 class Accessibility
 {
 public:
-    // Installs the factory that gives those widgets their interfaces; once is enough.
+    // Installs the factory that gives those widgets their interfaces; once is enough, before
+    // the first interface of such a widget is asked for (screens, fields and views do it).
     static void install();
 
     static void setRole(QWidget* widget, QAccessible::Role role, bool modal = false);

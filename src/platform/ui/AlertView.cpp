@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 AlertView::AlertView(AlertController* alert, QWidget* parent)
@@ -113,6 +114,22 @@ AlertView::AlertView(AlertController* alert, QWidget* parent)
     layout->addSpacing(4);
     if (auto* button = qobject_cast<QPushButton*>(m_defaultButton))
         button->setDefault(true);
+    // Escape is the cancel action; without one, a popover closes as by a touch outside and
+    // any other alert waits for its answer. Only the topmost layer is enabled, so only the
+    // alert on show answers.
+    auto* escape = new QShortcut(QKeySequence::Cancel, this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        const QList<AlertController::Action>& actions = m_alert->actions();
+        for (int i = 0; i < actions.size(); ++i) {
+            if (actions.at(i).style == AlertController::Action::Style::Cancel) {
+                emit actionChosen(i);
+                return;
+            }
+        }
+        if (m_alert->dismissesOnOutsideTap())
+            emit touchedOutside();
+    });
     // The alert may outlive this view (a screen keeps its sheet): the observer checks.
     alert->setAnchorObserver([view = QPointer<AlertView>(this)] {
         if (view)

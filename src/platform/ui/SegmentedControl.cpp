@@ -1,5 +1,7 @@
 #include "platform/ui/SegmentedControl.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -7,11 +9,13 @@
 SegmentedControl::SegmentedControl(const QStringList& titles, QWidget* parent)
     : QWidget(parent)
 {
+    Accessibility::install(); // the segments' own interfaces
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    // Exclusive, so that whatever checks a segment (a click, a screen reader) leaves one checked.
     m_group = new QButtonGroup(this);
-    m_group->setExclusive(false);
+    m_group->setExclusive(true);
     for (const QString& title : titles)
         insertSegmentWithTitle(title, numberOfSegments());
     applyStyle();
@@ -21,14 +25,15 @@ void SegmentedControl::insertSegmentWithTitle(const QString& title, int index)
 {
     index = qBound(0, index, numberOfSegments());
     auto* button = new QToolButton(this);
+    // Checkable and grouped before anything could ask for its interface: a radio button.
+    button->setCheckable(true);
+    m_group->addButton(button);
     button->setText(title);
     button->setAccessibleName(title);
-    button->setCheckable(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     button->setFocusPolicy(Qt::TabFocus);
     connect(button, &QToolButton::clicked, this,
             [this, button] { userPicked(static_cast<int>(m_buttons.indexOf(button))); });
-    m_group->addButton(button);
     m_buttons.insert(index, button);
     m_layout->insertWidget(index, button, 1);
     if (m_selected >= index)
@@ -68,17 +73,22 @@ QWidget* SegmentedControl::segmentWidget(int index) const
 void SegmentedControl::setSelectedSegmentIndex(int index)
 {
     m_selected = index >= 0 && index < numberOfSegments() ? index : noSegment;
-    for (int i = 0; i < numberOfSegments(); ++i)
-        m_buttons.at(i)->setChecked(i == m_selected);
+    if (m_selected != noSegment) {
+        m_buttons.at(m_selected)->setChecked(true); // the group unchecks the one before
+        return;
+    }
+    // An exclusive group keeps its checked button: none selected is set with the group open.
+    m_group->setExclusive(false);
+    for (QToolButton* button : std::as_const(m_buttons))
+        button->setChecked(false);
+    m_group->setExclusive(true);
 }
 
 void SegmentedControl::userPicked(int index)
 {
     // A tap on the selected segment keeps it selected and changes nothing.
-    if (index == m_selected) {
-        m_buttons.at(index)->setChecked(true);
+    if (index == m_selected)
         return;
-    }
     setSelectedSegmentIndex(index);
     emit valueChanged();
 }

@@ -10,7 +10,8 @@ class QHBoxLayout;
 class QToolButton;
 
 // A row of equally wide segments of which at most one is selected. valueChanged is emitted
-// only when the user picks a segment, never when code selects one.
+// only when the user picks a segment (a click, a screen reader's press or toggle), never when
+// code selects one. To a screen reader the segments are radio buttons of one group.
 class SegmentedControl : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -79,6 +81,8 @@ qsizetype wordEndAfter(const QString& text, qsizetype position)
 TextField::TextField(QWidget* parent)
     : QLineEdit(parent)
 {
+    // Before any interface is made for the field, so that it is the field's own.
+    Accessibility::install();
     setDragEnabled(false);
 }
 
@@ -149,11 +153,16 @@ std::optional<TextField::Range> TextField::deletionRange(QKeyEvent* event) const
     return Range{from, to - from};
 }
 
+bool TextField::userPaste(Range range, const QString& text)
+{
+    return userReplace(range, oneLine(text));
+}
+
 bool TextField::pasteText(const QString& text)
 {
     if (text.isEmpty())
         return false;
-    return userReplace(selectionOrCursor(), oneLine(text));
+    return userPaste(selectionOrCursor(), text);
 }
 
 void TextField::cutSelection()

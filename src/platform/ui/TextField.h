@@ -9,8 +9,9 @@ class QMimeData;
 
 // A one-line text field whose owner sees every change before it happens: typing, deletion (a
 // character, a word, the selection, to the line's start or end), cut, paste (keys, menu, the
-// middle button, a drop) and input-method commits all arrive at the pre-change hook as the range
-// of the current text they replace and the replacement text. The hook answers whether the field
+// middle button, a drop), input-method commits and edits through the accessibility interface
+// (a screen reader's or a test robot's) all arrive at the pre-change hook as the range of the
+// current text they replace and the replacement text. The hook answers whether the field
 // may apply the change itself; it may also change the text itself (setText, replaceRange) and
 // refuse. Return never changes the text: it asks the return hook. Undo and redo are not offered,
 // since they would bring back text the hook refused.
@@ -42,6 +43,9 @@ public:
     // A change as the user makes it, through the hook (tests and the menu use it too).
     // True when the change was applied as asked.
     bool userReplace(Range range, const QString& text);
+    // Text that comes in whole from outside the keyboard (the accessibility interface), as a
+    // paste: line breaks become blanks, then through the hook.
+    bool userPaste(Range range, const QString& text);
 
 signals:
     // After every change the user made through the hook (not after setText or replaceRange).

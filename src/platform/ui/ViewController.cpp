@@ -1,5 +1,6 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Storyboard.h"
@@ -10,11 +11,15 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOption>
 
 ViewController::ViewController(QWidget* parent)
     : QWidget(parent)
 {
+    // The screen's widgets get the interfaces that make a screen reader's actions do what the
+    // pointer does; installed before any of them is asked for.
+    Accessibility::install();
     setAttribute(Qt::WA_StyledBackground, true);
 }
 
@@ -315,6 +320,21 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     }
     if (completion)
         completion();
+}
+
+void ViewController::setEscapeButton(QAbstractButton* button)
+{
+    m_escapeButton = button;
+    if (m_escape != nullptr)
+        return;
+    // A shortcut of the window, live only while this screen shows and is enabled: the window
+    // disables what lies under the topmost sheet or alert, so only that one's Escape counts.
+    m_escape = new QShortcut(QKeySequence::Cancel, this);
+    m_escape->setContext(Qt::WindowShortcut);
+    connect(m_escape, &QShortcut::activated, this, [this] {
+        if (m_escapeButton && m_escapeButton->isVisible())
+            m_escapeButton->click();
+    });
 }
 
 QWidget* ViewController::viewWithTag(int tag)

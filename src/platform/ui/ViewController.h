@@ -8,6 +8,8 @@
 #include <functional>
 
 class NavigationController;
+class QAbstractButton;
+class QShortcut;
 class NavigationItem;
 class Storyboard;
 class TabBarControllerBase;
@@ -71,6 +73,10 @@ public:
 
     QWidget* viewWithTag(int tag);
 
+    // The button Escape presses, as a click does, while the screen takes input (a presented
+    // sheet's Cancel or Back); none by default.
+    void setEscapeButton(QAbstractButton* button);
+
     // Screens of this platform never show a status bar; kept so screens can state it.
     virtual bool prefersStatusBarHidden() const { return true; }
 
@@ -105,5 +111,7 @@ private:
     QString m_storyboardIdentifier;
     QPointer<ViewController> m_presented;
     QPointer<ViewController> m_presenting;
+    QPointer<QAbstractButton> m_escapeButton;
+    QShortcut* m_escape = nullptr;
     PresentationStyle m_presentationStyle = PresentationStyle::FullScreen;
 };

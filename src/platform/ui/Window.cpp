@@ -59,6 +59,8 @@ private:
 Window::Window(QWidget* parent)
     : QWidget(parent)
 {
+    // Before the first widget inside it is asked for its interface.
+    Accessibility::install();
     g_keyWindow = this;
     setAccessibleName(QStringLiteral("Kestrova"));
     setAutoFillBackground(true);

@@ -1,11 +1,15 @@
 #include "platform/webview/WebView.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <QRegularExpression>
 #include <QTimer>
 
 WebView::WebView(QWidget* parent)
     : QTextBrowser(parent)
 {
+    // Before any interface is made for the view: its links are exposed as links.
+    Accessibility::install();
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
@@ -15,7 +19,7 @@ WebView::WebView(QWidget* parent)
     QFont reading = font();
     reading.setPixelSize(16);
     document()->setDefaultFont(reading);
-    connect(this, &QTextBrowser::anchorClicked, this, &WebView::linkActivated);
+    connect(this, &QTextBrowser::anchorClicked, this, &WebView::activateLink);
 }
 
 QString WebView::displayForm(const QString& html)
@@ -53,7 +57,7 @@ void WebView::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
     Q_UNUSED(type)
 }
 
-void WebView::linkActivated(const QUrl& url)
+void WebView::activateLink(const QUrl& url)
 {
     if (m_linkPolicy)
         m_linkPolicy(url);

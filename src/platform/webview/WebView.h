@@ -26,8 +26,11 @@ public:
     // Loads so far (each one is followed by one navigationFinished).
     int loadCount() const { return m_loads; }
 
-    // Receives every activated link (a click, or Enter on a link reached with the keyboard).
+    // Receives every activated link (a click, Enter on a link reached with the keyboard, a
+    // screen reader's press on the link).
     void setLinkPolicy(LinkPolicy policy) { m_linkPolicy = std::move(policy); }
+    // What activating a link does: hands it to the link policy.
+    void activateLink(const QUrl& url);
 
     // What the rich-text reader is given for html.
     static QString displayForm(const QString& html);
@@ -40,8 +43,6 @@ protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 
 private:
-    void linkActivated(const QUrl& url);
-
     QString m_html;
     int m_loads = 0;
     LinkPolicy m_linkPolicy;

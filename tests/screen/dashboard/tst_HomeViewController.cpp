@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/ServiceAddress.h"
 #include "app/TabBarController.h"
 #include "dashboard/CircleGraph.h"
 #include "dashboard/HomeViewController.h"
@@ -23,6 +24,7 @@
 #include "support/SyncSession.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -89,6 +91,7 @@ private slots:
     void offlineDisplay_data();
     void offlineDisplay();
     void codeChangesDoNothing();
+    void switchTouchWorksOffline_data();
     void switchTouchWorksOffline();
     void segmentTouchLoadsTheInventory();
     void failedLoadKeepsOnlyTheSameSegmentsRows_data();
@@ -351,24 +354,50 @@ void tst_HomeViewController::codeChangesDoNothing()
     QVERIFY(!screen->offlineBar->isVisibleTo(screen));
 }
 
+void tst_HomeViewController::switchTouchWorksOffline_data()
+{
+    // The screen reader's action on the switch; empty for a click.
+    QTest::addColumn<QString>("action");
+    QTest::newRow("a click") << QString();
+    QTest::newRow("a screen reader's toggle") << QAccessibleActionInterface::toggleAction();
+    QTest::newRow("a screen reader's press") << QAccessibleActionInterface::pressAction();
+}
+
 void tst_HomeViewController::switchTouchWorksOffline()
 {
+    QFETCH(QString, action);
     HomeViewController* screen = signInOnHome();
     QVERIFY(screen != nullptr);
     m_harness->app()->offlineModeAllowed = u"YES"_s;
     showHomeAgain();
     QTRY_VERIFY(screen->offlineModeSwitch->isVisibleTo(screen));
     QVERIFY(!screen->offlineModeSwitch->isChecked());
-    screen->offlineModeSwitch->click();
+    QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(screen->offlineModeSwitch);
+    QCOMPARE(toggle->role(), QAccessible::CheckBox);
+    QCOMPARE(toggle->text(QAccessible::Name), u"Offline Mode"_s);
+    const auto flip = [&] {
+        if (action.isEmpty()) {
+            screen->offlineModeSwitch->click();
+        } else {
+            QVERIFY(toggle->actionInterface()->actionNames().contains(action));
+            toggle->actionInterface()->doAction(action);
+        }
+    };
+    flip();
     QVERIFY(m_harness->app()->workingInOfflineMode);
+    QVERIFY(toggle->state().checked);
     QTRY_VERIFY(screen->offlineBar->isVisibleTo(screen));
     QVERIFY(!screen->scrollView->isVisibleTo(screen));
 
     // Off again: the gate probes, the server answers, the online display returns.
-    screen->offlineModeSwitch->click();
+    const QString probe = QLatin1String(ServiceAddress::probePath);
+    const int probes = calls(probe);
+    flip();
     QVERIFY(!m_harness->app()->workingInOfflineMode);
+    QCOMPARE(calls(probe), probes + 1);
     QTRY_VERIFY(!screen->offlineBar->isVisibleTo(screen));
     QVERIFY(!screen->offlineModeSwitch->isChecked());
+    QVERIFY(!toggle->state().checked);
 }
 
 void tst_HomeViewController::segmentTouchLoadsTheInventory()

@@ -49,6 +49,7 @@ private slots:
     void territory_data();
     void territory();
     void noPostalAreaKeepsTheRequest();
+    void cancel_data();
     void cancel();
     void searchFiltersOnSearchOnly();
     void rowsCheckAsATapDoes_data();
@@ -232,13 +233,29 @@ void tst_HcpChoice::noPostalAreaKeepsTheRequest()
     QCOMPARE(HcpSession::topOfHcpTab(*m_harness)->storyboardIdentifier(), AppScenes::requestForm);
 }
 
+void tst_HcpChoice::cancel_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel tapped") << false;
+    QTest::newRow("Escape pressed") << true;
+}
+
 void tst_HcpChoice::cancel()
 {
+    QFETCH(bool, escape);
     AppDelegate* app = m_harness->app();
     app->globalHcpChosen = u"FROMHCP"_s;
     UserDefaultKeys::territoryId.write(u"T01"_s);
     m_picker->didSelectRow(rowOf(u"2002"_s));
-    QVERIFY(m_picker->cancelTapped());
+    if (escape) {
+        Window* window = m_harness->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window, Qt::Key_Escape);
+    } else {
+        QVERIFY(m_picker->cancelTapped());
+    }
     QCoreApplication::processEvents();
     // The picker's "NEW", settled by the new form.
     QCOMPARE(app->globalProductChosen, OptionalText(u"EXISTING"_s));

@@ -40,24 +40,26 @@ struct Step
     Kind kind = Search;
     QString text;
     int scope = 0;
+    // For a scope: the screen reader's action on the button; empty for a click.
+    QString action;
 };
 using Steps = QList<Step>;
 
 Step type(const QString& text)
 {
-    return {Step::Type, text, 0};
+    return {Step::Type, text, 0, {}};
 }
 Step pressSearch()
 {
-    return {Step::Search, {}, 0};
+    return {Step::Search, {}, 0, {}};
 }
-Step scope(int index)
+Step scope(int index, const QString& action = {})
 {
-    return {Step::Scope, {}, index};
+    return {Step::Scope, {}, index, action};
 }
 Step cancel()
 {
-    return {Step::Cancel, {}, 0};
+    return {Step::Cancel, {}, 0, {}};
 }
 } // namespace
 Q_DECLARE_METATYPE(Steps)
@@ -175,6 +177,13 @@ void tst_HcpListViewController::search_data()
         << Steps{type(u"ab"_s), scope(2)} << QStringList{u"4004"_s, u"5005"_s};
     QTest::newRow("the same text in the Name scope")
         << Steps{type(u"ab"_s), scope(1)} << QStringList{};
+    QTest::newRow("a scope pressed by a screen reader filters as a click")
+        << Steps{type(u"ab"_s), scope(2, QAccessibleActionInterface::pressAction())}
+        << QStringList{u"4004"_s, u"5005"_s};
+    QTest::newRow("a scope toggled by a screen reader, then another")
+        << Steps{type(u"ab"_s), scope(2, QAccessibleActionInterface::toggleAction()),
+                 scope(1, QAccessibleActionInterface::toggleAction())}
+        << QStringList{};
     QTest::newRow("percent and underscore are plain characters")
         << Steps{type(u"0% Health_"_s), pressSearch()} << QStringList{u"2002"_s};
     QTest::newRow("a quote") << Steps{type(u"o'brien"_s), pressSearch()} << QStringList{u"2002"_s};
@@ -216,7 +225,23 @@ void tst_HcpListViewController::search()
             }
             QVERIFY(segment != nullptr);
             QVERIFY(segment->isVisible());
-            segment->click();
+            if (step.action.isEmpty()) {
+                segment->click();
+            } else {
+                QAccessibleInterface* button = QAccessible::queryAccessibleInterface(segment);
+                QCOMPARE(button->role(), QAccessible::RadioButton);
+                QCOMPARE(button->text(QAccessible::Name), segment->text());
+                QVERIFY(button->actionInterface()->actionNames().contains(step.action));
+                button->actionInterface()->doAction(step.action);
+            }
+            // One member of the group is checked: the scope now chosen.
+            QAccessibleInterface* group = QAccessible::queryAccessibleInterface(bar->scopeBar());
+            QStringList checked;
+            for (int i = 0; i < group->childCount(); ++i) {
+                if (group->child(i)->state().checked)
+                    checked.append(group->child(i)->text(QAccessible::Name));
+            }
+            QCOMPARE(checked, QStringList{segment->text()});
             break;
         }
         case Step::Cancel:

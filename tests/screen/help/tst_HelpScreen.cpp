@@ -16,6 +16,7 @@
 #include "support/FakeUrlOpener.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -47,6 +48,34 @@ bool clickLink(WebView* view, const QString& href)
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
             return true;
         }
+    }
+    return false;
+}
+
+// Presses the page's link to href through the accessibility interface, as a screen reader
+// does; false when the page exposes no such link.
+bool pressLink(WebView* view, const QString& href)
+{
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(view);
+    if (page == nullptr)
+        return false;
+    for (int i = 0; i < page->childCount(); ++i) {
+        QAccessibleInterface* link = page->child(i);
+        if (link == nullptr || link->role() != QAccessible::Link)
+            continue;
+        QAccessibleHyperlinkInterface* hyperlink = link->hyperlinkInterface();
+        if (hyperlink == nullptr || hyperlink->anchorTarget() != href)
+            continue;
+        // Named by the text it underlines, found where it stands in the page's text.
+        const QString name = link->text(QAccessible::Name);
+        if (name.isEmpty() || page->textInterface() == nullptr ||
+            page->textInterface()->text(hyperlink->startIndex(), hyperlink->endIndex()) != name)
+            return false;
+        if (link->actionInterface() == nullptr || !link->actionInterface()->actionNames().contains(
+                                                      QAccessibleActionInterface::pressAction()))
+            return false;
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        return true;
     }
     return false;
 }
@@ -211,12 +240,17 @@ void tst_HelpScreen::linksGoToTheOpener_data()
     QTest::addColumn<QString>("href");
     QTest::addColumn<bool>("canOpen");
     QTest::addColumn<bool>("opened");
+    // Pressed by a screen reader rather than clicked.
+    QTest::addColumn<bool>("pressed");
 
     const QString manual = u"https://www.kestrova.com/content/ipad/demo/PXR_Sampling_IPAD_EN.pdf"_s;
     const QString mail = u"mailto:demo.desk@kestrova.com"_s;
-    QTest::newRow("the manual") << manual << true << true;
-    QTest::newRow("a mail link") << mail << true << true;
-    QTest::newRow("the system cannot open it") << manual << false << false;
+    QTest::newRow("the manual") << manual << true << true << false;
+    QTest::newRow("a mail link") << mail << true << true << false;
+    QTest::newRow("the system cannot open it") << manual << false << false << false;
+    QTest::newRow("the manual, pressed by a screen reader") << manual << true << true << true;
+    QTest::newRow("a mail link, pressed by a screen reader") << mail << true << true << true;
+    QTest::newRow("pressed, the system cannot open it") << manual << false << false << true;
 }
 
 void tst_HelpScreen::linksGoToTheOpener()
@@ -224,6 +258,7 @@ void tst_HelpScreen::linksGoToTheOpener()
     QFETCH(QString, href);
     QFETCH(bool, canOpen);
     QFETCH(bool, opened);
+    QFETCH(bool, pressed);
     start();
     m_opener->setCanOpen(canOpen);
     HelpViewController* screen = showHelp();
@@ -231,7 +266,7 @@ void tst_HelpScreen::linksGoToTheOpener()
     const QString page = screen->webView->loadedHtml();
     const QString shown = screen->webView->toPlainText();
 
-    QVERIFY(clickLink(screen->webView, href));
+    QVERIFY(pressed ? pressLink(screen->webView, href) : clickLink(screen->webView, href));
     QCOMPARE(m_opener->asked(), QList<QUrl>{QUrl(href)});
     QCOMPARE(m_opener->opened(), opened ? QList<QUrl>{QUrl(href)} : QList<QUrl>());
 

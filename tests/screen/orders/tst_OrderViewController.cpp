@@ -21,6 +21,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewTags.h"
 #include "platform/ui/Window.h"
@@ -334,34 +335,64 @@ void tst_OrderViewController::scopes_data()
 {
     QTest::addColumn<int>("scope");
     QTest::addColumn<bool>("bySegment");
+    // The screen reader's action on the button; empty for a click.
+    QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("references");
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
     QTest::newRow("In Progress, from the scope bar")
-        << 1 << false << QStringList{u"1000000006"_s, u"999999999"_s, u"45"_s};
-    QTest::newRow("On Hold, from the status segments") << 2 << true << QStringList{u"400730"_s};
-    QTest::newRow("Shipped") << 3 << false << QStringList{u"400731"_s};
-    QTest::newRow("Cancelled") << 4 << true << QStringList{u"400727"_s};
-    QTest::newRow("Draft") << 5 << false << QStringList{u"-"_s};
+        << 1 << false << QString() << QStringList{u"1000000006"_s, u"999999999"_s, u"45"_s};
+    QTest::newRow("On Hold, from the status segments")
+        << 2 << true << QString() << QStringList{u"400730"_s};
+    QTest::newRow("Shipped") << 3 << false << QString() << QStringList{u"400731"_s};
+    QTest::newRow("Cancelled") << 4 << true << QString() << QStringList{u"400727"_s};
+    QTest::newRow("Draft") << 5 << false << QString() << QStringList{u"-"_s};
+    QTest::newRow("Draft segment pressed by a screen reader")
+        << 5 << true << press << QStringList{u"-"_s};
+    QTest::newRow("On Hold segment toggled by a screen reader")
+        << 2 << true << toggle << QStringList{u"400730"_s};
+    QTest::newRow("Shipped scope pressed by a screen reader")
+        << 3 << false << press << QStringList{u"400731"_s};
 }
 
 void tst_OrderViewController::scopes()
 {
     QFETCH(int, scope);
     QFETCH(bool, bySegment);
+    QFETCH(QString, action);
     QFETCH(QStringList, references);
     SampleOrders::insertShowcase(context(), kNow);
     QVERIFY(context().save());
     m_fixture->start();
     OrderViewController* list = m_fixture->screen();
-    if (bySegment) {
-        auto* segment = list->segmentBar->findChildren<QToolButton*>().at(scope);
-        QTest::mouseClick(segment, Qt::LeftButton);
-        QCOMPARE(list->searchBar->selectedScopeButtonIndex(), scope);
-    } else {
+    SegmentedControl* control = list->segmentBar;
+    if (!bySegment) {
         list->searchBar->beginEditing();
         QVERIFY(list->searchBar->showsScopeBar());
-        QTest::mouseClick(list->searchBar->scopeBar()->findChildren<QToolButton*>().at(scope),
-                          Qt::LeftButton);
-        QCOMPARE(list->segmentBar->selectedSegmentIndex(), scope);
+        control = list->searchBar->scopeBar();
+    }
+    QToolButton* button = control->findChildren<QToolButton*>().at(scope);
+    if (action.isEmpty()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        QAccessibleInterface* segment = QAccessible::queryAccessibleInterface(button);
+        QCOMPARE(segment->role(), QAccessible::RadioButton);
+        QCOMPARE(segment->text(QAccessible::Name), button->text());
+        QVERIFY(segment->actionInterface()->actionNames().contains(action));
+        segment->actionInterface()->doAction(action);
+    }
+    QCOMPARE(list->searchBar->selectedScopeButtonIndex(), scope);
+    QCOMPARE(list->segmentBar->selectedSegmentIndex(), scope);
+    // Either way, each group has one checked member: the one chosen.
+    for (SegmentedControl* group :
+         {static_cast<SegmentedControl*>(list->segmentBar), list->searchBar->scopeBar()}) {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(group);
+        QList<int> checked;
+        for (int i = 0; i < bar->childCount(); ++i) {
+            if (bar->child(i)->state().checked)
+                checked.append(i);
+        }
+        QCOMPARE(checked, QList<int>{scope});
     }
     QCOMPARE(listedReferences(), references);
 }

@@ -14,9 +14,11 @@
 #include "support/DevServerProcess.h"
 #include "support/SignedInApplication.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,6 +38,7 @@ private slots:
     void failedRefreshKeepsAndShowsTheRows();
     void endedSessionLoginGivesAFreshTabBar();
     void offlineShowsTheStoredRowsOverTheCloud();
+    void rowsReadInTheOrderTheyShow();
 
 private:
     myAllocationViewController* open();
@@ -201,6 +204,43 @@ void tst_myAllocationViewController::offlineShowsTheStoredRowsOverTheCloud()
     QCOMPARE(screen->tableView->numberOfSections(), 2);
     QVERIFY(StatusOverlay::history().contains(u"Loading Complete!"_s));
     QVERIFY(!StatusOverlay::history().contains(u"Updating allocation, please wait"_s));
+}
+
+void tst_myAllocationViewController::rowsReadInTheOrderTheyShow()
+{
+    ManagedObjectContext* context = m_session->app()->managedObjectContext();
+    Allocation row(context->insertNewObject(Allocation::entityName()));
+    row.setTerritoryname(u"Nord"_s);
+    row.setProductname(u"Gamma"_s);
+    row.setTotalmax(qint64(40));
+    row.setQuantity_used(qint64(15));
+    row.setValue(u"avail_allocation"_s, qint64(25));
+    row.setPercentage_used(37.5);
+    row.setAvail_inventory(qint64(0));
+    QVERIFY(context->save());
+    m_session->app()->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
+    QTest::qWait(20);
+    myAllocationViewController* screen = open();
+    QVERIFY(screen != nullptr);
+    AlertPresenter::instance().reset(); // the menu's warning
+    QCOMPARE(screen->tableView->numberOfSections(), 1);
+
+    // What a screen reader reads of the rows, anywhere in the table's tree.
+    QStringList read;
+    const std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* node) {
+        for (int i = 0; node != nullptr && i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (child == nullptr)
+                continue;
+            read.append(child->text(QAccessible::Name));
+            collect(child);
+        }
+    };
+    collect(QAccessible::queryAccessibleInterface(screen->tableView));
+    // Left to right as the columns show: the name, Total, Used, Remaining, % Used, Stock.
+    QVERIFY2(read.contains(u"Product, Total, Used, Remaining, % Used, Stock"_s),
+             qPrintable(read.join(u'\n')));
+    QVERIFY2(read.contains(u"Gamma, 40, 15, 25, 37.5, NO"_s), qPrintable(read.join(u'\n')));
 }
 
 QTEST_MAIN(tst_myAllocationViewController)

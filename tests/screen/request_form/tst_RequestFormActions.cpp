@@ -27,6 +27,7 @@
 #include "support/RequestFormSession.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -61,6 +62,8 @@ private slots:
     void swipeRemovesALine();
     void refusedRemovalKeepsTheLine();
     void notificationFieldsAndTheirSwipe();
+    void addressFromTheAccessibilityInterface_data();
+    void addressFromTheAccessibilityInterface();
     void lockedAddressesTakeNoInput_data();
     void lockedAddressesTakeNoInput();
     void manyAddressesEachTheirOwn_data();
@@ -511,6 +514,68 @@ void TestRequestFormActions::notificationFieldsAndTheirSwipe()
     QCOMPARE(form->myTableView->numberOfRows(section), 4);
     QCOMPARE(form->myTableView->cellForRow({section, 3})->reuseIdentifier(),
              RequestFormTable::newTargetCell);
+}
+
+void TestRequestFormActions::addressFromTheAccessibilityInterface_data()
+{
+    // How the address enters the empty field: typed, or as a screen reader or a test robot
+    // sets it through the editable-text interface.
+    QTest::addColumn<QString>("way");
+    QTest::newRow("typed") << u"keys"_s;
+    QTest::newRow("contents replaced") << u"replace"_s;
+    QTest::newRow("text inserted") << u"insert"_s;
+    QTest::newRow("value set") << u"value"_s;
+}
+
+void TestRequestFormActions::addressFromTheAccessibilityInterface()
+{
+    QFETCH(QString, way);
+    m_harness->app()->clientOptionShipAcknowlegement = u"YES"_s;
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    m_harness->app()->globalHcpDictionary.insert(u"email"_s, QString());
+    form->enableShippingNotification(); // off
+    form->enableShippingNotification(); // on again, with the HCP's (empty) address
+    QCOMPARE(form->state().targetNotificationList, QStringList{QString()});
+    const int section = form->table().section(RequestFormTable::Role::Carrier);
+    auto* field = form->myTableView->cellForRow({section, 2})->findChild<QLineEdit*>();
+    QVERIFY(field != nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(iface != nullptr);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+    QVERIFY(iface->editableTextInterface() != nullptr);
+    QVERIFY(iface->textInterface() != nullptr);
+
+    const QString address = u"a@b.ca"_s;
+    if (way == u"keys"_s)
+        typeInto(field, address);
+    else if (way == u"replace"_s)
+        iface->editableTextInterface()->replaceText(0, iface->textInterface()->characterCount(),
+                                                    address);
+    else if (way == u"insert"_s)
+        iface->editableTextInterface()->insertText(0, address);
+    else
+        iface->setText(QAccessible::Value, address);
+    QCOMPARE(field->text(), address);
+    QCOMPARE(iface->text(QAccessible::Value), address);
+    QCOMPARE(form->state().targetNotificationList, QStringList{address});
+
+    // Accept takes the address as it takes a typed one.
+    ActiveOrder(form->workingLines().at(0)).setUser_input(qint64(3));
+    sign(form, 10);
+    form->accept_sig(signatureControl(form, Cells::acceptButtonTag));
+    QCOMPARE(alertTitle(), QString());
+    QCOMPARE(form->state().isSignatureAcepted, u"YES"_s);
+    QCOMPARE(form->state().shippingNotificationEmail, address);
+
+    // Locked now: the rule refuses the interface's changes as it refuses keys.
+    iface->editableTextInterface()->replaceText(0, iface->textInterface()->characterCount(),
+                                                u"c@d.ca"_s);
+    iface->editableTextInterface()->insertText(0, u"x"_s);
+    iface->editableTextInterface()->deleteText(0, 1);
+    QCOMPARE(field->text(), address);
+    QCOMPARE(form->state().targetNotificationList, QStringList{address});
 }
 
 void TestRequestFormActions::lockedAddressesTakeNoInput_data()

@@ -1,5 +1,6 @@
 #include "platform/ui/TextField.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -45,6 +46,8 @@ private slots:
     void inputMethodCommit();
     void returnAsksTheReturnHook();
     void dropAndUndo();
+    void accessibleEditsReachTheHook_data();
+    void accessibleEditsReachTheHook();
 
 private:
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
@@ -203,6 +206,71 @@ void TestTextField::dropAndUndo()
     m_field->dropEvent(&drop);
     QCOMPARE(m_changes.last().text, u"x y"_s);
     QCOMPARE(m_changes.last().length, 0);
+}
+
+void TestTextField::accessibleEditsReachTheHook_data()
+{
+    // A screen reader or a test robot edits through the editable-text interface (AT-SPI's
+    // SetTextContents, InsertText, DeleteText) or sets the value.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("contents replaced") << u"ab"_s << u"replace"_s << 0 << 2 << u"xyz"_s << true
+                                       << Change{0, 2, u"xyz"_s} << u"xyz"_s;
+    QTest::newRow("inserted") << u"ab"_s << u"insert"_s << 1 << 1 << u"Z"_s << true
+                              << Change{1, 0, u"Z"_s} << u"aZb"_s;
+    QTest::newRow("deleted") << u"abc"_s << u"delete"_s << 1 << 2 << QString() << true
+                             << Change{1, 1, QString()} << u"ac"_s;
+    QTest::newRow("value set") << u"ab"_s << u"value"_s << 0 << 0 << u"new"_s << true
+                               << Change{0, 2, u"new"_s} << u"new"_s;
+    QTest::newRow("line breaks become blanks, as in a paste")
+        << QString() << u"insert"_s << 0 << 0 << u"a\nb"_s << true << Change{0, 0, u"a b"_s}
+        << u"a b"_s;
+    QTest::newRow("refused") << u"ab"_s << u"replace"_s << 0 << 2 << u"x"_s << false
+                             << Change{0, 2, u"x"_s} << u"ab"_s;
+    QTest::newRow("value refused")
+        << u"ab"_s << u"value"_s << 0 << 0 << u"x"_s << false << Change{0, 2, u"x"_s} << u"ab"_s;
+}
+
+void TestTextField::accessibleEditsReachTheHook()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, edit);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, text);
+    QFETCH(bool, accept);
+    QFETCH(Change, change);
+    QFETCH(QString, after);
+    m_field->setText(before);
+    m_accept = accept;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(m_field.get());
+    QVERIFY(iface != nullptr);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(iface->state().editable);
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    QVERIFY(editable != nullptr);
+    QCOMPARE(iface->textInterface()->characterCount(), before.size());
+    if (edit == u"replace"_s)
+        editable->replaceText(from, to, text);
+    else if (edit == u"insert"_s)
+        editable->insertText(from, text);
+    else if (edit == u"delete"_s)
+        editable->deleteText(from, to);
+    else
+        iface->setText(QAccessible::Value, text);
+    QCOMPARE(m_changes, QList<Change>{change});
+    QCOMPARE(m_field->text(), after);
+    QCOMPARE(iface->text(QAccessible::Value), m_field->text());
+    QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()),
+             m_field->text());
+    // The write-back follows an applied change only, as after a key.
+    QCOMPARE(m_edited, accept ? 1 : 0);
 }
 
 QTEST_MAIN(TestTextField)

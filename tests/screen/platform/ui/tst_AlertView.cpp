@@ -49,6 +49,8 @@ private slots:
     void cleanup();
     void alertHoldsTheInput_data();
     void alertHoldsTheInput();
+    void escapeIsTheCancelAction_data();
+    void escapeIsTheCancelAction();
 
 private:
     std::unique_ptr<Window> m_window;
@@ -127,6 +129,50 @@ void tst_AlertView::alertHoldsTheInput()
     QVERIFY(!behind->state().disabled);
     pressThroughAccessibility(m_behind->button);
     QTRY_COMPARE(m_behind->presses, 1);
+}
+
+void tst_AlertView::escapeIsTheCancelAction_data()
+{
+    QTest::addColumn<bool>("sheet");
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<bool>("popover");
+    QTest::addColumn<QString>("chosen"); // the action run; empty: none
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("alert with a cancel action") << false << true << false << u"Cancel"_s << true;
+    QTest::newRow("sheet with a cancel action") << true << true << false << u"Cancel"_s << true;
+    QTest::newRow("popover without one: closed as by a touch outside")
+        << true << false << true << QString() << true;
+    QTest::newRow("alert without one: stays") << false << false << false << QString() << false;
+}
+
+void tst_AlertView::escapeIsTheCancelAction()
+{
+    QFETCH(bool, sheet);
+    QFETCH(bool, withCancel);
+    QFETCH(bool, popover);
+    QFETCH(QString, chosen);
+    QFETCH(bool, closed);
+    auto alert = AlertController::create(u"Please confirm"_s, QString(),
+                                         sheet ? AlertController::Style::ActionSheet
+                                               : AlertController::Style::Alert);
+    QStringList ran;
+    alert->addAction(u"Delete"_s, AlertController::Action::Style::Destructive,
+                     [&ran] { ran.append(u"Delete"_s); });
+    if (withCancel)
+        alert->addAction(u"Cancel"_s, AlertController::Action::Style::Cancel,
+                         [&ran] { ran.append(u"Cancel"_s); });
+    alert->setDismissesOnOutsideTap(popover);
+    AlertPresenter::instance().present(alert);
+    auto* view = m_window->findChild<AlertView*>();
+    QVERIFY(view != nullptr && view->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(ran, chosen.isEmpty() ? QStringList() : QStringList{chosen});
+    QCOMPARE(AlertPresenter::instance().current() == nullptr, closed);
+    // Nothing under it took the key.
+    QCOMPARE(m_behind->presses, 0);
 }
 
 QTEST_MAIN(tst_AlertView)

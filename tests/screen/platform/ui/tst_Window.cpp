@@ -35,6 +35,7 @@ private slots:
     void firstScreenLoadsAfterTheWindowShows();
     void rootOfAWindowOnScreenAppearsAtOnce();
     void presentedSheetHoldsTheInput();
+    void escapePressesTheTopmostScreensButton();
 };
 
 void tst_Window::firstScreenLoadsAfterTheWindowShows()
@@ -95,6 +96,44 @@ void tst_Window::presentedSheetHoldsTheInput()
     QVERIFY(!button->state().disabled);
     QTest::mouseClick(behind, Qt::LeftButton);
     QCOMPARE(presses, 1);
+}
+
+void tst_Window::escapePressesTheTopmostScreensButton()
+{
+    Window window;
+    auto* root = new ViewController();
+    auto* back = new QPushButton(QStringLiteral("Back"), root);
+    int backs = 0;
+    connect(back, &QPushButton::clicked, this, [&backs] { ++backs; });
+    root->setEscapeButton(back);
+    window.setRootViewController(root);
+    window.show();
+    QTRY_VERIFY(root->isAppeared());
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // Over it a sheet whose Cancel closes it: Escape is the sheet's alone.
+    auto* sheet = new ViewController();
+    sheet->setModalPresentationStyle(ViewController::PresentationStyle::FormSheet);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), sheet);
+    int cancels = 0;
+    connect(cancel, &QPushButton::clicked, sheet, [&cancels, sheet] {
+        ++cancels;
+        sheet->dismissViewControllerAnimated(false);
+    });
+    sheet->setEscapeButton(cancel);
+    root->presentViewController(sheet, false);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QCOMPARE(cancels, 1);
+    QCOMPARE(backs, 0);
+    QVERIFY(window.presentedControllers().isEmpty());
+
+    // The screen under it answers again; a hidden button is pressed by no key.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QCOMPARE(backs, 1);
+    back->hide();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QCOMPARE(backs, 1);
 }
 
 QTEST_MAIN(tst_Window)
