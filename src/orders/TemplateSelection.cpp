@@ -230,6 +230,7 @@ void TemplateSelection::buildViews()
     column->addWidget(tableView, 1);
 
     connect(cancelButton, &QPushButton::clicked, this, &TemplateSelection::cancelClicked);
+    setEscapeButton(cancelButton);
     connect(doneButton, &QPushButton::clicked, this, &TemplateSelection::doneButtonClicked);
     connect(topSearchBar, &SearchBar::editingBegan, this, &TemplateSelection::searchEditingBegan);
     connect(topSearchBar, &SearchBar::editingEnded, this, &TemplateSelection::searchEditingEnded);

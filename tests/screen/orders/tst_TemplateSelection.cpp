@@ -11,6 +11,7 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
+#include "platform/ui/Window.h"
 #include "store/ActiveOrder.h"
 #include "store/Allocation.h"
 #include "store/OrderTemplate.h"
@@ -20,6 +21,7 @@
 #include "support/SampleHcps.h"
 #include "support/TestSandbox.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -50,6 +52,7 @@ private slots:
     void doneWithoutATemplate();
     void deleteDisablesDone();
     void failedDeleteKeepsTheRow();
+    void cancelLoadsNothing_data();
     void cancelLoadsNothing();
     void doneOpensANewForm();
     void failedLoadOpensNothing();
@@ -243,11 +246,27 @@ void tst_TemplateSelection::failedDeleteKeepsTheRow()
     QVERIFY(context().countForFetchRequest(FetchRequest(OrderTemplateLine::entityName())) > 0);
 }
 
+void tst_TemplateSelection::cancelLoadsNothing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel tapped") << false;
+    QTest::newRow("Escape pressed") << true;
+}
+
 void tst_TemplateSelection::cancelLoadsNothing()
 {
+    QFETCH(bool, escape);
     m_harness->app()->globalShipType = u"air"_s;
     m_list->didSelectRow(1);
-    m_list->cancelClicked();
+    if (escape) {
+        Window* window = m_harness->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window, Qt::Key_Escape);
+    } else {
+        m_list->cancelButton->click();
+    }
     QCoreApplication::processEvents();
     QCOMPARE(m_form->presentedViewController(), nullptr);
     QCOMPARE(m_harness->app()->globalShipType, u"air"_s);
