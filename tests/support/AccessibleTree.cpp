@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 
+#include <functional>
+
 QAccessibleInterface* AccessibleTree::of(QObject* object)
 {
     return object != nullptr ? QAccessible::queryAccessibleInterface(object) : nullptr;
@@ -40,6 +42,39 @@ QAccessibleInterface* AccessibleTree::anyChild(QAccessibleInterface* parent, con
             return child;
     }
     return nullptr;
+}
+
+namespace {
+void collectShown(QAccessibleInterface* parent,
+                  const std::function<bool(QAccessibleInterface*)>& wanted,
+                  QList<QAccessibleInterface*>& found)
+{
+    for (QAccessibleInterface* child : AccessibleTree::shownChildren(parent)) {
+        if (wanted(child))
+            found.append(child);
+        collectShown(child, wanted, found);
+    }
+}
+} // namespace
+
+QList<QAccessibleInterface*> AccessibleTree::shownWithRole(QAccessibleInterface* root,
+                                                           QAccessible::Role role)
+{
+    QList<QAccessibleInterface*> found;
+    collectShown(
+        root, [role](QAccessibleInterface* element) { return element->role() == role; }, found);
+    return found;
+}
+
+QList<QAccessibleInterface*> AccessibleTree::shownNamed(QAccessibleInterface* root,
+                                                        const QString& name)
+{
+    QList<QAccessibleInterface*> found;
+    collectShown(
+        root,
+        [&name](QAccessibleInterface* element) { return element->text(QAccessible::Name) == name; },
+        found);
+    return found;
 }
 
 QString AccessibleTree::name(QAccessibleInterface* element)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QAccessible>
 #include <QList>
 #include <QString>
 
-class QAccessibleInterface;
 class QObject;
 
 // The accessibility tree as a screen reader or a test robot walks it: an object's interface,
@@ -18,6 +18,11 @@ public:
     static QAccessibleInterface* shownChild(QAccessibleInterface* parent, const QString& start);
     // The same among every child, shown or scrolled away.
     static QAccessibleInterface* anyChild(QAccessibleInterface* parent, const QString& start);
+    // Every shown element under root, at any depth, that has the role, in reading order.
+    static QList<QAccessibleInterface*> shownWithRole(QAccessibleInterface* root,
+                                                      QAccessible::Role role);
+    // Every shown element under root, at any depth, that reads the name.
+    static QList<QAccessibleInterface*> shownNamed(QAccessibleInterface* root, const QString& name);
     // Its name, or "(none)" for no interface.
     static QString name(QAccessibleInterface* element);
     static bool canPress(QAccessibleInterface* element);

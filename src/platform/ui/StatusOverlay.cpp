@@ -3,6 +3,7 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/ui/Window.h"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -53,11 +54,42 @@ protected:
         relayout();
     }
 };
+
+// To a screen reader the overlay is one status element named by its text, busy while in
+// progress: the card, the mark and the label are only its look, so nothing reads twice.
+class StatusAccessible : public QAccessibleWidget
+{
+public:
+    explicit StatusAccessible(StatusView* view)
+        : QAccessibleWidget(view, QAccessible::StatusBar)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.busy = StatusOverlay::kind() == StatusOverlay::Kind::Progress;
+        return state;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+};
+
+QAccessibleInterface* statusFactory(const QString& className, QObject* object)
+{
+    Q_UNUSED(className)
+    auto* view = dynamic_cast<StatusView*>(object);
+    return view != nullptr ? new StatusAccessible(view) : nullptr;
+}
 } // namespace
 
 StatusOverlay& StatusOverlay::instance()
 {
-    static StatusOverlay* overlay = new StatusOverlay();
+    static StatusOverlay* overlay = [] {
+        QAccessible::installFactory(statusFactory);
+        return new StatusOverlay();
+    }();
     return *overlay;
 }
 
@@ -154,13 +186,16 @@ void StatusOverlay::showKind(Kind kind, const QString& status, QObject* owner)
     Window* window = Window::keyWindow();
     if (window != nullptr) {
         auto* view = static_cast<StatusView*>(m_view.data());
-        if (view == nullptr || view->parentWidget() != window) {
+        const bool made = view == nullptr || view->parentWidget() != window;
+        if (made) {
             if (view != nullptr)
                 view->deleteLater();
-            view = new StatusView(window);
+            view = new StatusView(window); // hidden until shown below
             m_view = view;
-            window->addOverlayWidget(view);
         }
+        // The text is in place before the view shows: what a screen reader is told as it
+        // appears (or, when it already shows, of the new name) is the status, at once, even
+        // when the main thread blocks right after.
         view->label->setText(status);
         view->label->setVisible(!status.isEmpty());
         const char* mark = kind == Kind::Success ? "✓"
@@ -169,6 +204,8 @@ void StatusOverlay::showKind(Kind kind, const QString& status, QObject* owner)
                                                  : "…";
         view->mark->setText(QString::fromUtf8(mark));
         view->setAccessibleName(status.isEmpty() ? QStringLiteral("Working") : status);
+        if (made)
+            window->addOverlayWidget(view);
         view->show();
         view->raise();
         view->relayout();

@@ -7,6 +7,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Localization.h"
+#include "platform/net/NetworkSession.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
@@ -25,8 +26,8 @@
 #include "support/SyncSession.h"
 #include "support/TestSandbox.h"
 
-#include <QAction>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,6 +37,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -71,6 +73,8 @@ private slots:
     void badReplies_data();
     void badReplies();
     void overlayEndsWithItsScreen();
+    void historyStatusReadsWhileTheCallWaits_data();
+    void historyStatusReadsWhileTheCallWaits();
     void requestRefreshesTheAllocations_data();
     void requestRefreshesTheAllocations();
 
@@ -117,6 +121,7 @@ void tst_HcpDetailController::init()
 
 void tst_HcpDetailController::cleanup()
 {
+    NetworkSession::setWaitObserver(nullptr);
     m_harness.stop();
     m_sandbox.reset();
     Clock::useSystemTime();
@@ -414,6 +419,60 @@ void tst_HcpDetailController::overlayEndsWithItsScreen()
     QVERIFY(!StatusOverlay::isVisible());
     QCOMPARE(StatusOverlay::history(), QStringList{u"Loading Orders..."_s});
     QCOMPARE(ApplicationHarness::alertTexts(), QStringList());
+}
+
+void tst_HcpDetailController::historyStatusReadsWhileTheCallWaits_data()
+{
+    QTest::addColumn<bool>("pol");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("orders") << false << kOrders << u"Loading Orders..."_s;
+    QTest::newRow("POL orders") << true << kPolOrders << u"Loading POL Orders..."_s;
+}
+
+void tst_HcpDetailController::historyStatusReadsWhileTheCallWaits()
+{
+    QFETCH(bool, pol);
+    QFETCH(QString, path);
+    QFETCH(QString, status);
+    HcpDetailController* detail = openHcp();
+    QVERIFY(detail != nullptr);
+    if (pol) {
+        // The section exists only for a client that shows them: open the screen again.
+        m_harness.app()->clientOptionShowPolOrders = u"YES"_s;
+        detail->navigationController()->popViewControllerAnimated(false);
+        detail = HcpSession::openDetail(HcpSession::showHcpTab(m_harness),
+                                        m_hcp.value("AddressId"_L1).toString());
+        QVERIFY(detail != nullptr);
+    }
+    const OrderHistory::Kind kind =
+        pol ? OrderHistory::Kind::PolOrders : OrderHistory::Kind::Orders;
+    // The back end holds the answer; the worker tells when its wait begins.
+    QVERIFY(m_server->setFault(path, u"delay:1500"_s));
+    std::atomic<bool> waiting = false;
+    NetworkSession::setWaitObserver([&waiting, path](const NetworkRequest& request) {
+        if (request.url.path().endsWith(path))
+            waiting = true;
+    });
+    const auto readStatuses = [this] {
+        QStringList read;
+        for (QAccessibleInterface* shown : AccessibleTree::shownWithRole(
+                 AccessibleTree::of(m_harness.window()), QAccessible::StatusBar))
+            read.append(AccessibleTree::name(shown) + (shown->state().busy ? u" (busy)"_s : u""_s));
+        return read;
+    };
+    // The statuses of the screens before (the Home tab's load) have ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!StatusOverlay::isVisible(), 5000);
+    detail->cellAt(pol ? 4 : 3, 0)->tap();
+    // Read from the tap on, before the wait begins and while it runs: the main thread is free
+    // to answer the screen reader.
+    QCOMPARE(readStatuses(), QStringList{status + u" (busy)"_s});
+    QTRY_VERIFY(waiting);
+    QVERIFY(detail->isLoading(kind));
+    QCOMPARE(readStatuses(), QStringList{status + u" (busy)"_s});
+    QVERIFY(waitForLoad(detail, kind));
+    NetworkSession::setWaitObserver(nullptr);
+    QVERIFY(readStatuses().isEmpty());
 }
 
 void tst_HcpDetailController::requestRefreshesTheAllocations_data()

@@ -1,25 +1,32 @@
 #include "app/AppDelegate.h"
 #include "app/TabBarController.h"
+#include "platform/net/NetworkRequest.h"
+#include "platform/net/NetworkSession.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusOverlay.h"
+#include "platform/ui/Window.h"
 #include "reports/MEMenuViewController.h"
 #include "reports/myTeamViewController.h"
 #include "reports/myUsageViewController.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/SignedInApplication.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
 // The usage and team reports through their tables against the back end: the rows, the
-// overlay's texts, the ended session for anything but a non-empty list, offline.
+// overlay's texts, the ended session for anything but a non-empty list, offline; and for every
+// table report, the overlay's status as a screen reader reads it while the call blocks.
 class tst_myUsageViewController : public QObject
 {
     Q_OBJECT
@@ -33,6 +40,8 @@ private slots:
     void replies_data();
     void replies();
     void offlineMakesNoCall();
+    void statusReadsWhileTheCallWaits_data();
+    void statusReadsWhileTheCallWaits();
 
 private:
     ReportTableViewController* open(int row);
@@ -57,6 +66,7 @@ void tst_myUsageViewController::init()
 
 void tst_myUsageViewController::cleanup()
 {
+    NetworkSession::setWaitObserver(nullptr);
     m_session.reset();
 }
 
@@ -160,6 +170,53 @@ void tst_myUsageViewController::offlineMakesNoCall()
     }
     QCOMPARE(m_server->requests().size(), calls);
     QVERIFY(!StatusOverlay::history().contains(u"No Records Found!"_s));
+}
+
+void tst_myUsageViewController::statusReadsWhileTheCallWaits_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("usage") << 0 << u"Services/GetUsageReportData"_s << u"Loading Usage..."_s;
+    QTest::newRow("territory allocation")
+        << 1 << u"Services/GetAllocationByRepId"_s << u"Updating allocation, please wait"_s;
+    QTest::newRow("team") << 2 << u"Services/GetTeamReport"_s << u"Loading Team..."_s;
+}
+
+void tst_myUsageViewController::statusReadsWhileTheCallWaits()
+{
+    QFETCH(int, row);
+    QFETCH(QString, path);
+    QFETCH(QString, status);
+    // What the window tells a screen reader at the moment the report's call begins to wait.
+    struct Snapshot
+    {
+        bool seen = false;
+        bool onMainThread = false;
+        QStringList statuses;
+        bool busy = false;
+    } snapshot;
+    NetworkSession::setWaitObserver([&snapshot, path](const NetworkRequest& request) {
+        if (!request.url.path().endsWith(path) || snapshot.seen)
+            return;
+        snapshot.seen = true;
+        snapshot.onMainThread = QThread::currentThread() == qApp->thread();
+        if (!snapshot.onMainThread)
+            return;
+        for (QAccessibleInterface* shown : AccessibleTree::shownWithRole(
+                 AccessibleTree::of(Window::keyWindow()), QAccessible::StatusBar)) {
+            snapshot.statuses.append(AccessibleTree::name(shown));
+            snapshot.busy = shown->state().busy;
+        }
+    });
+    ReportTableViewController* screen = open(row);
+    NetworkSession::setWaitObserver(nullptr);
+    QVERIFY(screen != nullptr);
+    QVERIFY(snapshot.seen);
+    // The report's call still blocks the main thread; its status is up, and readable, first.
+    QVERIFY(snapshot.onMainThread);
+    QCOMPARE(snapshot.statuses, QStringList{status});
+    QVERIFY(snapshot.busy);
 }
 
 QTEST_MAIN(tst_myUsageViewController)
