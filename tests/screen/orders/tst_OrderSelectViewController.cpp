@@ -240,7 +240,7 @@ void tst_OrderSelectViewController::rowsReadAsTheyShow()
 
 void tst_OrderSelectViewController::headingsCheckAsATapDoes_data()
 {
-    QTest::addColumn<int>("key"); // 0: the press action
+    QTest::addColumn<int>("key");     // 0: the press action
     QTest::addColumn<int>("earlier"); // orders stored before the fixture's, shown above them
     QTest::newRow("press") << 0 << 0;
     QTest::newRow("press on an order scrolled away") << 0 << 20;
