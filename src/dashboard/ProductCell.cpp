@@ -200,6 +200,27 @@ bool ProductCell::isColumnShown(Column column) const
     return lotColumn == m_showOnTable;
 }
 
+QList<ProductCell::Column> ProductCell::shownColumns() const
+{
+    QList<Column> columns;
+    for (Column column : {Column::MaxOrder, Column::Allocation, Column::Inventory, Column::LotCode,
+                          Column::VirtualInventory}) {
+        if (isColumnShown(column) && !columnText(column).isEmpty())
+            columns.append(column);
+    }
+    return columns;
+}
+
+QStringList ProductCell::shownTexts() const
+{
+    QStringList texts;
+    if (!m_name.isEmpty())
+        texts.append(m_name);
+    for (Column column : shownColumns())
+        texts.append(columnText(column));
+    return texts;
+}
+
 QRect ProductCell::columnRect(Column column, const QRect& row)
 {
     const int left = row.right() + 1 - columnDistance(column);
@@ -234,24 +255,16 @@ void ProductCell::paint(QPainter& painter, const QRect& row) const
     else
         ProductLabel::drawTextInRect(painter, nameRect(row), m_name, systemFont(12), nameColour());
 
-    const auto drawColumn = [&](Column column, int pixels) {
-        if (!isColumnShown(column))
-            return;
-        const QString text = columnText(column);
-        if (text.isEmpty())
-            return;
+    // The columns read to a screen reader are the ones drawn.
+    for (Column column : shownColumns()) {
         const QRect area = columnRect(column, row);
-        const QFont font = systemFont(pixels);
+        const QFont font = systemFont(column == Column::MaxOrder ? 12 : 11);
         painter.setFont(font);
         painter.setPen(grey());
-        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine,
-                         QFontMetrics(font).elidedText(text, Qt::ElideRight, area.width()));
-    };
-    drawColumn(Column::MaxOrder, 12);
-    drawColumn(Column::Allocation, 11);
-    drawColumn(Column::Inventory, 11);
-    drawColumn(Column::LotCode, 11);
-    drawColumn(Column::VirtualInventory, 11);
+        painter.drawText(
+            area, Qt::AlignCenter | Qt::TextSingleLine,
+            QFontMetrics(font).elidedText(columnText(column), Qt::ElideRight, area.width()));
+    }
 
     if (!m_showOnTable) {
         if (!m_allocationBattery.isEmpty())

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 class QPainter;
@@ -75,6 +77,11 @@ public:
     QString inventoryBattery() const { return m_inventoryBattery; }
     QString columnText(Column column) const;
     bool isColumnShown(Column column) const;
+    // The columns the row shows a text in, left to right.
+    QList<Column> shownColumns() const;
+    // What the row shows, in reading order: the name (when it has one), then those columns'
+    // texts.
+    QStringList shownTexts() const;
     // Where a column's label lies in a row of these bounds.
     static QRect columnRect(Column column, const QRect& row);
     static QRect batteryRect(Column column, const QRect& row);

@@ -2,12 +2,16 @@
 
 #include "dashboard/ProductCellDelegate.h"
 #include "platform/foundation/Localization.h"
+#include "platform/ui/AccessibleRows.h"
 #include "platform/ui/NamedColours.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QPainter>
+#include <QScrollArea>
 #include <QStandardItemModel>
+
+#include <span>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,6 +34,57 @@ constexpr HeaderColumn kInventoryColumns[] = {
     {"Virtual \n inventory", ProductCell::Column::VirtualInventory},
 };
 constexpr int kColumnLabelWidth = 84;
+
+// A column's title as the header shows it, on one line.
+QString columnTitle(ProductCell::Column column)
+{
+    for (const std::span<const HeaderColumn> columns :
+         {std::span<const HeaderColumn>(kAllocationColumns),
+          std::span<const HeaderColumn>(kInventoryColumns)}) {
+        for (const HeaderColumn& entry : columns) {
+            if (entry.column == column)
+                return localized(QLatin1String(entry.key)).simplified();
+        }
+    }
+    return QString();
+}
+
+// The rows' records; a screen reader reads a row as it is painted now (the segment shown at
+// the time), worked out only when asked: the texts it shows and, for a product, the titles of
+// their columns. The inventory's heading shows no text: it reads as the column header above it.
+class ProductRows : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != AccessibleRows::TextsRole && role != Qt::AccessibleDescriptionRole)
+            return QStandardItemModel::data(index, role);
+        if (!index.isValid())
+            return {};
+        const unsigned segment = ProductCellDelegate::showingInventoryIndex();
+        ProductCell cell;
+        cell.configure(index.data(ProductCellDelegate::rowRole).toMap(), index.row(), segment,
+                       ProductCellDelegate::lowLevelAllocPercent());
+        const bool heading = cell.rowtype() != QLatin1String("Content");
+        if (role == Qt::AccessibleDescriptionRole) {
+            if (heading)
+                return QString();
+            QStringList titles;
+            for (ProductCell::Column column : cell.shownColumns())
+                titles.append(columnTitle(column));
+            return titles.join(u", "_s);
+        }
+        QStringList texts = cell.shownTexts();
+        if (heading && texts.isEmpty()) {
+            texts.append(localized(u"Product"_s));
+            for (const QString& title : ProductTableView::columnTitles(segment))
+                texts.append(title.simplified());
+        }
+        return texts;
+    }
+};
 
 // The column header: "Product" and the segment's column titles on a pale green band.
 class ColumnHeader : public QWidget
@@ -79,7 +134,7 @@ protected:
 ProductTableView::ProductTableView(QWidget* parent)
     : QListView(parent)
     , m_header(new ColumnHeader(this))
-    , m_model(new QStandardItemModel(this))
+    , m_model(new ProductRows(this))
     , m_delegate(new ProductCellDelegate(this))
 {
     ViewTags::setTag(this, viewTag);
@@ -89,12 +144,14 @@ ProductTableView::ProductTableView(QWidget* parent)
     setUniformItemSizes(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached from the keyboard, the arrows going from row to row; a tap gives no focus.
+    setFocusPolicy(Qt::TabFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setViewportMargins(0, headerHeight, 0, 0);
     setStyleSheet(u"QListView { background: white; border: none; }"_s);
+    AccessibleRows::install(this);
 }
 
 QStringList ProductTableView::columnTitles(unsigned segment)
@@ -116,12 +173,8 @@ void ProductTableView::reloadData(const QList<QVariantMap>& rows)
     for (const QVariantMap& row : rows) {
         auto* item = new QStandardItem();
         item->setData(row, ProductCellDelegate::rowRole);
-        item->setEditable(false);
-        // The accessible text of a row: its name, as plain text.
-        item->setData(row.value(u"Row_Type"_s).toString() == "Header"_L1
-                          ? row.value(u"territory_name"_s).toString()
-                          : row.value(u"Name"_s).toString(),
-                      Qt::AccessibleTextRole);
+        // A tap on a row does nothing: it shows, and has no action.
+        item->setFlags(Qt::ItemIsEnabled);
         m_model->appendRow(item);
     }
     // Row heights follow the segment now shown.
@@ -151,6 +204,25 @@ int ProductTableView::fittingHeight() const
     for (int row = 0; row < numberOfRows(); ++row)
         height += heightForRow(row);
     return height;
+}
+
+void ProductTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QListView::scrollTo(index, hint);
+    // The table is as high as its rows: the scroll view it sits in brings the row into view.
+    for (QWidget* ancestor = parentWidget(); ancestor != nullptr;
+         ancestor = ancestor->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(ancestor);
+        if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(this))
+            continue;
+        const QRect row = visualRect(index);
+        if (row.isValid()) {
+            const QPoint centre = viewport()->mapTo(area->widget(), row.center());
+            // The centre lies half a point above the middle: the margin reaches the last line.
+            area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 1);
+        }
+        return;
+    }
 }
 
 void ProductTableView::paintEvent(QPaintEvent* event)

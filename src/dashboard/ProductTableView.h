@@ -9,7 +9,8 @@ class QStandardItemModel;
 // The Home screen's product table: one painted row per record (ProductCellDelegate, no widget
 // per row) under a 50-point column header that shows the columns of the segment shown. The
 // table does not scroll by itself: it sits in the screen's scroll view and must be as high as
-// its header and all its rows (fittingHeight).
+// its header and all its rows (fittingHeight). A screen reader reads each row as it shows
+// (AccessibleRows); the keyboard moves from row to row, the scroll view following.
 class ProductTableView : public QListView
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
 
     // The column titles of the header for a segment (localised).
     static QStringList columnTitles(unsigned segment);
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

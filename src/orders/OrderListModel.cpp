@@ -3,6 +3,7 @@
 #include "orders/OrderCardText.h"
 #include "orders/OrderScenes.h"
 #include "orders/OrderTableView.h"
+#include "orders/RelatedOrders.h"
 #include "platform/foundation/Localization.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AccessibleRows.h"
@@ -72,6 +73,17 @@ void OrderListModel::build()
         row += int(m_lineCounts.value(id)) + (m_showsSummary ? 2 : 1);
     }
     m_sectionStart.push_back(row);
+}
+
+void OrderListModel::setChecksHeadings(std::function<bool(const Order&)> checked)
+{
+    m_checked = std::move(checked);
+}
+
+void OrderListModel::checksChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::CheckStateRole});
 }
 
 int OrderListModel::numberOfSections() const
@@ -164,6 +176,12 @@ QVariant OrderListModel::data(const QModelIndex& index, int role) const
         if (kindOfRow(index.row()) == RowKind::Summary)
             return QStringList{localized(u"View Details"_s)};
         return {};
+    case Qt::CheckStateRole:
+        if (m_checked && kindOfRow(index.row()) == RowKind::Heading) {
+            const Order order = orderAt(indexPathForRow(index.row()).section);
+            return !order.isNull() && m_checked(order) ? Qt::Checked : Qt::Unchecked;
+        }
+        return {};
     default:
         return {};
     }
@@ -177,6 +195,9 @@ QStringList OrderListModel::rowTexts(int row) const
         return {};
     switch (kindOfRow(row)) {
     case RowKind::Heading:
+        if (m_checked)
+            return {RelatedOrders::headerDate(order), OrderCardText::headingName(order),
+                    order.status()};
         return {OrderCardText::headingDate(order), OrderCardText::headingName(order)};
     case RowKind::Line: {
         const QList<OrderLineItem> lines = linesAt(path.section);
@@ -195,7 +216,9 @@ Qt::ItemFlags OrderListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    // Only a tap on the summary opens the order (the table selects nothing itself).
-    return kindOfRow(index.row()) == RowKind::Summary ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
-                                                      : Qt::ItemIsEnabled;
+    // Only a tap on the summary opens the order, and one on the picker's heading checks it
+    // (the table selects nothing itself).
+    const RowKind kind = kindOfRow(index.row());
+    const bool acts = kind == RowKind::Summary || (m_checked && kind == RowKind::Heading);
+    return acts ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 class ManagedObjectContext;
@@ -29,6 +30,12 @@ public:
     void reload();
     // The related-order picker's sections have no summary row (n + 1 rows).
     void setShowsSummary(bool shows) { m_showsSummary = shows; }
+    // The picker's headings: a tap on one checks or unchecks its order, so they are the rows
+    // that act; they read as the picker shows them (date and reference, name, status), and
+    // checked tells whether an order carries the check mark.
+    void setChecksHeadings(std::function<bool(const Order&)> checked);
+    // The check marks may have changed (the rows' state is told again).
+    void checksChanged();
 
     int numberOfSections() const;
     int numberOfRowsInSection(int section) const;
@@ -37,8 +44,9 @@ public:
     RowKind kindOfRow(int row) const;
     static QString reuseIdentifier(RowKind kind);
 
-    // What the row's cell shows, in reading order: the heading's date and name, a line's product
-    // and quantity, the summary's status (its "View Details" button is the row's button).
+    // What the row's cell shows, in reading order: the heading's date and name (and the
+    // picker's status), a line's product and quantity, the summary's status (its "View
+    // Details" button is the row's button).
     QStringList rowTexts(int row) const;
 
     Order orderAt(int section) const;
@@ -58,6 +66,7 @@ private:
     QHash<qint64, qint64> m_lineCounts;
     bool m_countsValid = false;
     bool m_showsSummary = true;
+    std::function<bool(const Order&)> m_checked;
     std::vector<int> m_sectionStart; // first row of each section, then the row count
     mutable QHash<int, QList<OrderLineItem>> m_lines;
     mutable QList<int> m_linesOrder;

@@ -13,6 +13,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/AccessibleRows.h"
 #include "platform/ui/NamedColours.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -104,7 +105,12 @@ void OrderSelectViewController::buildViews()
     tableView->verticalScrollBar()->setAccessibleName(tableView->accessibleName());
     m_model = new OrderListModel(this);
     m_model->setShowsSummary(false);
+    m_model->setChecksHeadings([this](const Order& order) {
+        return checkedCell.contains(RelatedOrders::orderKey(order));
+    });
     tableView->setModel(m_model);
+    // Its headings check as a tap does: by their press action, Return, Enter and Space.
+    AccessibleRows::install(tableView);
     for (const QString& identifier : {OrderScenes::topHeaderCell, OrderScenes::lineItemCell}) {
         tableView->registerCell(identifier, [this, identifier](QWidget* parent) -> QWidget* {
             auto* cell = new OrderCell(identifier, parent);
@@ -114,9 +120,10 @@ void OrderSelectViewController::buildViews()
                 check->setStyleSheet(u"font-size: 18px; color: #007aff;"_s);
                 check->setFixedWidth(22);
             }
-            connect(cell, &OrderCell::tapped, this, [this, cell] {
-                didSelectRow(tableView->indexAt(cell->geometry().center()).row());
-            });
+            // The row the cell covers, not the one under its place: a cell made as its row
+            // scrolls into view is placed only at the next layout.
+            connect(cell, &OrderCell::tapped, this,
+                    [this, cell] { didSelectRow(tableView->rowForCell(cell)); });
             return cell;
         });
     }
@@ -200,7 +207,6 @@ void OrderSelectViewController::configureCell(OrderCell* cell, int row)
         cell->setText(headerStatusTag, order.status());
         const bool checked = checkedCell.contains(RelatedOrders::orderKey(order));
         cell->setText(kCheckTag, checked ? u"\u2713"_s : QString());
-        cell->setAccessibleDescription(checked ? u"checked"_s : QString());
         cell->setStyleSheet(m_selected.contains(RelatedOrders::orderKey(order))
                                 ? u"#_topHeader { border-left: 4px solid #c7c7cc; }"_s
                                 : QString());
@@ -259,6 +265,7 @@ void OrderSelectViewController::addToOrder(int section)
     else
         app->storeStack().reportFailure(StoreStack::Failure::Save);
     updateCount();
+    m_model->checksChanged();
     tableView->reloadData();
 }
 
@@ -276,6 +283,7 @@ void OrderSelectViewController::rmvFromOrder(int section)
     else
         app->storeStack().reportFailure(StoreStack::Failure::Save);
     updateCount();
+    m_model->checksChanged();
     tableView->reloadData();
 }
 

@@ -14,6 +14,12 @@ public:
     {
         return QSize(1, OrderTableView::rowHeight);
     }
+    // A cell covers its whole row, a check mark's place too (the picker's checkable headings).
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override
+    {
+        editor->setGeometry(option.rect);
+    }
 };
 } // namespace
 

@@ -809,8 +809,11 @@ void OrderDetailViewController_iPad::connectCell(RequestFormCell* cell)
         if (auto* button = tagged<QAbstractButton>(cell, Cells::addProductButtonTag))
             connectSegue(button, HcpScenes::chooseProduct);
     } else if (identifier == RequestFormTable::lineItemCell) {
-        // A tap on a line opens its quantity entry.
-        cell->installEventFilter(this);
+        // A tap on a line opens its quantity entry; so do its press action, Return and Enter.
+        connect(cell, &TableViewCell::tapped, this, [this, cell] {
+            if (myTableView != nullptr)
+                tableViewDidSelectRow(myTableView->indexPathForCell(cell));
+        });
     } else if (identifier == RequestFormTable::carrierCell) {
         onClick(Cells::groundButtonTag, &OrderDetailViewController_iPad::Carrier_Ground);
         onClick(Cells::airButtonTag, &OrderDetailViewController_iPad::Carrier_Air);
@@ -899,11 +902,6 @@ bool OrderDetailViewController_iPad::eventFilter(QObject* watched, QEvent* event
     if (event->type() == QEvent::Resize && watched == m_watchedWindow)
         QMetaObject::invokeMethod(
             this, [this] { followOrientation(); }, Qt::QueuedConnection);
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (auto* cell = qobject_cast<RequestFormLineCell*>(watched);
-            cell != nullptr && myTableView)
-            tableViewDidSelectRow(myTableView->indexPathForCell(cell));
-    }
     return ViewController::eventFilter(watched, event);
 }
 
@@ -1013,6 +1011,8 @@ void OrderDetailViewController_iPad::fillLine(RequestFormCell* cell, const Index
     if (lineCell == nullptr)
         return;
 
+    // A viewed order's lines take no quantity: a tap on them does nothing.
+    lineCell->setTappable(mode != Mode::View);
     lineCell->setFixedLayout(!RequestFormMode::isRebuilt(mode));
     lineCell->setTexts(result.productText, result.quantityText);
     switch (result.colour) {

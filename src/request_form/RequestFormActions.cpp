@@ -102,8 +102,14 @@ void RequestFormActions::attachKeypad(TextField* keypad)
     keypad->setShouldChangeCharacters([this](TextField&, TextField::Range, const QString& text) {
         return keypadShouldChange(text);
     });
-    keypad->setShouldReturn([](TextField& f) {
+    keypad->setShouldReturn([this](TextField& f) {
         f.clearFocus();
+        // The keyboard goes back to the line typed on: the arrows go on from there.
+        RequestFormCell* line = m_selected && m_form.myTableView != nullptr
+                                    ? m_form.myTableView->existingCell(*m_selected)
+                                    : nullptr;
+        if (line != nullptr && line->isTappable())
+            line->setFocus(Qt::OtherFocusReason);
         return false;
     });
 }

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 RequestFormCell::RequestFormCell(const QString& reuseIdentifier, QWidget* parent)
-    : QWidget(parent)
+    : TableViewCell(parent)
     , m_reuseIdentifier(reuseIdentifier)
 {
     setObjectName(reuseIdentifier);
@@ -65,7 +65,7 @@ void RequestFormCell::paintEvent(QPaintEvent*)
 
 void RequestFormCell::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    TableViewCell::resizeEvent(event);
     if (m_textLabel != nullptr)
         m_textLabel->setGeometry(rect().adjusted(15, 4, -15, -4));
     layoutContents();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/ui/TableViewCell.h"
+
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -11,8 +12,9 @@ class QLabel;
 // One row of the request form's table: a widget made for its reuse identifier, kept while the
 // table shows a row of that identifier and filled again at every reload. It has the platform
 // cell's own text label (made when first asked for), a background colour, a selection style
-// and whether it takes touches.
-class RequestFormCell : public QWidget
+// and whether it takes touches. It reads as the texts it shows, with its controls as children;
+// a row a tap acts on (a product line) is tappable (TableViewCell).
+class RequestFormCell : public TableViewCell
 {
     Q_OBJECT
 public:

@@ -6,7 +6,9 @@
 RequestFormLineCell::RequestFormLineCell(const QString& reuseIdentifier, QWidget* parent)
     : RequestFormCell(reuseIdentifier, parent)
 {
-    setAccessibleName(QStringLiteral("Product line"));
+    // A line takes its quantity on a tap (the form says otherwise where it does not), and it
+    // has its place in the keyboard's order from the start.
+    setTappable(true);
 }
 
 void RequestFormLineCell::setTexts(const QString& product, const QString& quantity)
@@ -15,7 +17,6 @@ void RequestFormLineCell::setTexts(const QString& product, const QString& quanti
         return;
     m_product = product;
     m_quantity = quantity;
-    setAccessibleDescription(quantity);
     update();
 }
 
@@ -38,6 +39,14 @@ void RequestFormLineCell::setFixedLayout(bool fixed)
         return;
     m_fixedLayout = fixed;
     update();
+}
+
+QStringList RequestFormLineCell::shownTexts() const
+{
+    QString product = m_product;
+    product.replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return {product, m_quantity};
 }
 
 QRect RequestFormLineCell::quantityFrame() const

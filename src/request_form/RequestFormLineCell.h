@@ -5,7 +5,8 @@
 #include <QStaticText>
 
 // A product-line row: the product text (at most two lines, cut at the tail) and the quantity,
-// both painted by the row itself, so a request of many lines stays light.
+// both painted by the row itself, so a request of many lines stays light. It reads as both
+// texts; a tap selects it for quantity entry where the form allows (tappable).
 class RequestFormLineCell : public RequestFormCell
 {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
 
     QRect productFrame() const;
     QRect quantityFrame() const;
+
+    // The product text (its line breaks as blanks, as painted) and the quantity.
+    QStringList shownTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

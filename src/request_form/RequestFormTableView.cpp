@@ -19,6 +19,19 @@ constexpr int kPlainHeader = 18;
 constexpr int kEmptyFooter = 8;
 // The platform's light gray: two thirds white.
 const QColor kHeaderText = QColor::fromRgbF(2.0 / 3, 2.0 / 3, 2.0 / 3);
+
+// The widgets of a row that Tab stops at (or could), in the order they are made.
+QList<QWidget*> focusableWidgets(QWidget* cell)
+{
+    QList<QWidget*> widgets;
+    if (cell->focusPolicy() != Qt::NoFocus)
+        widgets.append(cell);
+    for (QWidget* child : cell->findChildren<QWidget*>()) {
+        if (child->focusPolicy() != Qt::NoFocus)
+            widgets.append(child);
+    }
+    return widgets;
+}
 } // namespace
 
 RequestFormTableView::RequestFormTableView(QWidget* parent)
@@ -108,10 +121,41 @@ RequestFormCell* RequestFormTableView::materialise(int section, int row, bool fi
         cell = new RequestFormCell(s.identifiers.at(row));
     adopt(cell);
     s.cells[row] = cell;
+    orderForKeyboard(section, row);
     placeCell(cell, section, row);
     if (fill && m_source.configure)
         m_source.configure(cell, {section, row});
     return cell;
+}
+
+void RequestFormTableView::orderForKeyboard(int section, int row)
+{
+    RequestFormCell* cell = m_sections.at(section).cells.at(row);
+    const QList<QWidget*> widgets = focusableWidgets(cell);
+    if (widgets.isEmpty())
+        return;
+    // A new widget joins the end of the window's order: it comes after the last focusable
+    // widget of the nearest made row above instead, or after the table itself.
+    QWidget* previous = nullptr;
+    for (int s = section, r = row - 1; s >= 0 && previous == nullptr; --s) {
+        const QList<RequestFormCell*>& cells = m_sections.at(s).cells;
+        if (s != section)
+            r = int(cells.size()) - 1;
+        for (; r >= 0 && previous == nullptr; --r) {
+            if (RequestFormCell* above = cells.at(r)) {
+                const QList<QWidget*> focusable = focusableWidgets(above);
+                previous = focusable.isEmpty() ? nullptr : focusable.constLast();
+            }
+        }
+    }
+    if (previous == nullptr)
+        previous = focusPolicy() != Qt::NoFocus ? this : nullptr;
+    if (previous == nullptr)
+        return;
+    for (QWidget* widget : widgets) {
+        QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 void RequestFormTableView::placeCell(RequestFormCell* cell, int section, int row)
@@ -252,6 +296,7 @@ void RequestFormTableView::buildSection(int index, Section& section,
         const QString identifier = m_source.identifier(index, row);
         RequestFormCell* cell = nullptr;
         QList<RequestFormCell*>& spare = pool[identifier];
+        const bool made = spare.isEmpty();
         if (!spare.isEmpty())
             cell = spare.takeFirst();
         else if (!m_source.lazy || !m_source.lazy(identifier))
@@ -259,6 +304,8 @@ void RequestFormTableView::buildSection(int index, Section& section,
         if (cell == nullptr && (!m_source.lazy || !m_source.lazy(identifier)))
             cell = new RequestFormCell(identifier);
         section.cells.append(adopt(cell));
+        if (made && cell != nullptr)
+            orderForKeyboard(index, row);
         section.identifiers.append(identifier);
         section.heights.append(
             int(std::lround(m_source.rowHeight ? m_source.rowHeight(index, row) : 44.0)));

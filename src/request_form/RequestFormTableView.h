@@ -17,7 +17,8 @@ class SwipeToDelete;
 // table and is filled again at every reload. Cells are laid out top to bottom in the scroll
 // area's content. Rows the source calls lazy (the many product lines) get their cell when they
 // come into view or are asked for; until then their filling sees no cell. Asking for every
-// cell (visibleCells) makes them all, so every row counts as a visible cell.
+// cell (visibleCells) makes them all, so every row counts as a visible cell. Tab goes through the
+// rows' controls in the order the rows show, however late a row's cell was made.
 class RequestFormTableView : public QScrollArea
 {
     Q_OBJECT
@@ -126,6 +127,8 @@ private:
     void materialiseVisible(bool fill = true);
     RequestFormCell* materialise(int section, int row, bool fill);
     void placeCell(RequestFormCell* cell, int section, int row);
+    // Puts a new cell's focusable widgets in the keyboard's order after the row above it.
+    void orderForKeyboard(int section, int row);
     RequestFormCell* adopt(RequestFormCell* cell);
     int headerHeightOf(const Section& section) const;
     int footerHeightOf(const Section& section, int width) const;

@@ -361,7 +361,7 @@ private:
     mutable QHash<int, QAccessible::Id> m_rows;
 };
 
-// A widget row: its labels' texts, its buttons as children, its tap as the press action.
+// A widget row: its labels' texts, its controls as children, its tap as the press action.
 class CellAccessible : public QAccessibleWidget
 {
 public:
@@ -373,30 +373,43 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name) {
-            const QString shown = AccessibleRows::readingText(cell()->shownTexts());
-            return shown.isEmpty() ? QAccessibleWidget::text(t) : shown;
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const QString shown = AccessibleRows::readingText(cell()->shownTexts());
+        if (!shown.isEmpty())
+            return shown;
+        const QString own = QAccessibleWidget::text(t);
+        if (!own.isEmpty())
+            return own;
+        // A row of controls alone (a field, a pair of buttons) reads as their names, a name
+        // that two controls side by side share once.
+        QStringList names;
+        for (QWidget* control : cell()->shownControls()) {
+            QAccessibleInterface* element = QAccessible::queryAccessibleInterface(control);
+            const QString name = element != nullptr ? element->text(QAccessible::Name) : QString();
+            if (!name.isEmpty() && (names.isEmpty() || names.constLast() != name))
+                names.append(name);
         }
-        return QAccessibleWidget::text(t);
+        return AccessibleRows::readingText(names);
     }
 
-    // The labels are read in the row's name; only its buttons are children.
-    int childCount() const override { return int(shownButtons(cell()).size()); }
+    // The labels are read in the row's name; only its controls are children.
+    int childCount() const override { return int(cell()->shownControls().size()); }
     QAccessibleInterface* child(int index) const override
     {
-        QAbstractButton* button = shownButtons(cell()).value(index);
-        return button != nullptr ? QAccessible::queryAccessibleInterface(button) : nullptr;
+        QWidget* control = cell()->shownControls().value(index);
+        return control != nullptr ? QAccessible::queryAccessibleInterface(control) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        auto* button = child != nullptr ? qobject_cast<QAbstractButton*>(child->object()) : nullptr;
-        return button != nullptr ? int(shownButtons(cell()).indexOf(button)) : -1;
+        auto* control = child != nullptr ? qobject_cast<QWidget*>(child->object()) : nullptr;
+        return control != nullptr ? int(cell()->shownControls().indexOf(control)) : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        for (QAbstractButton* button : shownButtons(cell())) {
-            if (globalRect(button, button->rect()).contains(x, y))
-                return QAccessible::queryAccessibleInterface(button);
+        for (QWidget* control : cell()->shownControls()) {
+            if (globalRect(control, control->rect()).contains(x, y))
+                return QAccessible::queryAccessibleInterface(control);
         }
         return nullptr;
     }

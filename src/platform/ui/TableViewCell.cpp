@@ -2,6 +2,7 @@
 
 #include "platform/ui/Accessibility.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,6 +20,25 @@ template<typename T> void sortForReading(QList<T*>& widgets, const QWidget* row)
         const QPoint pb = b->mapTo(row, QPoint(0, 0));
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
     });
+}
+
+// The controls among a widget's visible descendants: anything but a label that takes input
+// or has no widgets of its own; a plain container stands for nothing, its controls count.
+void collectControls(const QWidget* parent, const QWidget* row, QList<QWidget*>& controls)
+{
+    for (QObject* object : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget == nullptr || widget->isWindow() || !widget->isVisibleTo(row) ||
+            qobject_cast<QLabel*>(widget) != nullptr)
+            continue;
+        const bool container = widget->focusPolicy() == Qt::NoFocus &&
+                               qobject_cast<QAbstractButton*>(widget) == nullptr &&
+                               widget->findChild<QWidget*>() != nullptr;
+        if (container)
+            collectControls(widget, row, controls);
+        else
+            controls.append(widget);
+    }
 }
 
 // The scroll area that shows the row, if any, scrolled so that the row is in view.
@@ -57,6 +77,14 @@ QStringList TableViewCell::shownTexts() const
     for (const QLabel* label : std::as_const(labels))
         texts.append(label->text());
     return texts;
+}
+
+QList<QWidget*> TableViewCell::shownControls() const
+{
+    QList<QWidget*> controls;
+    collectControls(this, this, controls);
+    sortForReading(controls, this);
+    return controls;
 }
 
 void TableViewCell::tap()

@@ -3,12 +3,13 @@
 #include <QFrame>
 #include <QStringList>
 
-// A row of a table made of widgets: the rows of the detail screens' tables, and the cell
-// widgets that cover a list's rows. A tap on it is reported (tapped). A screen reader reads it
-// as the texts of its labels in reading order, with its buttons as children. When a tap on it
-// does something (setTappable), it has a press action that taps it, takes the keyboard focus,
-// Return and Enter tap it, and the up and down arrows move the focus to the tappable row above
-// or below.
+// A row of a table made of widgets: the rows of the detail screens' and the request form's
+// tables, and the cell widgets that cover a list's rows. A tap on it is reported (tapped). A
+// screen reader reads it as the texts of its labels in reading order (a row that paints its
+// texts says them, shownTexts), with its controls (buttons, fields, pads) as children. When a
+// tap on it does something (setTappable), it has a press action that taps it, takes the
+// keyboard focus, Return and Enter tap it, and the up and down arrows move the focus to the
+// tappable row above or below.
 class TableViewCell : public QFrame
 {
     Q_OBJECT
@@ -18,8 +19,12 @@ public:
     bool isTappable() const { return m_tappable; }
     void setTappable(bool tappable);
 
-    // The texts of the visible labels, top to bottom and left to right.
-    QStringList shownTexts() const;
+    // The texts the row shows, top to bottom and left to right: its visible labels' texts.
+    // Asked only when a screen reader or a test robot reads the row.
+    virtual QStringList shownTexts() const;
+    // The visible widgets other than labels, in the same order; a plain container's in its
+    // place.
+    QList<QWidget*> shownControls() const;
 
     // As a tap on the row.
     void tap();

@@ -18,6 +18,7 @@
 #include "platform/ui/ViewTags.h"
 #include "platform/ui/Window.h"
 #include "store/Order.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/DevServerSettings.h"
@@ -25,6 +26,7 @@
 #include "support/TestSandbox.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,6 +96,9 @@ private slots:
     void switchTouchWorksOffline_data();
     void switchTouchWorksOffline();
     void segmentTouchLoadsTheInventory();
+    void productRowsReadAsTheyShow_data();
+    void productRowsReadAsTheyShow();
+    void keyboardMovesThroughTheRows();
     void failedLoadKeepsOnlyTheSameSegmentsRows_data();
     void failedLoadKeepsOnlyTheSameSegmentsRows();
     void graphsCountTheStoredOrders();
@@ -433,6 +438,119 @@ void tst_HomeViewController::segmentTouchLoadsTheInventory()
     QCOMPARE(screen->tableView->numberOfRows(), rows);
     QTest::qWait(HomeViewController::overlayDelayMs + 100);
     QCOMPARE(m_server->requests().size(), sent);
+}
+
+void tst_HomeViewController::productRowsReadAsTheyShow_data()
+{
+    QTest::addColumn<int>("segment");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("descriptions");
+    // A territory's heading, then its products: the name, the maximum to order, the
+    // allocation and the inventory, as painted beside it; the column titles describe them.
+    QTest::newRow("allocations")
+        << 0
+        << QStringList{u"NORD"_s, u"Arvelia 10 mg, 5, 120, YES"_s, u"Bexitrol 2 mg, 12, 0, NO"_s}
+        << QStringList{QString(), u"Maximum to order, Available allocation, Available inventory"_s,
+                       u"Maximum to order, Available allocation, Available inventory"_s};
+    // The lots' heading shows no text: it reads as the column header above it.
+    QTest::newRow("inventory") << 1
+                               << QStringList{u"Product, Lot Code, Virtual inventory"_s,
+                                              u"Lotrix, LOT-9, 40"_s}
+                               << QStringList{QString(), u"Lot Code, Virtual inventory"_s};
+}
+
+void tst_HomeViewController::productRowsReadAsTheyShow()
+{
+    QFETCH(int, segment);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, descriptions);
+    const QJsonObject territory{
+        {u"Name"_s, u"Nord"_s},
+        {u"AvailableOrderItems"_s,
+         QJsonArray{QJsonObject{{u"ProductId"_s, 1}}, QJsonObject{{u"ProductId"_s, 2}}}},
+        {u"Allocations"_s, QJsonArray{QJsonObject{{u"ProductId"_s, 1},
+                                                  {u"ProductName"_s, u"Arvelia 10 mg"_s},
+                                                  {u"AvailableAllocation"_s, 120},
+                                                  {u"PercentageUsed"_s, 10},
+                                                  {u"AvailableInventory"_s, 300},
+                                                  {u"HasAvailableInventory"_s, u"1"_s},
+                                                  {u"OrderMax"_s, 5}},
+                                      QJsonObject{{u"ProductId"_s, 2},
+                                                  {u"ProductName"_s, u"Bexitrol 2 mg"_s},
+                                                  {u"AvailableAllocation"_s, 0},
+                                                  {u"OrderMax"_s, 12}}}}};
+    QVERIFY(m_server->setFault(
+        u"Services/GetAllocationByRepId"_s,
+        u"body:"_s +
+            QString::fromUtf8(QJsonDocument(QJsonObject{{u"Territories"_s, QJsonArray{territory}}})
+                                  .toJson(QJsonDocument::Compact))));
+    QVERIFY(m_server->setFault(
+        u"Services/GetRepInventoryByRepId"_s,
+        u"body:[{\"ProductName\":\"Lotrix\",\"LotCode\":\"LOT-9\",\"QtyAvailable\":40}]"_s));
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    QTRY_COMPARE(screen->tableView->numberOfRows(), 3);
+    if (segment == 1) {
+        m_harness->app()->globalClientOptionCanDisburse = u"YES"_s;
+        m_harness->app()->clientOptionShowDisbProdctsOnDashboard = u"YES"_s;
+        showHomeAgain();
+        QTRY_VERIFY(screen->btnInventory->isVisibleTo(screen));
+        tapSegment(screen, 1);
+        QTRY_COMPARE(screen->tableView->numberOfRows(), 2);
+    }
+    QAccessibleInterface* list = AccessibleTree::of(screen->tableView);
+    QCOMPARE(list->role(), QAccessible::List);
+    const QList<QAccessibleInterface*> rows = AccessibleTree::shownChildren(list);
+    QStringList read;
+    QStringList described;
+    for (QAccessibleInterface* row : rows) {
+        read.append(AccessibleTree::name(row));
+        described.append(row->text(QAccessible::Description));
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        // A tap on a product row does nothing: no row offers an action.
+        QVERIFY(!AccessibleTree::canPress(row));
+        QCOMPARE(row->childCount(), 0);
+    }
+    QCOMPARE(read, names);
+    QCOMPARE(described, descriptions);
+}
+
+void tst_HomeViewController::keyboardMovesThroughTheRows()
+{
+    QVERIFY(
+        m_server->setFault(u"Services/GetAllocationByRepId"_s, u"body:"_s + allocationReply(12)));
+    HomeViewController* screen = signInOnHome();
+    QVERIFY(screen != nullptr);
+    ProductTableView* table = screen->tableView;
+    QTRY_COMPARE(table->numberOfRows(), 24);
+    QTRY_VERIFY(screen->scrollView->isVisibleTo(screen));
+    m_harness->window()->resize(m_harness->window()->width(), 600);
+    m_harness->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
+    QTest::qWait(20);
+    QAccessibleInterface* list = AccessibleTree::of(table);
+    // The Tab key leads from the scroll view into the table, at its first row.
+    screen->scrollView->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QCOMPARE(AccessibleTree::name(list->focusChild()), u"TERRITORY 01"_s);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(AccessibleTree::name(list->focusChild()), u"Product 1, 5, 10, NO"_s);
+    // Down to the last row: the scroll view follows, so the focused row is always in sight.
+    const QRect sight(screen->scrollView->viewport()->mapToGlobal(QPoint(0, 0)),
+                      screen->scrollView->viewport()->size());
+    for (int step = 2; step < table->numberOfRows(); ++step) {
+        QTest::keyClick(table, Qt::Key_Down);
+        QAccessibleInterface* focused = list->focusChild();
+        QVERIFY(focused != nullptr);
+        QVERIFY2(sight.contains(focused->rect()), qPrintable(AccessibleTree::name(focused)));
+    }
+    QCOMPARE(AccessibleTree::name(list->focusChild()), u"Product 12, 5, 10, NO"_s);
+    QVERIFY(screen->scrollView->verticalScrollBar()->value() > 0);
+    // Return on a row that a tap leaves alone does nothing either.
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(table->numberOfRows(), 24);
+    QVERIFY(AlertPresenter::instance().current() == nullptr);
 }
 
 void tst_HomeViewController::failedLoadKeepsOnlyTheSameSegmentsRows_data()

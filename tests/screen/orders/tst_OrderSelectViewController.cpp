@@ -13,13 +13,17 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/ViewTags.h"
+#include "platform/ui/Window.h"
 #include "request_form/OrderDetailViewController_iPad.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/HcpSession.h"
 #include "support/SampleOrders.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -43,6 +47,9 @@ private slots:
     void sectionsAndRows();
     void searchFiltersOnSearchOnly();
     void checkUncheckAndCheckAgain();
+    void rowsReadAsTheyShow();
+    void headingsCheckAsATapDoes_data();
+    void headingsCheckAsATapDoes();
     void reenteringShowsNoCheckMarks();
     void failedSaveLeavesNoCheckMark();
     void failedRemovalKeepsTheCheckMark();
@@ -207,6 +214,84 @@ void tst_OrderSelectViewController::checkUncheckAndCheckAgain()
     m_picker->didSelectRow(headingRow(1));
     QCOMPARE(records(), 1);
     QVERIFY(AlertPresenter::instance().current() == nullptr);
+}
+
+void tst_OrderSelectViewController::rowsReadAsTheyShow()
+{
+    QAccessibleInterface* list = AccessibleTree::of(m_picker->tableView);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(AccessibleTree::name(list), u"Select orders"_s);
+    QStringList read;
+    for (QAccessibleInterface* row : AccessibleTree::shownChildren(list)) {
+        read.append(AccessibleTree::name(row));
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        // A heading, whose tap checks its order, can be pressed and checked; a line neither.
+        const bool heading = row->state().checkable;
+        QCOMPARE(AccessibleTree::canPress(row), heading);
+        QVERIFY(!row->state().checked);
+    }
+    // Each row as its cell shows it: a heading's date and reference, name and status, a line's
+    // product and quantity.
+    QCOMPARE(read, (QStringList{u"05/03/2026 [SR400103], Hélène, Bélanger, Shipped"_s,
+                                u"Altoprex 5 mg, 4"_s, u"Zenavir 10 mg, 2"_s,
+                                u"05/03/2026 [DB400102], Noah, <i>O'Brien</i>, Disbursement"_s,
+                                u"Lotrix Boîte LOT-9, 1"_s, u"05/03/2026, New"_s}));
+}
+
+void tst_OrderSelectViewController::headingsCheckAsATapDoes_data()
+{
+    QTest::addColumn<int>("key");     // 0: the press action
+    QTest::addColumn<int>("earlier"); // orders stored before the fixture's, shown above them
+    QTest::newRow("press") << 0 << 0;
+    QTest::newRow("press on an order scrolled away") << 0 << 20;
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << 0;
+}
+
+void tst_OrderSelectViewController::headingsCheckAsATapDoes()
+{
+    QFETCH(int, key);
+    QFETCH(int, earlier);
+    const QDateTime created(QDate(2026, 3, 6), QTime(12, 0), QTimeZone::systemTimeZone());
+    for (int i = 0; i < earlier; ++i)
+        SampleOrders::insert(context(), {.reference = QString::number(410000 + i),
+                                         .status = u"Shipped"_s,
+                                         .refprefix = u"SR"_s,
+                                         .lastName = u"Other"_s,
+                                         .created = created,
+                                         .lines = {{u"Zenavir 10 mg"_s, qint64(1)}}});
+    QVERIFY(context().save());
+    m_picker->rebuildResultSet();
+    QAccessibleInterface* list = AccessibleTree::of(m_picker->tableView);
+    QAccessibleInterface* heading = AccessibleTree::anyChild(list, u"05/03/2026 [DB400102]"_s);
+    QVERIFY(heading != nullptr);
+    QCOMPARE(heading->state().offscreen, earlier > 0);
+    const auto check = [&] {
+        if (key == 0) {
+            QVERIFY(AccessibleTree::press(heading));
+            return;
+        }
+        // The keyboard alone: into the list, down to the heading.
+        m_harness->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
+        m_picker->tableView->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 10 && list->focusChild() != heading; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(list->focusChild(), heading);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    };
+    // Checked as a tap checks it: recorded at once and counted; the other headings stay.
+    check();
+    QVERIFY(heading->state().checked);
+    QCOMPARE(m_picker->checkedCell, QStringList{u"DB400102"_s});
+    QCOMPARE(records(), 1);
+    QCOMPARE(m_picker->lbl_total_orders_count->text(), u"1"_s);
+    QVERIFY(!AccessibleTree::anyChild(list, u"05/03/2026 [SR400103]"_s)->state().checked);
+    // And unchecked the same way.
+    check();
+    QVERIFY(!heading->state().checked);
+    QCOMPARE(records(), 0);
 }
 
 void tst_OrderSelectViewController::reenteringShowsNoCheckMarks()

@@ -33,13 +33,16 @@
 #include "request_form/RequestFormUpperRows.h"
 #include "store/ActiveOrder.h"
 #include "store/Order.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/FakeUrlOpener.h"
 #include "support/HcpSession.h"
 #include "support/RequestFormSession.h"
 #include "support/SampleHcps.h"
+#include "support/SampleOrders.h"
 #include "support/TestSandbox.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
@@ -81,6 +84,7 @@ private slots:
     void newRequestThroughTheHcpPicker();
     void requestFromHcpDetailReturnsThere();
     void trackingPage();
+    void viewedOrderReadsAsItShows();
     void viewSignature_data();
     void viewSignature();
     void disclaimers_data();
@@ -597,6 +601,47 @@ void tst_OrderDetailViewController_iPad::trackingPage()
     QCOMPARE(
         opener.opened(),
         QList<QUrl>{QUrl(u"https://track.example.test/quickTrackResult.aspx?ship=1Z%2699%2C"_s)});
+}
+
+void tst_OrderDetailViewController_iPad::viewedOrderReadsAsItShows()
+{
+    FakeUrlOpener opener;
+    InstallationSettings::instance().setValue(QLatin1String(CarrierSite::settingKey),
+                                              u"https://track.example.test"_s);
+    m_harness->app()->globalMode = u"VIEW"_s;
+    Order order = SampleOrders::insert(
+        context(), {.reference = u"400731"_s,
+                    .status = u"Shipped"_s,
+                    .refprefix = u"SR"_s,
+                    .firstName = u"Élise"_s,
+                    .lastName = u"Bélanger"_s,
+                    .lines = {{u"Zenavir"_s, qint64(2), u"10 mg"_s}, {u"Altoprex"_s, u"4"_s}}});
+    order.setValue(u"trackingnumbers"_s, u"{1Z99,-1}"_s);
+    QVERIFY(context().save());
+    OrderDetailViewController_iPad* form = RequestFormSession::openForm(*m_harness, order);
+    QVERIFY(form != nullptr);
+    const int section = form->table().section(RequestFormTable::Role::Lines);
+    QStringList lines;
+    for (int row = 0; row < form->myTableView->numberOfRows(section); ++row) {
+        QAccessibleInterface* line =
+            AccessibleTree::of(form->myTableView->cellForRow({section, row}));
+        lines.append(AccessibleTree::name(line));
+        // A viewed order's line takes no quantity: a tap does nothing, so it has no action.
+        QVERIFY(!AccessibleTree::canPress(line));
+    }
+    QCOMPARE(lines, (QStringList{u"Altoprex, 4"_s, u"Zenavir 10 mg, 2"_s}));
+    // The header reads its captions and values; its tracking number is a push button whose
+    // press opens the carrier's page as a click does.
+    QAccessibleInterface* header =
+        AccessibleTree::of(form->cellWithIdentifier(RequestFormTable::headerCell));
+    QVERIFY(AccessibleTree::name(header).contains(u"400731"_s));
+    QAccessibleInterface* tracking = AccessibleTree::shownChild(header, u"1Z99"_s);
+    QVERIFY(tracking != nullptr);
+    QCOMPARE(tracking->role(), QAccessible::Button);
+    QVERIFY(AccessibleTree::press(tracking));
+    QTRY_COMPARE(
+        opener.opened(),
+        QList<QUrl>{QUrl(u"https://track.example.test/quickTrackResult.aspx?ship=1Z99%2C"_s)});
 }
 
 void tst_OrderDetailViewController_iPad::viewSignature_data()

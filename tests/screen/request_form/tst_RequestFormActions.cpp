@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/ViewTags.h"
+#include "platform/ui/Window.h"
 #include "request_form/OrderDetailViewController_iPad.h"
 #include "request_form/RequestFormCell.h"
 #include "request_form/RequestFormCells.h"
@@ -22,6 +23,7 @@
 #include "store/Allocation.h"
 #include "store/Order.h"
 #include "store/OrderLineItem.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/FakeImagePicker.h"
 #include "support/RequestFormSession.h"
@@ -53,6 +55,9 @@ private slots:
     void init();
     void cleanup();
     void typingOnALine();
+    void rowsReadAsTheyShow();
+    void lineTakesTheQuantityAsATapDoes_data();
+    void lineTakesTheQuantityAsATapDoes();
     void acceptAndDiscard();
     void refillKeepsTheSignatureButtons();
     void photoSignatureGoesOutScaled();
@@ -226,6 +231,96 @@ void TestRequestFormActions::typingOnALine()
     type(form, u"4"_s);
     QCOMPARE(lineQuantity(form, 1), u"0"_s);
     QCOMPARE(MessageBar::subtitle(), u"There is no allocation available"_s);
+}
+
+void TestRequestFormActions::rowsReadAsTheyShow()
+{
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    QStringList lineNames;
+    for (RequestFormCell* cell : form->myTableView->visibleCells()) {
+        QAccessibleInterface* row = AccessibleTree::of(cell);
+        QVERIFY(row != nullptr);
+        if (row->state().invisible)
+            continue;
+        const QString name = AccessibleTree::name(row);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QVERIFY2(!name.isEmpty(), qPrintable(cell->reuseIdentifier()));
+        const bool line = cell->reuseIdentifier() == RequestFormTable::lineItemCell;
+        if (line)
+            lineNames.append(name);
+        // Only a line acts on a tap: it alone has a press action.
+        QCOMPARE(AccessibleTree::canPress(row), line);
+        // Every control the row shows is a child with a role and a name; a button is a push
+        // button whose press is a click.
+        for (QAccessibleInterface* control : AccessibleTree::shownChildren(row)) {
+            QVERIFY2(!AccessibleTree::name(control).isEmpty(), qPrintable(name));
+            QVERIFY(control->role() != QAccessible::NoRole);
+            QCOMPARE(control->parent(), row);
+            if (qobject_cast<QAbstractButton*>(control->object()) != nullptr) {
+                QCOMPARE(control->role(), QAccessible::Button);
+                QCOMPARE(AccessibleTree::canPress(control),
+                         control->object()->property("enabled").toBool());
+            }
+        }
+    }
+    // A line reads as it shows: the product, then the quantity.
+    QCOMPARE(lineNames, (QStringList{u"Aprexa, 0"_s, u"Bexitrol, 0"_s}));
+    // The HCP row reads the chosen HCP, with its button to choose another.
+    QAccessibleInterface* hcp = AccessibleTree::of(
+        form->myTableView->firstCellWithIdentifier(RequestFormTable::shipToCell));
+    QCOMPARE(AccessibleTree::name(hcp), u"Roy, Élise"_s);
+    QCOMPARE(AccessibleTree::name(AccessibleTree::shownChildren(hcp).value(0)), u"Select HCP"_s);
+}
+
+void TestRequestFormActions::lineTakesTheQuantityAsATapDoes_data()
+{
+    QTest::addColumn<int>("key"); // 0: the press action
+    QTest::newRow("press") << 0;
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+void TestRequestFormActions::lineTakesTheQuantityAsATapDoes()
+{
+    QFETCH(int, key);
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    const int section = form->table().section(RequestFormTable::Role::Lines);
+    QAccessibleInterface* aprexa = AccessibleTree::of(form->myTableView->cellForRow({section, 0}));
+    QAccessibleInterface* bexitrol =
+        AccessibleTree::of(form->myTableView->cellForRow({section, 1}));
+    m_harness->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
+    if (key == 0) {
+        QVERIFY(AccessibleTree::press(aprexa));
+    } else {
+        // The keyboard alone: from the HCP row's button into the lines, down and back up.
+        RequestFormSession::control(form, RequestFormTable::shipToCell, Cells::chooseHcpButtonTag)
+            ->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(aprexa->state().focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(bexitrol->state().focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(aprexa->state().focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    }
+    // Selected as a tap selects it: the digits typed next are its quantity.
+    QTest::keyClicks(QApplication::focusWidget(), u"7"_s);
+    QCOMPARE(AccessibleTree::name(aprexa), u"Aprexa, 7"_s);
+    QCOMPARE(ActiveOrder(form->workingLines().at(0)).user_input().toInt(), 7);
+    QCOMPARE(AccessibleTree::name(bexitrol), u"Bexitrol, 0"_s);
+    // Return ends the entry and gives the keyboard back to the line; the next line takes the
+    // next quantity the same way.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(aprexa->state().focused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QTest::keyClicks(QApplication::focusWidget(), u"4"_s);
+    // (It has no allocation: any digit becomes 0.)
+    QCOMPARE(MessageBar::subtitle(), u"There is no allocation available"_s);
+    QCOMPARE(AccessibleTree::name(aprexa), u"Aprexa, 7"_s);
 }
 
 void TestRequestFormActions::acceptAndDiscard()
