@@ -1,6 +1,6 @@
 """A test robot over the accessibility bus: starts the development back end and the application
 as real processes, finds the application on the bus and reaches its widgets only as a screen
-reader does (actions, editable text, selection, keys through the registry). Every wait polls
+reader does (actions, editable text, a scroll bar's value, keys through the registry). Every wait polls
 with a bounded time-out; a failed step raises StepFailed, and the caller prints the tree.
 
 Runs inside run-on-accessibility-bus.sh (a private display, session bus and accessibility
@@ -9,8 +9,8 @@ bus), with Debian's python3, which has pyatspi."""
 import ctypes
 import json
 import os
-import signal
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -55,7 +55,7 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
             value = probe()
             if value:
                 return value
-        except GLib.GError as error:  # a node gone while read: try again
+        except (GLib.GError, NotImplementedError) as error:  # a node gone while read: again
             last_error = error
         if time.monotonic() > deadline:
             detail = f" (last error: {last_error})" if last_error else ""
@@ -100,6 +100,10 @@ def has_state(node, state):
 
 def is_showing(node):
     return has_state(node, pyatspi.STATE_SHOWING) and has_state(node, pyatspi.STATE_VISIBLE)
+
+
+def is_enabled(node):
+    return has_state(node, pyatspi.STATE_SENSITIVE) and has_state(node, pyatspi.STATE_ENABLED)
 
 
 def children(node):
@@ -308,8 +312,10 @@ def dump(node, out=sys.stdout, depth=0, max_depth=40, showing_only=True):
     states = states_of(node)
     flags = []
     if states is not None:
-        for state, label in ((pyatspi.STATE_FOCUSED, "focused"), (pyatspi.STATE_CHECKED, "checked"),
-                             (pyatspi.STATE_SELECTED, "selected"), (pyatspi.STATE_ACTIVE, "active")):
+        for state, label in ((pyatspi.STATE_FOCUSED, "focused"),
+                             (pyatspi.STATE_CHECKED, "checked"),
+                             (pyatspi.STATE_SELECTED, "selected"),
+                             (pyatspi.STATE_ACTIVE, "active")):
             if states.contains(state):
                 flags.append(label)
         if not states.contains(pyatspi.STATE_SENSITIVE):
@@ -418,8 +424,12 @@ class Application:
                       "reachabilityStatus=2\n"
                       "[keychain]\nbackend=file\n")
         environment = dict(os.environ)
-        environment.update({"KESTROVA_HOME": home, "QT_QPA_PLATFORM": "xcb",
-                            "QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        # The tablet's language, whatever this machine's is.
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            environment.pop(name, None)
+        environment.update({"KESTROVA_HOME": home, "LANG": "en_CA.UTF-8",
+                            "QT_QPA_PLATFORM": "xcb", "QT_ACCESSIBILITY": "1",
+                            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         environment.pop("QT_LOGGING_RULES", None)
         self.process = subprocess.Popen([self.executable, "--config", config],
                                         stdout=open(self.log_path, "wb"),

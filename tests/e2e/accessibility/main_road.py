@@ -71,6 +71,10 @@ class MainRoad:
     def node(self, timeout=20.0, **criteria):
         return robot.wait_node(self.window, timeout=timeout, **criteria)
 
+    def control(self, timeout=20.0, **criteria):
+        """A node to act on: showing and enabled (not under an alert or a busy overlay)."""
+        return self.node(timeout=timeout, predicate=robot.is_enabled, **criteria)
+
     @staticmethod
     def comes(what, probe, timeout):
         """Whether probe() turns true within timeout seconds."""
@@ -128,19 +132,21 @@ class MainRoad:
 
     def sign_in(self):
         self.step("sign in")
-        robot.set_text(self.node(role="text", name="User Name", timeout=60), USER)
-        robot.set_text(self.node(role="password text", name="Password"), PASSWORD)
-        robot.press(self.node(role="push button", name="Sign In"))
+        robot.set_text(self.control(role="text", name="User Name", timeout=60), USER)
+        robot.set_text(self.control(role="password text", name="Password"), PASSWORD)
+        robot.press(self.control(role="push button", name="Sign In"))
         self.node(role="page tab", name="Sync", timeout=60)
+        # The client's welcome, where its text is there for the language.
+        if self.comes("the welcome", lambda: self.alert_named("Welcome!"), 5):
+            self.dismiss_alert("OK")
 
     def load(self):
         self.step("load the reference data on the Sync tab")
-        robot.press(self.node(role="page tab", name="Sync"))
+        robot.press(self.control(role="page tab", name="Sync"))
         if self.comes("the first start's alert",
                       lambda: self.alert_named("Please load data to enable features"), 5):
             self.dismiss_alert("OK")
-        robot.press(self.node(role="push button", name="Reload",
-                              predicate=lambda n: robot.has_state(n, pyatspi.STATE_SENSITIVE)))
+        robot.press(self.control(role="push button", name="Reload"))
         # Done when the last update shows a time and the load's overlay has gone.
         robot.wait_for("the time of the last HCP update",
                        lambda: self.label_after("LAST HCP UPDATE"), 120)
@@ -163,8 +169,8 @@ class MainRoad:
 
     def search_hcp(self, query, hcp):
         self.step(f"search the HCPs for \"{query}\"")
-        robot.press(self.node(role="page tab", name="HCPs"))
-        field = self.node(role="text", name="Search HCPs")
+        robot.press(self.control(role="page tab", name="HCPs"))
+        field = self.control(role="text", name="Search HCPs")
         robot.do_action(field, "SetFocus")
         robot.wait_for("the search field to take the focus",
                        lambda: robot.has_state(field, pyatspi.STATE_FOCUSED), 5)
@@ -180,7 +186,7 @@ class MainRoad:
 
     def start_request(self):
         self.step("start a request")
-        robot.press(self.node(role="push button", name="New Request"))
+        robot.press(self.control(role="push button", name="New Request"))
         sheet = self.node(role="dialog", name="Select Request Type:")
         robot.press(robot.wait_for("the sheet's Delivery", lambda: robot.find(
             sheet, role="push button", name="Delivery")))
@@ -243,7 +249,7 @@ class MainRoad:
 
     def sign(self):
         self.step("sign (the one place where the pointer is used)")
-        robot.press(self.node(role="push button", name="Draw"))
+        robot.press(self.control(role="push button", name="Draw"))
 
         def pad():
             return self.node(name="Signature", predicate=lambda n: robot.role_name(n) != "label")
@@ -253,11 +259,8 @@ class MainRoad:
         stroke = [(x + width // 5 + i * width // 40, y + height // 3 + (i % 4) * height // 12)
                   for i in range(20)]
         robot.drag(stroke)
-        robot.press(self.node(role="push button", name="Accept",
-                              predicate=lambda n: robot.has_state(n, pyatspi.STATE_SENSITIVE)))
-        robot.wait_for("Done to be enabled", lambda: robot.find(
-            self.window(), role="push button", name="Done",
-            predicate=lambda n: robot.has_state(n, pyatspi.STATE_SENSITIVE)), 10)
+        robot.press(self.control(role="push button", name="Accept"))
+        self.control(role="push button", name="Done", timeout=10)
 
     def orders_received(self):
         return [entry for entry in self.server.requests()
@@ -266,7 +269,7 @@ class MainRoad:
     def done(self, first_name, last_name, quantity):
         self.step("Done: the request goes to the back end")
         before = len(self.orders_received())
-        robot.press(self.node(role="push button", name="Done"))
+        robot.press(self.control(role="push button", name="Done"))
         received = robot.wait_for("the back end to receive the order",
                                   lambda: self.orders_received()[before:], 60)
         body = received[-1].get("body", "")
@@ -292,10 +295,10 @@ class MainRoad:
         self.step(f"find the order {reference} on the Orders tab by its text and open it")
         # The HCP detail screen, where Done returns, shows no tab bar: back to the list first.
         if not robot.find(self.window(), role="page tab", name="Orders"):
-            robot.press(self.node(role="push button", name="HCPs"))
-        robot.press(self.node(role="page tab", name="Orders"))
+            robot.press(self.control(role="push button", name="HCPs"))
+        robot.press(self.control(role="page tab", name="Orders"))
         prefix, _, number = reference.partition(":")
-        field = self.node(role="text", name="Search By Order # or HCP Name")
+        field = self.control(role="text", name="Search By Order # or HCP Name")
         robot.do_action(field, "SetFocus")
         robot.set_text(field, number)
         robot.key("Return")
@@ -331,7 +334,7 @@ class MainRoad:
         if not self.comes(f"a card reading {heading} and {hcp_shown}", card, 10):
             shown = [f"{robot.role_name(n)} \"{robot.name_of(n)}\"" for n in rows()]
             self.missing(f"no row of the list reads {heading} and {hcp_shown}; the rows read "
-                         f"{shown}", self.click_last_view_details)
+                         f"{shown}", lambda: self.click_last_view_details(opened))
         else:
             log(f"  the card reads \"{robot.name_of(card())}\"")
             button = view_details()
@@ -342,7 +345,7 @@ class MainRoad:
                 robot.do_action(card())
             else:
                 self.missing("the card offers neither a \"View Details\" button nor an action",
-                             self.click_last_view_details)
+                             lambda: self.click_last_view_details(opened))
         robot.wait_for("the order's form", opened, 20)
         # The form shows what was sent.
         checks = {"the HCP": lambda: robot.find(self.front(), role="label",
@@ -353,11 +356,17 @@ class MainRoad:
             robot.wait_for(f"the order's form to show {what}", probe, 10)
         log(f"  the order {number} is open: \"{self.line_text()}\"")
 
-    def click_last_view_details(self):
+    def click_last_view_details(self, opened):
         # The one card the search left: its "View Details" sits at the right of its last row.
-        orders = robot.find(self.window(), role="list", name="Orders")
-        x, y, width, height = robot.extents(robot.children(orders)[-1])
-        self.click_at(x + width - 70, y + height // 2)
+        # A first tap may only end the search's editing, which moves the list up.
+        for _ in range(3):
+            orders = robot.find(self.window(), role="list", name="Orders")
+            if orders is None:
+                return
+            x, y, width, height = robot.extents(robot.children(orders)[-1])
+            self.click_at(x + width - 70, y + height // 2)
+            if self.comes("the order's form", opened, 5):
+                return
 
     def run(self, query, hcp, quantity):
         last, first = (part.strip().title() for part in hcp.split(","))

@@ -58,7 +58,8 @@ until grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; do
   fi
   sleep 0.05
 done
-export DISPLAY=":$(cat "$scratch/display")"
+DISPLAY=":$(cat "$scratch/display")"
+export DISPLAY
 tries=0
 until xdpyinfo >/dev/null 2>&1; do
   tries=$((tries + 1))
