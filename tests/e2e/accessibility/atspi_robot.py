@@ -16,11 +16,15 @@ import sys
 import time
 import urllib.request
 
-import gi
+try:
+    import gi
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
-import pyatspi  # noqa: E402
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, GLib
+    import pyatspi
+except (ImportError, ValueError) as missing:
+    sys.exit(f"{missing}: run with Debian's /usr/bin/python3, with python3-pyatspi installed "
+             "(scripts/setup)")
 
 # Children of one node looked at; the painted lists of the application are far shorter.
 MAX_CHILDREN = 400
