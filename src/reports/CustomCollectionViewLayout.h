@@ -38,6 +38,8 @@ public:
     layoutAttributesForElementsInRect(const QRectF& rect) const override;
     // Always: every scroll step re-pins the header row and first column.
     bool shouldInvalidateLayoutForBoundsChange(const QRectF& newBounds) const override;
+    // A table to a screen reader: the header row heads the columns.
+    std::optional<int> tableHeadingRows() const override { return 1; }
 
     // The size of a column: its measuring text's width + its extra + 5, by 40.
     QSizeF sizeForItemWithColumnIndex(unsigned column) const;

@@ -97,6 +97,11 @@ int FacilityGrid::collectionViewNumberOfItemsInSection(CollectionView&, int)
     return FacilityReport::columnCount;
 }
 
+QString FacilityGrid::collectionViewTextForItemAtIndexPath(CollectionView&, const IndexPath& path)
+{
+    return text(path.section, path.item);
+}
+
 CollectionViewCell* FacilityGrid::collectionViewCellForItemAtIndexPath(CollectionView& view,
                                                                        const IndexPath& path)
 {

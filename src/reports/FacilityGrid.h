@@ -37,6 +37,9 @@ public:
     int collectionViewNumberOfItemsInSection(CollectionView& view, int section) override;
     CollectionViewCell* collectionViewCellForItemAtIndexPath(CollectionView& view,
                                                              const IndexPath& path) override;
+    // The cell's text, for a screen reader.
+    QString collectionViewTextForItemAtIndexPath(CollectionView& view,
+                                                 const IndexPath& path) override;
 
 private:
     QList<FacilityReport::Record> m_records;

@@ -4,15 +4,16 @@
 #include "net/ScreenRoutines.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarControllerBase.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewTags.h"
 #include "reports/ReportMenu.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,9 +28,9 @@ void MEMenuViewController::viewDidLoad()
 {
     setObjectName(u"reportMenu"_s);
     setStyleSheet(u"#reportMenu { background: #efeff4; }"
-                  "QPushButton#menuRow { background: white; border: none; "
-                  "border-bottom: 1px solid #dcdce0; text-align: left; }"
-                  "QPushButton#menuRow:pressed { background: #d9d9de; }"
+                  "#menuRow { background: white; border: none; "
+                  "border-bottom: 1px solid #dcdce0; }"
+                  "#menuRow[down=\"true\"] { background: #d9d9de; }"
                   "QLabel#menuTitle { color: #1c1c1e; font-size: 20px; font-weight: 600; }"
                   "QLabel#menuDescription { color: #6e6e73; font-size: 14px; }"_s);
     titles.clear();
@@ -41,12 +42,17 @@ void MEMenuViewController::viewDidLoad()
         descriptions.append(localized(row.description));
         icons.append(row.icon);
     }
+    // The rows as a list: each reads its title and description and opens its report on a tap,
+    // a press, Return or Enter.
+    m_list = new QWidget(this);
+    Accessibility::setRole(m_list, QAccessible::List);
+    m_list->setAccessibleName(localized(u"Reports"_s));
+    m_list->show();
     for (int i = 0; i < ReportMenu::rowCount; ++i) {
-        auto* cell = new QPushButton(this);
+        auto* cell = new TableViewCell(m_list);
         cell->setObjectName(u"menuRow"_s);
-        cell->setAccessibleName(titles.at(i));
+        cell->setTappable(true);
         cell->setCursor(Qt::PointingHandCursor);
-        cell->setFocusPolicy(Qt::NoFocus);
         auto* title = new QLabel(titles.at(i), cell);
         title->setObjectName(u"menuTitle"_s);
         title->setTextFormat(Qt::PlainText);
@@ -58,11 +64,10 @@ void MEMenuViewController::viewDidLoad()
         ViewTags::setTag(description, ReportMenu::descriptionTag);
         auto* icon = new QLabel(cell);
         icon->setPixmap(ImageLibrary::icon(icons.at(i)).pixmap(QSize(64, 64)));
-        icon->setAccessibleName(titles.at(i));
         ViewTags::setTag(icon, ReportMenu::iconTag);
         for (QWidget* part : std::initializer_list<QWidget*>{title, description, icon})
             part->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-        connect(cell, &QPushButton::clicked, this, [this, i] { didSelectRow(i); });
+        connect(cell, &TableViewCell::tapped, this, [this, i] { didSelectRow(i); });
         cell->show();
         m_cells.append(cell);
     }
@@ -110,8 +115,10 @@ void MEMenuViewController::resizeEvent(QResizeEvent* event)
 void MEMenuViewController::layoutRows()
 {
     const int w = width();
+    if (m_list != nullptr)
+        m_list->setGeometry(rect());
     for (int i = 0; i < m_cells.size(); ++i) {
-        QWidget* cell = m_cells.at(i);
+        TableViewCell* cell = m_cells.at(i);
         cell->setGeometry(0, ReportMenu::headerHeight + i * ReportMenu::rowHeight, w,
                           ReportMenu::rowHeight);
         if (auto* icon = ViewTags::viewWithTag(cell, ReportMenu::iconTag))

@@ -5,12 +5,13 @@
 #include <QList>
 #include <QStringList>
 
-class QAbstractButton;
+class TableViewCell;
 
 // The Reports tab: the four reports, one row each (title, description and icon found by view
-// tags 8001-8003), under a blank band. Choosing a row asks the connectivity gate, warns when
-// there is no connection, posts RefreshList online (and for the territory allocation report
-// also offline) and opens the row's report, which makes its own check.
+// tags 8001-8003), under a blank band: a list of tappable TableViewCells, so that a press,
+// Return or Enter chooses a row as a tap does. Choosing a row asks the connectivity gate, warns
+// when there is no connection, posts RefreshList online (and for the territory allocation
+// report also offline) and opens the row's report, which makes its own check.
 class MEMenuViewController : public ViewController
 {
     Q_OBJECT
@@ -23,7 +24,7 @@ public:
 
     void didSelectRow(int row);
     // The rows' cells, in order.
-    QList<QWidget*> rowCells() const { return m_cells; }
+    QList<TableViewCell*> rowCells() const { return m_cells; }
 
 protected:
     void viewDidLoad() override;
@@ -34,5 +35,6 @@ protected:
 private:
     void layoutRows();
 
-    QList<QWidget*> m_cells;
+    QWidget* m_list = nullptr;
+    QList<TableViewCell*> m_cells;
 };

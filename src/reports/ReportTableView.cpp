@@ -1,5 +1,6 @@
 #include "reports/ReportTableView.h"
 
+#include "platform/ui/AccessibleRows.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/NamedColours.h"
 #include "platform/ui/Theme.h"
@@ -71,9 +72,9 @@ QList<PlacedLabel> placedLabels(const QString& prototype, const QRect& r)
     return placed;
 }
 
-// What a screen reader reads of a row: its labels in the order they show, left to right (top
-// to bottom first), whatever order their tags have.
-QString spokenText(const QString& prototype, const QMap<int, QString>& labels)
+// The texts of a row in the order they show, left to right (top to bottom first), whatever
+// order their tags have: what a screen reader reads of it.
+QStringList shownTexts(const QString& prototype, const QMap<int, QString>& labels)
 {
     // A row as wide as the screen the reports are made for.
     QList<PlacedLabel> placed =
@@ -81,12 +82,12 @@ QString spokenText(const QString& prototype, const QMap<int, QString>& labels)
     std::stable_sort(placed.begin(), placed.end(), [](const PlacedLabel& a, const PlacedLabel& b) {
         return std::pair(a.box.top(), a.box.left()) < std::pair(b.box.top(), b.box.left());
     });
-    QStringList spoken;
+    QStringList texts;
     for (const PlacedLabel& label : std::as_const(placed)) {
         if (labels.contains(label.tag))
-            spoken.append(labels.value(label.tag));
+            texts.append(labels.value(label.tag));
     }
-    return spoken.join(u", "_s);
+    return texts;
 }
 
 class ReportCellDelegate : public QStyledItemDelegate
@@ -164,6 +165,7 @@ ReportTableView::ReportTableView(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setStyleSheet(u"QListView { background: #efeff4; border: none; }"_s);
     verticalScrollBar()->setAccessibleName(u"Scroll the report"_s);
+    AccessibleRows::install(this);
 }
 
 void ReportTableView::setSections(const QList<Section>& sections)
@@ -173,8 +175,10 @@ void ReportTableView::setSections(const QList<Section>& sections)
     for (const Section& section : sections) {
         auto* header = new QStandardItem(section.name.toUpper());
         header->setData(0, kindRole);
-        header->setData(section.name.toUpper(), Qt::AccessibleTextRole);
-        header->setEditable(false);
+        header->setData(QStringList{section.name.toUpper()}, AccessibleRows::TextsRole);
+        header->setData(true, AccessibleRows::HeadingRole);
+        // No row does anything on a tap: the keyboard goes through them, nothing opens.
+        header->setFlags(Qt::ItemIsEnabled);
         m_model->appendRow(header);
         for (const Cell& cell : section.rows) {
             auto* item = new QStandardItem();
@@ -184,8 +188,10 @@ void ReportTableView::setSections(const QList<Section>& sections)
             for (auto it = cell.labels.cbegin(); it != cell.labels.cend(); ++it)
                 labels.insert(QString::number(it.key()), it.value());
             item->setData(labels, labelsRole);
-            item->setData(spokenText(cell.prototype, cell.labels), Qt::AccessibleTextRole);
-            item->setEditable(false);
+            item->setData(shownTexts(cell.prototype, cell.labels), AccessibleRows::TextsRole);
+            // The column titles of an allocation section head its product rows.
+            item->setData(cell.prototype == allocationHeader, AccessibleRows::HeadingRole);
+            item->setFlags(Qt::ItemIsEnabled);
             m_model->appendRow(item);
         }
     }

@@ -12,9 +12,10 @@ class QStandardItemModel;
 // rows of one of three cell prototypes, whose labels are found by view tag:
 // - "_AllocationHeader" and "_Allocation": the name and five figures (tags 201-207, 101-107);
 // - "_Level1": a title (tag 1) on the left and a detail (tag 2) on the right.
-// Texts are plain text. A row reads to a screen reader as its labels in the order they are
-// drawn, left to right, from the same placing as the painting. A background image shows behind
-// the rows (the offline cloud).
+// Texts are plain text. The rows are the list rows of AccessibleRows: a row reads as its labels
+// in the order they are drawn, left to right, from the same placing as the painting; section
+// headers and the allocation sections' column titles read as headings; no row has an action, a
+// tap on one does nothing. A background image shows behind the rows (the offline cloud).
 class ReportTableView : public QListView
 {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "reports/MEMenuViewController.h"
 #include "reports/myFacilityViewController.h"
@@ -22,7 +23,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -107,7 +107,7 @@ void openReport(AppDelegate& app, Window& window, int row)
     signIn(app, window, TabBarController::ReportsTag);
     if (auto* menu =
             qobject_cast<MEMenuViewController*>(topOf(window, TabBarController::ReportsTag)))
-        qobject_cast<QPushButton*>(menu->rowCells().at(row))->click();
+        QTest::mouseClick(menu->rowCells().at(row), Qt::LeftButton);
     settle();
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/ui/AccessibleRows.h"
 #include "platform/ui/ButtonAccessible.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewAccessible.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldAccessible.h"
 #include "platform/webview/WebView.h"
@@ -88,6 +90,9 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     // Edits through the interface pass the field's rule.
     if (auto* field = qobject_cast<TextField*>(widget))
         return new TextFieldAccessible(field);
+    // A grid as a table, when its layout lays one out.
+    if (auto* grid = qobject_cast<CollectionView*>(widget))
+        return new CollectionViewAccessible(grid);
     // The page's links as links.
     if (auto* view = qobject_cast<WebView*>(widget))
         return new WebViewAccessible(view);

@@ -6,7 +6,8 @@ class QWidget;
 
 // What a screen reader is told of the widgets whose standard form says too little: alerts and
 // presented sheets (alert or dialog role, modal), tab buttons (page tabs with their selected
-// state and badge), the rows of lists and widget tables (AccessibleRows); and what its actions
+// state and badge), the rows of lists and widget tables (AccessibleRows), collection views laid
+// out as tables (CollectionViewAccessible); and what its actions
 // do where Qt's own would pass the screen's code by: buttons with a checked state
 // (ButtonAccessible), text fields (TextFieldAccessible), web views (WebViewAccessible). A widget
 // asks for a role with setRole; the rest follows from the widget.

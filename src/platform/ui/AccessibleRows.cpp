@@ -228,7 +228,12 @@ public:
         const QRect shown = m_view->visualRect(m_index);
         return shown.isValid() ? globalRect(m_view->viewport(), shown) : QRect();
     }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::Role role() const override
+    {
+        return isValid() && m_index.data(AccessibleRows::HeadingRole).toBool()
+                   ? QAccessible::Heading
+                   : QAccessible::ListItem;
+    }
     QAccessible::State state() const override
     {
         QAccessible::State state;

@@ -16,7 +16,8 @@ class QObject;
 // answers Qt::CheckStateRole, and has the buttons it shows (ButtonsRole) as push buttons. A row
 // the model calls selectable is one a tap reacts to: it has a press action, and Return or Enter
 // on it as the view's current row (Space too when it is checkable) does the same; other rows
-// (section headers, rows that only show) have no action. The press is the tap itself: the tap
+// (section headers, rows that only show) have no action; a row the model calls a heading
+// (HeadingRole) reads as one. The press is the tap itself: the tap
 // of the row's cell widget when it has one (TableViewCell), else the view's clicked signal. A
 // row's button is pressed by clicking the button of the row's cell widget.
 //
@@ -29,6 +30,8 @@ public:
         TextsRole = Qt::UserRole + 0x0A11,
         // QStringList: the titles of the buttons the row shows, in reading order.
         ButtonsRole,
+        // bool: the row heads the rows below it (a section's name, a table's column titles).
+        HeadingRole,
     };
 
     // The view's rows as above; once per view is enough.

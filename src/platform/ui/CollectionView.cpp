@@ -1,8 +1,10 @@
 #include "platform/ui/CollectionView.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewDataSource.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QScrollBar>
 #include <QSet>
@@ -16,6 +18,8 @@ CollectionView::CollectionView(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     horizontalScrollBar()->setAccessibleName(QStringLiteral("Scroll sideways"));
     verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll up and down"));
+    // The factory that reads a grid as a table.
+    Accessibility::install();
 }
 
 CollectionView::~CollectionView()
@@ -77,6 +81,11 @@ void CollectionView::reloadData()
     m_prepared = false;
     if (isVisible())
         layoutCells();
+    // A screen reader reads the items afresh.
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&reset);
+    }
 }
 
 void CollectionView::recycle(CollectionViewCell* cell)

@@ -20,7 +20,8 @@ class CollectionViewDataSource;
 // its layout (prepareLayout when the layout wants it, then the attributes of the visible
 // area), shows a cell for each visible item, made by the data source from cells registered by
 // reuse identifier and reused once they leave the visible area, and stacks the cells by their
-// zIndex.
+// zIndex. A screen reader reads it as a table when its layout lays one out
+// (CollectionViewAccessible).
 class CollectionView : public QAbstractScrollArea, public CollectionViewLayoutSource
 {
     Q_OBJECT

@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <optional>
+
 // What a layout may ask of the collection view it lays out. The collection view answers; a
 // layout tested on its own gets a small stand-in.
 class CollectionViewLayoutSource
@@ -42,6 +44,10 @@ public:
         Q_UNUSED(newBounds)
         return false;
     }
+    // A layout that lays the items out as a table says how many of the first sections head its
+    // columns: a screen reader then reads every section as a row, its items as the row's cells
+    // left to right. Not a table (std::nullopt) by default.
+    virtual std::optional<int> tableHeadingRows() const { return std::nullopt; }
 
 private:
     CollectionViewLayoutSource* m_source = nullptr;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -92,9 +93,29 @@ void TableViewCell::tap()
     emit tapped();
 }
 
+void TableViewCell::setDown(bool down)
+{
+    if (property("down").toBool() == down)
+        return;
+    setProperty("down", down);
+    // The style sheet's [down] rules are matched when the widget is polished.
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+void TableViewCell::mousePressEvent(QMouseEvent* event)
+{
+    QFrame::mousePressEvent(event);
+    if (m_tappable && event->button() == Qt::LeftButton)
+        setDown(true);
+}
+
 void TableViewCell::mouseReleaseEvent(QMouseEvent* event)
 {
     QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        setDown(false);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         tap();
 }

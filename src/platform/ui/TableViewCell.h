@@ -33,9 +33,12 @@ signals:
     void tapped();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void setDown(bool down);
+
     bool m_tappable = false;
 };

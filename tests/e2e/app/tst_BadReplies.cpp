@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusOverlay.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "reports/MEMenuViewController.h"
 #include "request_form/OrderSubmission.h"
@@ -39,7 +40,6 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -467,7 +467,7 @@ void tst_BadReplies::reports()
     QElapsedTimer clock;
     clock.start();
     const QStringList alerts =
-        alertsDuring([&] { qobject_cast<QPushButton*>(menu->rowCells().at(reportRow))->click(); });
+        alertsDuring([&] { QTest::mouseClick(menu->rowCells().at(reportRow), Qt::LeftButton); });
     QVERIFY(SignedInApplication::top(reports) != menu);
     const qint64 wait = std::chrono::milliseconds(ServiceRequest::callTimeout).count();
     QVERIFY2(clock.elapsed() < (fault == "hang"_L1 ? wait + kSlack : 5000),

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/StatusOverlay.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "reports/MEMenuViewController.h"
 #include "reports/ReportTableViewController.h"
@@ -24,7 +25,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPushButton>
 #include <QTest>
 #include <cmath>
 
@@ -215,7 +215,7 @@ void tst_ReportServices::openScreen(const QString& service)
     reports->popToRootViewControllerAnimated(false);
     auto* menu = qobject_cast<MEMenuViewController*>(SignedInApplication::top(reports));
     QVERIFY(menu != nullptr);
-    qobject_cast<QPushButton*>(menu->rowCells().at(row))->click();
+    QTest::mouseClick(menu->rowCells().at(row), Qt::LeftButton);
     QVERIFY(SignedInApplication::top(reports) != menu);
 }
 

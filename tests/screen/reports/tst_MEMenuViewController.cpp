@@ -6,7 +6,9 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewTags.h"
+#include "platform/ui/Window.h"
 #include "reports/MEMenuViewController.h"
 #include "reports/ReportMenu.h"
 #include "reports/ReportScenes.h"
@@ -16,12 +18,14 @@
 #include "reports/myUsageViewController.h"
 #include "reports/selectReport.h"
 #include "storyboard/MainStoryboard.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/SignedInApplication.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -40,9 +44,14 @@ private slots:
     void fixedRows();
     void choosingARow_data();
     void choosingARow();
+    void rowsOpenTheirReportAsATapDoes_data();
+    void rowsOpenTheirReportAsATapDoes();
     void selectReportReturnsToTheMenu();
 
 private:
+    // The report a row opened on top of the menu, by its row; -1 for none or another screen.
+    static int openedRow(NavigationController* reports);
+
     std::unique_ptr<DevServerProcess> m_server;
     std::unique_ptr<SignedInApplication> m_session;
 };
@@ -82,8 +91,19 @@ void tst_MEMenuViewController::fixedRows()
         QCOMPARE(title->text(), titles.at(i));
         QVERIFY(ViewTags::viewWithTag(cell, 8002) != nullptr);
         QVERIFY(!qobject_cast<QLabel*>(ViewTags::viewWithTag(cell, 8003))->pixmap().isNull());
-        QCOMPARE(cell->accessibleName(), titles.at(i));
+        // The row reads what it shows: the title, then the description.
+        QVERIFY2(AccessibleTree::name(AccessibleTree::of(cell)).startsWith(titles.at(i) + u", "_s),
+                 qPrintable(AccessibleTree::name(AccessibleTree::of(cell))));
     }
+    // A row held down shows grey; let go outside it, it is white again and opens nothing.
+    QWidget* held = menu->rowCells().at(2);
+    const auto background = [held] { return held->grab().toImage().pixelColor(5, 5); };
+    QCOMPARE(background(), QColor(Qt::white));
+    QTest::mousePress(held, Qt::LeftButton);
+    QCOMPARE(background(), QColor(0xd9, 0xd9, 0xde));
+    QTest::mouseRelease(held, Qt::LeftButton, {}, QPoint(5, -20));
+    QCOMPARE(background(), QColor(Qt::white));
+    QCOMPARE(SignedInApplication::top(reports), static_cast<ViewController*>(menu));
 }
 
 void tst_MEMenuViewController::choosingARow_data()
@@ -117,7 +137,7 @@ void tst_MEMenuViewController::choosingARow()
                                                     nullptr,
                                                     [&posted](const Notification&) { ++posted; });
 
-    qobject_cast<QPushButton*>(menu->rowCells().at(row))->click();
+    QTest::mouseClick(menu->rowCells().at(row), Qt::LeftButton);
     QCOMPARE(posted, posts);
     if (warns)
         QCOMPARE(ApplicationHarness::alertTexts(),
@@ -126,13 +146,76 @@ void tst_MEMenuViewController::choosingARow()
     else
         QVERIFY(ApplicationHarness::alertTexts().isEmpty());
     // The row's report opens in every case.
+    QCOMPARE(openedRow(reports), row);
+}
+
+int tst_MEMenuViewController::openedRow(NavigationController* reports)
+{
     ViewController* opened = SignedInApplication::top(reports);
     const QList<bool> kinds{qobject_cast<myUsageViewController*>(opened) != nullptr,
                             qobject_cast<myAllocationViewController*>(opened) != nullptr,
                             qobject_cast<myTeamViewController*>(opened) != nullptr,
                             qobject_cast<myFacilityViewController*>(opened) != nullptr};
-    QVERIFY(kinds.at(row));
-    QCOMPARE(kinds.count(true), 1);
+    return kinds.count(true) == 1 ? int(kinds.indexOf(true)) : -1;
+}
+
+void tst_MEMenuViewController::rowsOpenTheirReportAsATapDoes_data()
+{
+    QTest::addColumn<int>("key"); // 0: the press action
+    QTest::addColumn<int>("row");
+    QTest::newRow("press on My Usage") << 0 << 0;
+    QTest::newRow("press on Orders by Facility") << 0 << 3;
+    QTest::newRow("Return on Territory Allocation") << int(Qt::Key_Return) << 1;
+    QTest::newRow("Enter on My Team") << int(Qt::Key_Enter) << 2;
+}
+
+void tst_MEMenuViewController::rowsOpenTheirReportAsATapDoes()
+{
+    QFETCH(int, key);
+    QFETCH(int, row);
+    NavigationController* reports = m_session->showTab(TabBarController::ReportsTag);
+    auto* menu = qobject_cast<MEMenuViewController*>(SignedInApplication::top(reports));
+    QVERIFY(menu != nullptr);
+    // The rows are a list of the four reports, each reading what it shows.
+    QWidget* first = menu->rowCells().at(0);
+    QAccessibleInterface* list = AccessibleTree::of(first->parentWidget());
+    QCOMPARE(list->role(), QAccessible::List);
+    const QList<QAccessibleInterface*> rows = AccessibleTree::shownChildren(list);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(AccessibleTree::name(rows.at(0)),
+             u"My Usage, Your year-to-date usage by product, against the current allocation and "
+             "month by month"_s);
+    for (QAccessibleInterface* shown : rows) {
+        QCOMPARE(shown->role(), QAccessible::ListItem);
+        QVERIFY(AccessibleTree::canPress(shown));
+    }
+    AlertPresenter::instance().reset();
+    int posted = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, ReportMenu::refreshListNotification,
+                                                    nullptr,
+                                                    [&posted](const Notification&) { ++posted; });
+    if (key == 0) {
+        QVERIFY(AccessibleTree::press(rows.at(row)));
+    } else {
+        // The keyboard alone: into the list, then down to the row.
+        Window* window = m_session->harness().window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        for (int step = 0; step < 30 && QApplication::focusWidget() != first; ++step)
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                                   : static_cast<QWidget*>(window),
+                            Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
+        for (int step = 0; step < row; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(rows.at(row)->state().focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    }
+    // What a tap does online: RefreshList, no warning, the row's report.
+    QCOMPARE(posted, 1);
+    QVERIFY(ApplicationHarness::alertTexts().isEmpty());
+    QCOMPARE(openedRow(reports), row);
 }
 
 void tst_MEMenuViewController::selectReportReturnsToTheMenu()

@@ -4,7 +4,10 @@
 #include "reports/CustomCollectionViewLayout.h"
 #include "reports/DateCollectionViewCell.h"
 #include "reports/FacilityGrid.h"
+#include "support/AccessibleTree.h"
 #include "support/SampleFacilityRecords.h"
+
+#include <QAccessible>
 
 #include <QScrollBar>
 #include <QTest>
@@ -47,6 +50,8 @@ private slots:
     void scrolledGridStaysPinned_data();
     void scrolledGridStaysPinned();
     void reusedCellsShowTheirOwnItem();
+    void readsAsATable_data();
+    void readsAsATable();
 };
 
 void tst_ReportGrid::scrolledGridStaysPinned_data()
@@ -135,6 +140,74 @@ void tst_ReportGrid::reusedCellsShowTheirOwnItem()
     }
     // Far fewer cells than items were ever made.
     QVERIFY(view.cellCount() < 600);
+}
+
+void tst_ReportGrid::readsAsATable_data()
+{
+    QTest::addColumn<int>("row"); // among the records
+    QTest::addColumn<int>("column");
+    QTest::newRow("a facility in view") << 0 << 0;
+    QTest::newRow("a quantity in view") << 2 << 7;
+    QTest::newRow("a postal code scrolled away") << 250 << 16;
+    QTest::newRow("the last status") << 299 << 10;
+}
+
+void tst_ReportGrid::readsAsATable()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    FacilityGrid grid(SampleFacilityRecords::records(300));
+    CollectionView view;
+    view.setAccessibleName(u"Orders by Facility"_s);
+    grid.attachTo(view);
+    view.resize(900, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    // A table of the records under the pinned heading row, as a screen reader reads it.
+    QAccessibleInterface* table = AccessibleTree::of(&view);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(AccessibleTree::name(table), u"Orders by Facility"_s);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    QVERIFY(cells != nullptr);
+    QCOMPARE(cells->rowCount(), 300);
+    QCOMPARE(cells->columnCount(), 17);
+    QCOMPARE(cells->columnDescription(column), kHeadings.at(column));
+
+    // Reading a cell makes no cell widget and configures none: scrolling stays as it was.
+    const int made = view.cellCount();
+    const int configured = grid.cellsConfigured();
+    QAccessibleInterface* cell = cells->cellAt(row, column);
+    QVERIFY(cell != nullptr);
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QCOMPARE(cell->parent(), table);
+    QCOMPARE(table->child(table->indexOfChild(cell)), cell);
+    const QString read = AccessibleTree::name(cell);
+    QVERIFY(!read.isEmpty());
+    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+    QVERIFY(place != nullptr);
+    QCOMPARE(place->rowIndex(), row);
+    QCOMPARE(place->columnIndex(), column);
+    const QList<QAccessibleInterface*> headers = place->columnHeaderCells();
+    QCOMPARE(headers.size(), 1);
+    QCOMPARE(headers.first()->role(), QAccessible::ColumnHeader);
+    QCOMPARE(AccessibleTree::name(headers.first()), kHeadings.at(column));
+    QCOMPARE(view.cellCount(), made);
+    QCOMPARE(grid.cellsConfigured(), configured);
+
+    // Scrolled into view, the cell shows what was read (without the facility's indent), where
+    // the screen reader says it is.
+    const auto* layout =
+        static_cast<const CustomCollectionViewLayout*>(view.collectionViewLayout());
+    const QRectF frame = layout->layoutAttributesForItemAtIndexPath({row + 1, column})->frame;
+    view.horizontalScrollBar()->setValue(qRound(frame.x()) - 300);
+    view.verticalScrollBar()->setValue(qRound(frame.y()) - 200);
+    CollectionViewCell* shown = view.cellForItemAtIndexPath({row + 1, column});
+    QVERIFY(shown != nullptr);
+    QCOMPARE(read, shownText(shown, column).trimmed());
+    QVERIFY(!cell->state().offscreen);
+    QCOMPARE(cell->rect(), QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()));
+    QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
 }
 
 QTEST_MAIN(tst_ReportGrid)

@@ -6,19 +6,20 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusOverlay.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "reports/MEMenuViewController.h"
 #include "reports/myAllocationViewController.h"
 #include "store/Allocation.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
 #include "support/SignedInApplication.h"
 
 #include <QAccessible>
-#include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,7 +75,7 @@ myAllocationViewController* tst_myAllocationViewController::open()
     auto* menu = qobject_cast<MEMenuViewController*>(SignedInApplication::top(reports));
     if (menu == nullptr)
         return nullptr;
-    qobject_cast<QPushButton*>(menu->rowCells().at(1))->click();
+    QTest::mouseClick(menu->rowCells().at(1), Qt::LeftButton);
     return qobject_cast<myAllocationViewController*>(SignedInApplication::top(reports));
 }
 
@@ -225,22 +226,41 @@ void tst_myAllocationViewController::rowsReadInTheOrderTheyShow()
     AlertPresenter::instance().reset(); // the menu's warning
     QCOMPARE(screen->tableView->numberOfSections(), 1);
 
-    // What a screen reader reads of the rows, anywhere in the table's tree.
+    // The rows as a screen reader reads them: left to right as the columns show (Remaining
+    // fourth); the section's name and the column titles are headings; a tap on no row does
+    // anything, so none has an action.
+    QAccessibleInterface* list = AccessibleTree::of(screen->tableView);
+    QCOMPARE(list->role(), QAccessible::List);
+    const QList<QAccessibleInterface*> rows = AccessibleTree::shownChildren(list);
     QStringList read;
-    const std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* node) {
-        for (int i = 0; node != nullptr && i < node->childCount(); ++i) {
-            QAccessibleInterface* child = node->child(i);
-            if (child == nullptr)
-                continue;
-            read.append(child->text(QAccessible::Name));
-            collect(child);
-        }
-    };
-    collect(QAccessible::queryAccessibleInterface(screen->tableView));
-    // Left to right as the columns show: the name, Total, Used, Remaining, % Used, Stock.
-    QVERIFY2(read.contains(u"Product, Total, Used, Remaining, % Used, Stock"_s),
-             qPrintable(read.join(u'\n')));
-    QVERIFY2(read.contains(u"Gamma, 40, 15, 25, 37.5, NO"_s), qPrintable(read.join(u'\n')));
+    for (QAccessibleInterface* shown : rows)
+        read.append(AccessibleTree::name(shown));
+    QCOMPARE(read, (QStringList{u"NORD"_s, u"Product, Total, Used, Remaining, % Used, Stock"_s,
+                                u"Gamma, 40, 15, 25, 37.5, NO"_s}));
+    const QList<QAccessible::Role> roles{QAccessible::Heading, QAccessible::Heading,
+                                         QAccessible::ListItem};
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i)->role(), roles.at(i));
+        QVERIFY(!AccessibleTree::canPress(rows.at(i)));
+    }
+
+    // The keyboard alone: into the table, then down its rows; Return opens nothing.
+    Window* window = m_session->harness().window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    for (int step = 0; step < 30 && QApplication::focusWidget() != screen->tableView; ++step)
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                               : static_cast<QWidget*>(window),
+                        Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), screen->tableView);
+    QCOMPARE(AccessibleTree::name(list->focusChild()), u"NORD"_s);
+    QTest::keyClick(screen->tableView, Qt::Key_Down);
+    QTest::keyClick(screen->tableView, Qt::Key_Down);
+    QCOMPARE(AccessibleTree::name(list->focusChild()), u"Gamma, 40, 15, 25, 37.5, NO"_s);
+    QVERIFY(list->focusChild()->state().focused);
+    QTest::keyClick(screen->tableView, Qt::Key_Return);
+    QCOMPARE(SignedInApplication::top(screen->navigationController()),
+             static_cast<ViewController*>(screen));
 }
 
 QTEST_MAIN(tst_myAllocationViewController)

@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusOverlay.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "reports/CustomCollectionViewLayout.h"
 #include "reports/FacilityReport.h"
@@ -22,7 +23,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPushButton>
 #include <QSet>
 #include <QTest>
 
@@ -84,7 +84,7 @@ myFacilityViewController* tst_myFacilityViewController::open()
     auto* menu = qobject_cast<MEMenuViewController*>(SignedInApplication::top(reports));
     if (menu == nullptr)
         return nullptr;
-    qobject_cast<QPushButton*>(menu->rowCells().at(3))->click();
+    QTest::mouseClick(menu->rowCells().at(3), Qt::LeftButton);
     auto* screen = qobject_cast<myFacilityViewController*>(SignedInApplication::top(reports));
     QTest::qWait(20);
     return screen;

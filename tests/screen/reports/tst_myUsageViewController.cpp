@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/TableViewCell.h"
 #include "reports/MEMenuViewController.h"
 #include "reports/myTeamViewController.h"
 #include "reports/myUsageViewController.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QAccessible>
 #include <QTest>
 #include <QThread>
 
@@ -37,6 +39,7 @@ private slots:
     void cleanup();
     void usageRows();
     void teamRows();
+    void teamRowsReadAsTheyShow();
     void replies_data();
     void replies();
     void offlineMakesNoCall();
@@ -76,7 +79,7 @@ ReportTableViewController* tst_myUsageViewController::open(int row)
     auto* menu = qobject_cast<MEMenuViewController*>(SignedInApplication::top(reports));
     if (menu == nullptr)
         return nullptr;
-    qobject_cast<QPushButton*>(menu->rowCells().at(row))->click();
+    QTest::mouseClick(menu->rowCells().at(row), Qt::LeftButton);
     return qobject_cast<ReportTableViewController*>(SignedInApplication::top(reports));
 }
 
@@ -122,6 +125,29 @@ void tst_myUsageViewController::teamRows()
     QCOMPARE(table->labelText(1, 0, ReportTableView::titleTag), u"CLAIRE DUBÉ"_s);
     QCOMPARE(table->labelText(1, 0, ReportTableView::detailTag), QString());
     QVERIFY(StatusOverlay::history().contains(u"Loading Team..."_s));
+}
+
+void tst_myUsageViewController::teamRowsReadAsTheyShow()
+{
+    auto* screen = qobject_cast<myTeamViewController*>(open(2));
+    QVERIFY(screen != nullptr);
+    QAccessibleInterface* list = AccessibleTree::of(screen->tableView);
+    QCOMPARE(list->role(), QAccessible::List);
+    // A territory's name heads its members; a member reads the name and the phone it shows, one
+    // without a phone the name alone.
+    QAccessibleInterface* territory = AccessibleTree::anyChild(list, u"QUÉBEC"_s);
+    QVERIFY(territory != nullptr);
+    QCOMPARE(AccessibleTree::name(territory), u"QUÉBEC–CHAUDIÈRE-APPALACHES"_s);
+    const int at = list->indexOfChild(territory);
+    QCOMPARE(AccessibleTree::name(list->child(at + 1)), u"CLAIRE DUBÉ"_s);
+    QCOMPARE(AccessibleTree::name(list->child(at + 2)), u"ÉTIENNE LAVOIE, 418-555-0156"_s);
+    // The territory reads as a heading, its members as list items; a tap on no row does
+    // anything, so none has an action.
+    QCOMPARE(territory->role(), QAccessible::Heading);
+    QCOMPARE(list->child(at + 1)->role(), QAccessible::ListItem);
+    QCOMPARE(list->child(at + 2)->role(), QAccessible::ListItem);
+    for (int i = 0; i < list->childCount(); ++i)
+        QVERIFY(!AccessibleTree::canPress(list->child(i)));
 }
 
 void tst_myUsageViewController::replies_data()
