@@ -4,6 +4,7 @@
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectData.h"
+#include "platform/store/VariantType.h"
 
 #include <QLoggingCategory>
 
@@ -80,15 +81,21 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
         unknownName(*data->m_entity, "attribute", key);
         return;
     }
-    QVariant& stored = data->m_values[index];
+    Q_ASSERT(index < data->m_values.size());
+    // One detach: the values may be shared with the replay log of their last write.
+    QVariant& stored = data->m_values.data()[index];
+    const int type = VariantType::id(value);
     // A JSON null is stored as no value.
-    if (value.typeId() == QMetaType::Nullptr)
+    if (type == QMetaType::Nullptr)
         stored = QVariant();
-    else if (stored.isValid())
+    else if (VariantType::isValid(stored))
         stored = value;
-    else
+    else if (type == QMetaType::QString)
         // A value set for the first time (every value of a new record): an absent QVariant
-        // holds nothing to release, so the copy is made in its place.
+        // holds nothing to release, so the copy is made in its place; a text, the most common
+        // value, without going through its type's copy function.
+        new (&stored) QVariant(*static_cast<const QString*>(value.constData()));
+    else
         new (&stored) QVariant(value);
     if (!data->m_needsInsert) {
         std::vector<bool>& changed = data->m_changedValues;

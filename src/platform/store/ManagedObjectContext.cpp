@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcStoreContext, "kestrova.store")
@@ -130,12 +131,20 @@ struct ManagedObjectContext::Private
             s.live.clear();
         }
     }
-    void record(WriteRecord&& write)
+    // A row write, kept for a replay with the values it wrote (shared, not copied).
+    void recordRow(WriteRecord::Kind kind, const ManagedObjectData& data,
+                   const QList<qint64>& links)
     {
-        if (logging())
-            log.push_back(std::move(write));
-        else
+        if (!logging()) {
             unloggedWrites = true;
+            return;
+        }
+        WriteRecord& write = log.emplace_back();
+        write.kind = kind;
+        write.entity = data.m_entity->index();
+        write.rowId = data.m_rowId;
+        write.values = data.m_values;
+        write.links = links;
     }
 
     bool fail(const QString& error)
@@ -340,13 +349,7 @@ struct ManagedObjectContext::Private
                 s.live.insert(data.m_rowId, &data);
                 data.m_listed = true;
             }
-            record({WriteRecord::Kind::Insert,
-                    data.m_entity->index(),
-                    data.m_rowId,
-                    data.m_values,
-                    links,
-                    {},
-                    {}});
+            recordRow(WriteRecord::Kind::Insert, data, links);
         } else {
             // Only what changed: the attributes set since the last write and, when one was
             // set, the links. A replay writes the whole row from its record.
@@ -383,13 +386,7 @@ struct ManagedObjectContext::Private
             if (statement->step() != SqlStatement::Step::Done)
                 return failWith(*statement);
             statement->rewind();
-            record({WriteRecord::Kind::Update,
-                    data.m_entity->index(),
-                    data.m_rowId,
-                    data.m_values,
-                    links,
-                    {},
-                    {}});
+            recordRow(WriteRecord::Kind::Update, data, links);
         }
         data.m_needsInsert = false;
         data.m_needsUpdate = false;
@@ -471,6 +468,9 @@ struct ManagedObjectContext::Private
             return true;
         if (!ensureTransaction())
             return false;
+        // Room in the replay log for a write of each, growing as a push would.
+        if (logging() && log.capacity() - log.size() < size_t(pending.size()))
+            log.reserve(std::max(log.size() + size_t(pending.size()), 2 * log.capacity()));
         for (qsizetype i = 0; i < pending.size(); ++i) {
             if (!writeObject(pending.at(i))) {
                 pending.removeIf([](const std::shared_ptr<ManagedObjectData>& data) {
@@ -808,14 +808,17 @@ ManagedObject ManagedObjectContext::insertNewObject(const QString& entityName)
         return {};
     }
     auto data = std::make_shared<ManagedObjectData>(d->cell, s->entity);
-    data->m_values.resize(s->kinds.size());
-    data->m_links.resize(s->entity->toOneRelationships().size());
+    // Made at its size: no growth step for a list that never grows.
+    data->m_values = QList<QVariant>(s->kinds.size());
+    if (const qsizetype links = s->entity->toOneRelationships().size())
+        data->m_links.resize(links);
     data->m_needsInsert = true;
     data->m_queued = true;
-    d->pending.append(data);
     if (d->inScope)
         d->scopeInserted.push_back(data);
-    return ManagedObject(std::move(data));
+    ManagedObject object(data);
+    d->pending.append(std::move(data));
+    return object;
 }
 
 void ManagedObjectContext::markChanged(ManagedObjectData& data)

@@ -10,6 +10,9 @@ ManagedObjectData::ManagedObjectData(std::shared_ptr<ManagedObjectContext*> cont
 
 ManagedObjectData::~ManagedObjectData()
 {
+    // Most records go unlisted (new ones written unheld): nothing to take out then.
+    if (!m_listed)
+        return;
     if (ManagedObjectContext* owner = context())
         owner->forgetObject(this);
 }

@@ -57,6 +57,9 @@ public:
     static QVariant unarchive(const QByteArray& data);
 
 private:
+    // Binds a text that is not empty from the buffer of its parameter.
+    void bindTextIn(QByteArray& buffer, int index, QStringView text);
+
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
