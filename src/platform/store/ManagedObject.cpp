@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ValueText.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/KeptTexts.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectData.h"
 #include "platform/store/VariantType.h"
@@ -58,7 +59,7 @@ QVariant ManagedObject::value(const QString& key) const
         return {};
     const int index = m_data->m_entity->attributeIndex(key);
     if (index >= 0)
-        return m_data->m_values.at(index);
+        return m_data->valueAt(index);
     if (const EntityDescription::DerivedValue* derived = m_data->m_entity->derivedValue(key))
         return (*derived)(*this);
     const int relationship = m_data->m_entity->relationshipIndex(key);
@@ -85,18 +86,31 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
     // One detach: the values may be shared with the replay log of their last write.
     QVariant& stored = data->m_values.data()[index];
     const int type = VariantType::id(value);
-    // A JSON null is stored as no value.
-    if (type == QMetaType::Nullptr)
+    ManagedObjectContext* context = data->context();
+    if (type == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        KeptTexts::Text kept;
+        // A new record's text is kept as its insert will bind it: neither the record nor its
+        // write holds a copy of the caller's string.
+        if (data->m_needsInsert && context && context->m_keptTexts->keep(text, kept)) {
+            if (VariantType::isValid(stored))
+                stored = QVariant();
+            VariantType::emplace(stored, kept);
+            data->m_keepsTexts = true;
+        } else if (VariantType::isValid(stored)) {
+            stored = value;
+        } else {
+            // An absent QVariant holds nothing to release, so the copy is made in its place.
+            new (&stored) QVariant(text);
+        }
+    } else if (type == QMetaType::Nullptr) {
+        // A JSON null is stored as no value.
         stored = QVariant();
-    else if (VariantType::isValid(stored))
+    } else if (VariantType::isValid(stored)) {
         stored = value;
-    else if (type == QMetaType::QString)
-        // A value set for the first time (every value of a new record): an absent QVariant
-        // holds nothing to release, so the copy is made in its place; a text, the most common
-        // value, without going through its type's copy function.
-        new (&stored) QVariant(*static_cast<const QString*>(value.constData()));
-    else
+    } else {
         new (&stored) QVariant(value);
+    }
     if (!data->m_needsInsert) {
         std::vector<bool>& changed = data->m_changedValues;
         if (changed.empty())
@@ -106,7 +120,7 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
     // A record already waiting to be written needs nothing more from the context.
     if (data->m_queued && (data->m_needsInsert || data->m_needsUpdate))
         return;
-    if (ManagedObjectContext* context = data->context())
+    if (context)
         context->markChanged(*data);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/store/SqlStatement.h"
 
 #include "platform/foundation/TestKillPoint.h"
+#include "platform/store/KeptTexts.h"
 #include "platform/store/StoreFaultInjection.h"
 #include "platform/store/VariantType.h"
 
@@ -64,6 +65,12 @@ void SqlStatement::bindText(int index, QStringView text)
     bindTextIn(m_textBuffers[size_t(index)], index, text);
 }
 
+Q_ALWAYS_INLINE void SqlStatement::bindKeptText(int index, const KeptTexts::Text& text)
+{
+    sqlite3_bind_text(m_statement, index, text.size ? text.bytes : g_emptyBytes, int(text.size),
+                      SQLITE_STATIC);
+}
+
 void SqlStatement::bindUtf8(int index, QByteArrayView text)
 {
     sqlite3_bind_text(m_statement, index, text.isEmpty() ? g_emptyBytes : text.data(),
@@ -72,6 +79,10 @@ void SqlStatement::bindUtf8(int index, QByteArrayView text)
 
 void SqlStatement::bindValue(int index, const QVariant& value)
 {
+    if (VariantType::holds<KeptTexts::Text>(value)) {
+        bindKeptText(index, *static_cast<const KeptTexts::Text*>(value.constData()));
+        return;
+    }
     switch (VariantType::id(value)) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
@@ -147,7 +158,10 @@ int SqlStatement::bindValues(int first, const QList<QVariant>& values)
         m_textBuffers.resize(end);
     QByteArray* buffer = m_textBuffers.data() + first;
     for (const QVariant& value : values) {
-        if (VariantType::id(value) != QMetaType::QString) {
+        if (VariantType::holds<KeptTexts::Text>(value)) {
+            // A new record's text, already in the form SQLite takes.
+            bindKeptText(index, *static_cast<const KeptTexts::Text*>(value.constData()));
+        } else if (VariantType::id(value) != QMetaType::QString) {
             bindValue(index, value);
         } else {
             const QString& text = *static_cast<const QString*>(value.constData());
