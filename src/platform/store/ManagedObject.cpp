@@ -83,45 +83,52 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
         return;
     }
     Q_ASSERT(index < data->m_values.size());
-    // One detach: the values may be shared with the replay log of their last write.
-    QVariant& stored = data->m_values.data()[index];
     const int type = VariantType::id(value);
-    ManagedObjectContext* context = data->context();
-    if (type == QMetaType::QString) {
-        const QString& text = *static_cast<const QString*>(value.constData());
+    // A text set on a new record waiting for its insert (most values an import sets) is kept
+    // as the insert will bind it: neither the record nor its write holds a copy of the caller's
+    // string, and the record needs nothing more.
+    if (type == QMetaType::QString && data->m_needsInsert && data->m_queued) {
+        ManagedObjectContext* context = data->context();
         KeptTexts::Text kept;
-        // A new record's text is kept as its insert will bind it: neither the record nor its
-        // write holds a copy of the caller's string.
-        if (data->m_needsInsert && context && context->m_keptTexts->keep(text, kept)) {
+        if (context &&
+            context->m_keptTexts->keep(*static_cast<const QString*>(value.constData()), kept)) {
+            QVariant& stored = data->m_values.data()[index];
             if (VariantType::isValid(stored))
                 stored = QVariant();
             VariantType::emplace(stored, kept);
             data->m_keepsTexts = true;
-        } else if (VariantType::isValid(stored)) {
-            stored = value;
-        } else {
-            // An absent QVariant holds nothing to release, so the copy is made in its place.
-            new (&stored) QVariant(text);
+            return;
         }
-    } else if (type == QMetaType::Nullptr) {
+    }
+    setValueAt(*data, index, type, value);
+}
+
+void ManagedObject::setValueAt(ManagedObjectData& data, int index, int type, const QVariant& value)
+{
+    // One detach: the values may be shared with the replay log of their last write.
+    QVariant& stored = data.m_values.data()[index];
+    if (type == QMetaType::Nullptr)
         // A JSON null is stored as no value.
         stored = QVariant();
-    } else if (VariantType::isValid(stored)) {
+    else if (VariantType::isValid(stored))
         stored = value;
-    } else {
+    else if (type == QMetaType::QString)
+        // An absent QVariant holds nothing to release, so the copy is made in its place; a text
+        // without going through its type's copy function.
+        new (&stored) QVariant(*static_cast<const QString*>(value.constData()));
+    else
         new (&stored) QVariant(value);
-    }
-    if (!data->m_needsInsert) {
-        std::vector<bool>& changed = data->m_changedValues;
+    if (!data.m_needsInsert) {
+        std::vector<bool>& changed = data.m_changedValues;
         if (changed.empty())
-            changed.resize(size_t(data->m_values.size()));
+            changed.resize(size_t(data.m_values.size()));
         changed[size_t(index)] = true;
     }
     // A record already waiting to be written needs nothing more from the context.
-    if (data->m_queued && (data->m_needsInsert || data->m_needsUpdate))
+    if (data.m_queued && (data.m_needsInsert || data.m_needsUpdate))
         return;
-    if (context)
-        context->markChanged(*data);
+    if (ManagedObjectContext* context = data.context())
+        context->markChanged(data);
 }
 
 ManagedObject ManagedObject::relatedObject(const QString& relationship) const
