@@ -201,7 +201,9 @@ public:
     }
 
 private:
-    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    // Stateless: no text carries a split character over to the next, so nothing is checked
+    // for one.
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     std::vector<QByteArray> m_buffers;
 };
 
@@ -266,8 +268,9 @@ double insertRaw(const QString& path)
     sqlite3_stmt* insert = raw.prepare(sql);
     RawBinder binder;
     raw.exec("BEGIN");
+    // A binding stays through a reset: the new row id's null is bound once.
+    sqlite3_bind_null(insert, 1);
     for (const QList<QVariant>& row : data.rows) {
-        sqlite3_bind_null(insert, 1);
         for (qsizetype a = 0; a < row.size(); ++a)
             binder.bind(insert, int(a + 2), row.at(a));
         sqlite3_step(insert);

@@ -2,8 +2,10 @@
 
 #include "platform/foundation/ValueText.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/KeptTexts.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectData.h"
+#include "platform/store/VariantType.h"
 
 #include <QLoggingCategory>
 
@@ -57,7 +59,7 @@ QVariant ManagedObject::value(const QString& key) const
         return {};
     const int index = m_data->m_entity->attributeIndex(key);
     if (index >= 0)
-        return m_data->m_values.at(index);
+        return m_data->valueAt(index);
     if (const EntityDescription::DerivedValue* derived = m_data->m_entity->derivedValue(key))
         return (*derived)(*this);
     const int relationship = m_data->m_entity->relationshipIndex(key);
@@ -80,27 +82,53 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
         unknownName(*data->m_entity, "attribute", key);
         return;
     }
-    QVariant& stored = data->m_values[index];
-    // A JSON null is stored as no value.
-    if (value.typeId() == QMetaType::Nullptr)
+    Q_ASSERT(index < data->m_values.size());
+    const int type = VariantType::id(value);
+    // A text set on a new record waiting for its insert (most values an import sets) is kept
+    // as the insert will bind it: neither the record nor its write holds a copy of the caller's
+    // string, and the record needs nothing more.
+    if (type == QMetaType::QString && data->m_needsInsert && data->m_queued) {
+        ManagedObjectContext* context = data->context();
+        KeptTexts::Text kept;
+        if (context &&
+            context->m_keptTexts->keep(*static_cast<const QString*>(value.constData()), kept)) {
+            QVariant& stored = data->m_values.data()[index];
+            if (VariantType::isValid(stored))
+                stored = QVariant();
+            VariantType::emplace(stored, kept);
+            data->m_keepsTexts = true;
+            return;
+        }
+    }
+    setValueAt(*data, index, type, value);
+}
+
+void ManagedObject::setValueAt(ManagedObjectData& data, int index, int type, const QVariant& value)
+{
+    // One detach: the values may be shared with the replay log of their last write.
+    QVariant& stored = data.m_values.data()[index];
+    if (type == QMetaType::Nullptr)
+        // A JSON null is stored as no value.
         stored = QVariant();
-    else if (stored.isValid())
+    else if (VariantType::isValid(stored))
         stored = value;
+    else if (type == QMetaType::QString)
+        // An absent QVariant holds nothing to release, so the copy is made in its place; a text
+        // without going through its type's copy function.
+        new (&stored) QVariant(*static_cast<const QString*>(value.constData()));
     else
-        // A value set for the first time (every value of a new record): an absent QVariant
-        // holds nothing to release, so the copy is made in its place.
         new (&stored) QVariant(value);
-    if (!data->m_needsInsert) {
-        std::vector<bool>& changed = data->m_changedValues;
+    if (!data.m_needsInsert) {
+        std::vector<bool>& changed = data.m_changedValues;
         if (changed.empty())
-            changed.resize(size_t(data->m_values.size()));
+            changed.resize(size_t(data.m_values.size()));
         changed[size_t(index)] = true;
     }
     // A record already waiting to be written needs nothing more from the context.
-    if (data->m_queued && (data->m_needsInsert || data->m_needsUpdate))
+    if (data.m_queued && (data.m_needsInsert || data.m_needsUpdate))
         return;
-    if (ManagedObjectContext* context = data->context())
-        context->markChanged(*data);
+    if (ManagedObjectContext* context = data.context())
+        context->markChanged(data);
 }
 
 ManagedObject ManagedObject::relatedObject(const QString& relationship) const

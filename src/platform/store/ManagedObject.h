@@ -76,6 +76,8 @@ protected:
 private:
     friend class ManagedObjectContext;
     explicit ManagedObject(std::shared_ptr<ManagedObjectData> data);
+    // setValue past its text of a new record: any value of any record.
+    static void setValueAt(ManagedObjectData& data, int index, int type, const QVariant& value);
 
     std::shared_ptr<ManagedObjectData> m_data;
 };

@@ -1,17 +1,20 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include "platform/foundation/MainQueue.h"
+#include "platform/store/KeptTexts.h"
 #include "platform/store/ManagedObjectData.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/SqlQueryBuilder.h"
 #include "platform/store/SqlStatement.h"
 #include "platform/store/StoreFaultInjection.h"
+#include "platform/store/VariantType.h"
 
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcStoreContext, "kestrova.store")
@@ -84,6 +87,9 @@ struct ManagedObjectContext::Private
     std::vector<EntityState> entities;
     QList<std::shared_ptr<ManagedObjectData>> pending;
     std::vector<WriteRecord> log;
+    // The texts of new records, kept for their inserts and for a replay of them; cleared with
+    // the log.
+    KeptTexts keptTexts;
     EntitySet touched;
     bool inTransaction = false;
     bool needsReplay = false;
@@ -102,10 +108,18 @@ struct ManagedObjectContext::Private
     QString lastError;
 
     bool logging() const { return bulkDepth == 0; }
+    // Takes a record out of the queue unwritten: the texts kept for it become its own again,
+    // as they may go before it does.
+    static void unqueue(const std::shared_ptr<ManagedObjectData>& data)
+    {
+        data->m_queued = false;
+        if (data.use_count() > 1)
+            data->takeBackKeptTexts();
+    }
     void dropLostBulk()
     {
         for (const auto& data : std::as_const(pending))
-            data->m_queued = false;
+            unqueue(data);
         pending.clear();
         touched.clear();
         bulkLost = false;
@@ -130,12 +144,25 @@ struct ManagedObjectContext::Private
             s.live.clear();
         }
     }
-    void record(WriteRecord&& write)
+    // A row write, kept for a replay with the values it wrote (shared, not copied).
+    void recordRow(WriteRecord::Kind kind, const ManagedObjectData& data,
+                   const QList<qint64>& links)
     {
-        if (logging())
-            log.push_back(std::move(write));
-        else
+        if (!logging()) {
             unloggedWrites = true;
+            return;
+        }
+        WriteRecord& write = log.emplace_back();
+        write.kind = kind;
+        write.entity = data.m_entity->index();
+        write.rowId = data.m_rowId;
+        write.values = data.m_values;
+        write.links = links;
+    }
+    void clearLog()
+    {
+        log.clear();
+        keptTexts.clear();
     }
 
     bool fail(const QString& error)
@@ -340,13 +367,7 @@ struct ManagedObjectContext::Private
                 s.live.insert(data.m_rowId, &data);
                 data.m_listed = true;
             }
-            record({WriteRecord::Kind::Insert,
-                    data.m_entity->index(),
-                    data.m_rowId,
-                    data.m_values,
-                    links,
-                    {},
-                    {}});
+            recordRow(WriteRecord::Kind::Insert, data, links);
         } else {
             // Only what changed: the attributes set since the last write and, when one was
             // set, the links. A replay writes the whole row from its record.
@@ -383,13 +404,7 @@ struct ManagedObjectContext::Private
             if (statement->step() != SqlStatement::Step::Done)
                 return failWith(*statement);
             statement->rewind();
-            record({WriteRecord::Kind::Update,
-                    data.m_entity->index(),
-                    data.m_rowId,
-                    data.m_values,
-                    links,
-                    {},
-                    {}});
+            recordRow(WriteRecord::Kind::Update, data, links);
         }
         data.m_needsInsert = false;
         data.m_needsUpdate = false;
@@ -471,28 +486,40 @@ struct ManagedObjectContext::Private
             return true;
         if (!ensureTransaction())
             return false;
+        // Room in the replay log for a write of each, growing as a push would.
+        if (logging() && log.capacity() - log.size() < size_t(pending.size()))
+            log.reserve(std::max(log.size() + size_t(pending.size()), 2 * log.capacity()));
         for (qsizetype i = 0; i < pending.size(); ++i) {
-            if (!writeObject(pending.at(i))) {
-                pending.removeIf([](const std::shared_ptr<ManagedObjectData>& data) {
+            const std::shared_ptr<ManagedObjectData>& data = pending.at(i);
+            if (!writeObject(data)) {
+                pending.removeIf([](const std::shared_ptr<ManagedObjectData>& queued) {
                     const bool done =
-                        data->m_deleted || !(data->m_needsInsert || data->m_needsUpdate);
+                        queued->m_deleted || !(queued->m_needsInsert || queued->m_needsUpdate);
                     if (done)
-                        data->m_queued = false;
+                        queued->m_queued = false;
                     return done;
                 });
                 return false;
             }
+            // A written record that stays (someone holds it) takes back its kept texts: they go
+            // when the transaction ends.
+            if (data.use_count() > 1)
+                data->takeBackKeptTexts();
         }
         for (const auto& data : std::as_const(pending))
             data->m_queued = false;
         pending.clear();
+        // Inside a bulk change nothing written is kept for a replay: the texts kept for the
+        // rows just written are not needed any more.
+        if (!logging() && log.empty())
+            keptTexts.clear();
         return true;
     }
 
     bool commit()
     {
         if (!inTransaction) {
-            log.clear();
+            clearLog();
             return true;
         }
         if (StoreFaultInjection::consumeCommit()) {
@@ -511,7 +538,7 @@ struct ManagedObjectContext::Private
             return fail(error);
         }
         inTransaction = false;
-        log.clear();
+        clearLog();
         unloggedWrites = false;
         return true;
     }
@@ -527,6 +554,7 @@ struct ManagedObjectContext::Private
         data.m_needsUpdate = false;
         for (QVariant& value : data.m_values)
             value = QVariant();
+        data.m_keepsTexts = false;
         for (ManagedObjectData::Link& link : data.m_links)
             link = {};
         if (data.m_listed) {
@@ -763,6 +791,7 @@ ManagedObjectContext::ManagedObjectContext(PersistentStoreCoordinator* coordinat
     Q_ASSERT(coordinator);
     d->coordinator = coordinator;
     d->cell = std::make_shared<ManagedObjectContext*>(this);
+    m_keptTexts = &d->keptTexts;
     const ManagedObjectModel& model = coordinator->managedObjectModel();
     d->entities.resize(size_t(model.entityCount()));
     for (int e = 0; e < model.entityCount(); ++e) {
@@ -781,6 +810,8 @@ ManagedObjectContext::~ManagedObjectContext()
     if (d->inTransaction)
         d->coordinator->execute(QStringLiteral("ROLLBACK"));
     *d->cell = nullptr;
+    for (const auto& data : std::as_const(d->pending))
+        Private::unqueue(data);
     d->pending.clear();
 }
 
@@ -808,14 +839,17 @@ ManagedObject ManagedObjectContext::insertNewObject(const QString& entityName)
         return {};
     }
     auto data = std::make_shared<ManagedObjectData>(d->cell, s->entity);
-    data->m_values.resize(s->kinds.size());
-    data->m_links.resize(s->entity->toOneRelationships().size());
+    // Made at its size: no growth step for a list that never grows.
+    data->m_values = QList<QVariant>(s->kinds.size());
+    if (const qsizetype links = s->entity->toOneRelationships().size())
+        data->m_links.resize(links);
     data->m_needsInsert = true;
     data->m_queued = true;
-    d->pending.append(data);
     if (d->inScope)
         d->scopeInserted.push_back(data);
-    return ManagedObject(std::move(data));
+    ManagedObject object(data);
+    d->pending.append(std::move(data));
+    return object;
 }
 
 void ManagedObjectContext::markChanged(ManagedObjectData& data)
@@ -1038,7 +1072,7 @@ void ManagedObjectContext::rollback()
         d->coordinator->execute(QStringLiteral("ROLLBACK"));
         d->inTransaction = false;
     }
-    d->log.clear();
+    d->clearLog();
     d->needsReplay = false;
     d->unloggedWrites = false;
     d->touched.clear();
@@ -1568,13 +1602,13 @@ void ManagedObjectContext::rollbackChangeScope()
     if (d->coordinator->isInTransaction())
         d->coordinator->execute(QStringLiteral("ROLLBACK"));
     d->inTransaction = false;
-    d->log.clear();
+    for (const auto& data : std::as_const(d->pending))
+        Private::unqueue(data);
+    d->pending.clear();
+    d->clearLog();
     d->needsReplay = false;
     d->unloggedWrites = false;
     d->bulkLost = false;
-    for (const auto& data : std::as_const(d->pending))
-        data->m_queued = false;
-    d->pending.clear();
     d->touched.clear();
 
     // Records made inside the scope are gone.
@@ -1591,6 +1625,7 @@ void ManagedObjectContext::rollbackChangeScope()
         data->m_needsUpdate = false;
         for (QVariant& value : data->m_values)
             value = QVariant();
+        data->m_keepsTexts = false;
         for (ManagedObjectData::Link& link : data->m_links)
             link = {};
     }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class KeptTexts;
 class ManagedObjectData;
 class ManagedObjectModel;
 class PersistentStoreCoordinator;
@@ -122,4 +123,7 @@ private:
                                         const QList<SortDescriptor>& sortDescriptors);
 
     std::unique_ptr<Private> d;
+    // The texts new records keep until their transaction ends (in d), for ManagedObject's
+    // setValue to reach without a call.
+    KeptTexts* m_keptTexts = nullptr;
 };

@@ -30,6 +30,18 @@ public:
     // The context, or nullptr once it is gone.
     ManagedObjectContext* context() const { return *m_context; }
     qint64 linkedRowId(int slot) const;
+    // The texts a new record has its context keep for its insert (m_keepsTexts) become strings
+    // of its own again, for a record that outlives them: one still held when written, or taken
+    // out of the queue unwritten.
+    void takeBackKeptTexts();
+    // The value at index, a kept text read back first.
+    const QVariant& valueAt(qsizetype index)
+    {
+        if (m_keepsTexts)
+            takeBackKeptText(m_values.data()[index]);
+        return m_values.at(index);
+    }
+    static void takeBackKeptText(QVariant& value);
 
     std::shared_ptr<ManagedObjectContext*> m_context;
     const EntityDescription* m_entity;
@@ -43,6 +55,8 @@ public:
     // The attributes set since the last write of a stored record (empty: none).
     std::vector<bool> m_changedValues;
     bool m_queued = false;
+    // Some values are texts the context keeps for the record's insert (KeptTexts::Text).
+    bool m_keepsTexts = false;
     // In the context's table of live records by row id. A new record that only the context's
     // queue held when it was written is never listed: nothing can ask for it again.
     bool m_listed = false;

@@ -13,7 +13,7 @@ void NameTable::insert(const QString& name, int position)
         }
     }
     if (replaced) {
-        Slot& slot = m_slots[hash(name, m_seed) & (m_slots.size() - 1)];
+        Slot& slot = m_slots[hash(name, m_mix) & (m_slots.size() - 1)];
         slot.position = position;
         return;
     }
@@ -24,7 +24,7 @@ void NameTable::insert(const QString& name, int position)
     m_entries.push_back({name, position, latin1 ? name.toLatin1() : QByteArray()});
     // Most names find their slot free in the table as it is.
     if (!m_slots.empty() && m_slots.size() >= m_entries.size() * 2) {
-        Slot& slot = m_slots[hash(name, m_seed) & (m_slots.size() - 1)];
+        Slot& slot = m_slots[hash(name, m_mix) & (m_slots.size() - 1)];
         if (slot.position < 0) {
             slot = m_entries.back();
             return;
@@ -40,9 +40,11 @@ void NameTable::insert(const QString& name, int position)
     for (;; size *= 2) {
         std::vector<Slot> table(size);
         for (size_t seed = 0; seed < 64; ++seed) {
-            if (place(table, seed)) {
+            const Mix mix = mixFor(seed);
+            if (place(table, mix)) {
                 m_slots = std::move(table);
-                m_seed = seed;
+                m_mask = m_slots.size() - 1;
+                m_mix = mix;
                 return;
             }
         }
@@ -66,12 +68,12 @@ bool NameTable::hasCheapTwins() const
     return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
 }
 
-bool NameTable::place(std::vector<Slot>& table, size_t seed) const
+bool NameTable::place(std::vector<Slot>& table, const Mix& mix) const
 {
     for (Slot& slot : table)
         slot = Slot{};
     for (const Slot& entry : m_entries) {
-        Slot& slot = table[hash(entry.name, seed) & (table.size() - 1)];
+        Slot& slot = table[hash(entry.name, mix) & (table.size() - 1)];
         if (slot.position >= 0)
             return false;
         slot = entry;

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // A fixed set of names with their positions, for the lookups of attribute, relationship and
@@ -21,9 +22,9 @@ public:
     // makes one, and a call would cost as much as the lookup.
     Q_ALWAYS_INLINE int position(QStringView name) const
     {
-        if (m_slots.empty())
+        if (m_mask == 0)
             return -1;
-        const Slot& slot = m_slots[hash(name, m_seed) & (m_slots.size() - 1)];
+        const Slot& slot = m_slots.data()[hash(name, m_mix) & m_mask];
         if (slot.position < 0 || slot.name.size() != name.size())
             return -1;
         if (slot.name.constData() != name.data() &&
@@ -34,9 +35,9 @@ public:
     // The same for a name in Latin-1 (a key read from a UTF-8 text that is all ASCII).
     Q_ALWAYS_INLINE int position(QLatin1StringView name) const
     {
-        if (m_slots.empty())
+        if (m_mask == 0)
             return -1;
-        const Slot& slot = m_slots[hash(name, m_seed) & (m_slots.size() - 1)];
+        const Slot& slot = m_slots.data()[hash(name, m_mix) & m_mask];
         if (slot.position < 0 || slot.name.size() != name.size())
             return -1;
         if (slot.latin1.size() != name.size() ||
@@ -54,22 +55,39 @@ private:
         QByteArray latin1; // the name's Latin-1 form; empty when it has other characters
     };
 
+    // The multipliers the cheap hash derives from a seed, worked out once per seed rather than at
+    // every lookup.
+    struct Mix
+    {
+        size_t seed = 0;
+        size_t size = 0;
+        size_t first = 0;
+        size_t middle = 0;
+        size_t last = 0;
+    };
+    static Mix mixFor(size_t seed)
+    {
+        const size_t mix = seed * 0x9E3779B97F4A7C15ULL + 0xD6E8FEB86659FD93ULL;
+        return {seed, mix, mix >> 7 | 1, mix >> 13 | 1, mix >> 19 | 1};
+    }
+
     // Cheap: the length and three characters, mixed with the seed; model names mostly differ in
     // length or at their ends. Full: every character, for the rare set of names the cheap hash
     // cannot tell apart under any seed. Both see a name as its character values, so a Latin-1
     // name hashes as its UTF-16 form does.
     static size_t unit(QChar c) { return c.unicode(); }
     static size_t unit(QLatin1Char c) { return static_cast<unsigned char>(c.toLatin1()); }
-    template<typename Name> static size_t cheapHash(Name name, size_t seed)
+    static size_t unit(char c) { return static_cast<unsigned char>(c); }
+    template<typename Name> Q_ALWAYS_INLINE static size_t cheapHash(Name name, const Mix& mix)
     {
         const size_t size = size_t(name.size());
         if (size == 0)
-            return seed;
-        const size_t mix = seed * 0x9E3779B97F4A7C15ULL + 0xD6E8FEB86659FD93ULL;
-        size_t h = size * mix;
-        h ^= unit(name[0]) * (mix >> 7 | 1);
-        h ^= unit(name[qsizetype(size / 2)]) * (mix >> 13 | 1);
-        h ^= unit(name[qsizetype(size - 1)]) * (mix >> 19 | 1);
+            return mix.seed;
+        const auto* units = std::as_const(name).data();
+        size_t h = size * mix.size;
+        h ^= unit(units[0]) * mix.first;
+        h ^= unit(units[size / 2]) * mix.middle;
+        h ^= unit(units[size - 1]) * mix.last;
         return h ^ (h >> 31);
     }
     template<typename Name> static size_t fullHash(Name name, size_t seed)
@@ -79,15 +97,16 @@ private:
             h = (h ^ unit(name[i])) * 0x100000001B3ULL;
         return h ^ (h >> 32);
     }
-    template<typename Name> size_t hash(Name name, size_t seed) const
+    template<typename Name> Q_ALWAYS_INLINE size_t hash(Name name, const Mix& mix) const
     {
-        return m_full ? fullHash(name, seed) : cheapHash(name, seed);
+        return m_full ? fullHash(name, mix.seed) : cheapHash(name, mix);
     }
-    bool place(std::vector<Slot>& table, size_t seed) const;
+    bool place(std::vector<Slot>& table, const Mix& mix) const;
     bool hasCheapTwins() const;
 
     std::vector<Slot> m_entries; // every name with its position, in insertion order
     std::vector<Slot> m_slots;   // a power of two in size; no two names in one slot
-    size_t m_seed = 0;
+    size_t m_mask = 0;           // the size of m_slots less one; 0 while it is empty
+    Mix m_mix = mixFor(0);
     bool m_full = false;
 };

@@ -1,7 +1,9 @@
 #include "platform/store/SqlStatement.h"
 
 #include "platform/foundation/TestKillPoint.h"
+#include "platform/store/KeptTexts.h"
 #include "platform/store/StoreFaultInjection.h"
+#include "platform/store/VariantType.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -38,6 +40,18 @@ void SqlStatement::bindInt64(int index, qint64 value)
     sqlite3_bind_int64(m_statement, index, value);
 }
 
+// Made in place where it is called: the text binds of a row are most of its cost.
+Q_ALWAYS_INLINE void SqlStatement::bindTextIn(QByteArray& buffer, int index, QStringView text)
+{
+    // At most three UTF-8 bytes per UTF-16 unit; the buffer only grows.
+    const qsizetype needed = text.size() * 3;
+    if (buffer.size() < needed)
+        buffer.resize(needed);
+    char* const start = buffer.data();
+    const char* end = m_utf8.appendToBuffer(start, text);
+    sqlite3_bind_text(m_statement, index, start, int(end - start), SQLITE_STATIC);
+}
+
 void SqlStatement::bindText(int index, QStringView text)
 {
     if (text.isEmpty()) {
@@ -48,13 +62,12 @@ void SqlStatement::bindText(int index, QStringView text)
         return;
     if (m_textBuffers.size() <= size_t(index))
         m_textBuffers.resize(size_t(index) + 1);
-    QByteArray& buffer = m_textBuffers[size_t(index)];
-    // At most three UTF-8 bytes per UTF-16 unit; the buffer only grows.
-    const qsizetype needed = text.size() * 3;
-    if (buffer.size() < needed)
-        buffer.resize(needed);
-    const char* end = m_utf8.appendToBuffer(buffer.data(), text);
-    sqlite3_bind_text(m_statement, index, buffer.constData(), int(end - buffer.constData()),
+    bindTextIn(m_textBuffers[size_t(index)], index, text);
+}
+
+Q_ALWAYS_INLINE void SqlStatement::bindKeptText(int index, const KeptTexts::Text& text)
+{
+    sqlite3_bind_text(m_statement, index, text.size ? text.bytes : g_emptyBytes, int(text.size),
                       SQLITE_STATIC);
 }
 
@@ -66,7 +79,11 @@ void SqlStatement::bindUtf8(int index, QByteArrayView text)
 
 void SqlStatement::bindValue(int index, const QVariant& value)
 {
-    switch (value.typeId()) {
+    if (VariantType::holds<KeptTexts::Text>(value)) {
+        bindKeptText(index, *static_cast<const KeptTexts::Text*>(value.constData()));
+        return;
+    }
+    switch (VariantType::id(value)) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
         sqlite3_bind_null(m_statement, index);
@@ -128,10 +145,34 @@ void SqlStatement::bindValue(int index, const QVariant& value)
 
 int SqlStatement::bindValues(int first, const QList<QVariant>& values)
 {
-    // A record's row: one call for all its columns.
+    // A record's row: one call for all its columns. Texts, most of a row, are bound here
+    // directly, with a buffer for every column made ready once.
     int index = first;
-    for (const QVariant& value : values)
-        bindValue(index++, value);
+    if (first < 1) {
+        for (const QVariant& value : values)
+            bindValue(index++, value);
+        return index;
+    }
+    const size_t end = size_t(first) + size_t(values.size());
+    if (m_textBuffers.size() < end)
+        m_textBuffers.resize(end);
+    QByteArray* buffer = m_textBuffers.data() + first;
+    for (const QVariant& value : values) {
+        if (VariantType::holds<KeptTexts::Text>(value)) {
+            // A new record's text, already in the form SQLite takes.
+            bindKeptText(index, *static_cast<const KeptTexts::Text*>(value.constData()));
+        } else if (VariantType::id(value) != QMetaType::QString) {
+            bindValue(index, value);
+        } else {
+            const QString& text = *static_cast<const QString*>(value.constData());
+            if (text.isEmpty())
+                sqlite3_bind_text(m_statement, index, g_emptyBytes, 0, SQLITE_STATIC);
+            else
+                bindTextIn(*buffer, index, text);
+        }
+        ++index;
+        ++buffer;
+    }
     return index;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/AttributeDescription.h"
+#include "platform/store/KeptTexts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,8 +16,9 @@ struct sqlite3_stmt;
 // A prepared SQLite statement: binds values as they are (no conversion between texts and
 // numbers), steps, and reads columns back by the attribute kind. Texts are bound as UTF-8, the
 // database's own encoding, from a buffer per parameter that the statement keeps and reuses, so
-// SQLite converts nothing and a bulk insert allocates nothing per row. Byte values are bound
-// without copying, so the bound QVariant must outlive the step; reset() drops the bindings.
+// SQLite converts nothing and a bulk insert allocates nothing per row. Byte values and the
+// texts a new record keeps (KeptTexts) are bound without copying, so what they are in must
+// outlive the step; reset() drops the bindings.
 class SqlStatement
 {
 public:
@@ -57,6 +59,10 @@ public:
     static QVariant unarchive(const QByteArray& data);
 
 private:
+    // Binds a text that is not empty from the buffer of its parameter.
+    void bindTextIn(QByteArray& buffer, int index, QStringView text);
+    void bindKeptText(int index, const KeptTexts::Text& text);
+
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};

@@ -29,6 +29,8 @@ private slots:
     void updateWritesWhatChanged();
     void newRecordsWithAndWithoutHandles_data();
     void newRecordsWithAndWithoutHandles();
+    void newRecordTextsReadAndStored_data();
+    void newRecordTextsReadAndStored();
 
 private:
     qint64 count(const QString& entity)
@@ -153,6 +155,86 @@ void tst_ManagedObjectContext::newRecordsWithAndWithoutHandles()
     QVERIFY(m_context->save());
     request.setPredicate(Predicate::equal(u"text"_s, u"changed"_s));
     QCOMPARE(m_context->countForFetchRequest(request), 1);
+}
+
+void tst_ManagedObjectContext::newRecordTextsReadAndStored_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const QString accented = u"Hélène Côté-Ménard, 1234 rue Émond"_s;
+    QTest::newRow("saved") << u"save"_s << accented << accented;
+    QTest::newRow("read before its write") << u"read first"_s << accented << accented;
+    QTest::newRow("set twice") << u"set twice"_s << accented << accented;
+    QTest::newRow("the commit fails first") << u"commit fails"_s << accented << accented;
+    QTest::newRow("the write fails first") << u"write fails"_s << accented << accented;
+    QTest::newRow("read after a later transaction")
+        << u"later transaction"_s << accented << accented;
+    QTest::newRow("inside a bulk change") << u"bulk"_s << accented << accented;
+    QTest::newRow("the context gone before the save") << u"context gone"_s << accented << QString();
+    QTest::newRow("a change scope rolled back before the write")
+        << u"scope rolled back"_s << accented << QString();
+    QTest::newRow("empty") << u"save"_s << u""_s << u""_s;
+    // The string reads back as set; the row holds what UTF-8 can: the replacement character.
+    QTest::newRow("not valid UTF-16")
+        << u"save"_s << (QString(QChar(0xD800)) + u"x"_s) << (QString(QChar(0xFFFD)) + u"x"_s);
+}
+
+// The text of a new record, held through its write: it reads as it was set and the row holds
+// it as SQLite takes it, whatever happens between the setting and the commit.
+void tst_ManagedObjectContext::newRecordTextsReadAndStored()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    if (how == u"bulk"_s)
+        m_context->beginBulkChange();
+    if (how == u"scope rolled back"_s)
+        QVERIFY(m_context->beginChangeScope());
+    ManagedObject note = m_context->insertNewObject(u"Note"_s);
+    if (how == u"set twice"_s)
+        note.setValue(u"text"_s, u"first"_s);
+    note.setValue(u"text"_s, text);
+    if (how == u"read first"_s)
+        QCOMPARE(note.value(u"text"_s).toString(), text);
+    if (how == u"scope rolled back"_s) {
+        m_context->rollbackChangeScope();
+        QVERIFY(note.isDeleted());
+        QVERIFY(!note.value(u"text"_s).isValid());
+        QCOMPARE(count(u"Note"_s), 2);
+        return;
+    }
+    if (how == u"context gone"_s) {
+        m_context.reset();
+        QCOMPARE(note.value(u"text"_s).toString(), text);
+        return;
+    }
+    if (how == u"commit fails"_s)
+        StoreFaultInjection::failNextCommits(1);
+    if (how == u"write fails"_s)
+        StoreFaultInjection::failNthWrite(1);
+    const bool fails = how == u"commit fails"_s || how == u"write fails"_s;
+    if (how == u"bulk"_s) {
+        QVERIFY(m_context->save());
+        QVERIFY(m_context->endBulkChange());
+    } else {
+        QCOMPARE(m_context->save(), !fails);
+    }
+    StoreFaultInjection::reset();
+    if (fails)
+        QVERIFY(m_context->save());
+    if (how == u"later transaction"_s) {
+        for (int i = 0; i < 100; ++i)
+            m_context->insertNewObject(u"Note"_s).setValue(u"text"_s, u"other %1"_s.arg(i));
+        QVERIFY(m_context->save());
+    }
+    QCOMPARE(note.value(u"text"_s).toString(), text);
+    // An empty text is stored as one, not as no value.
+    ManagedObjectContext reader(m_coordinator.get());
+    const QVariant row =
+        reader.existingObjects(u"Note"_s, {note.objectId()}).value(0).value(u"text"_s);
+    QCOMPARE(row.typeId(), QMetaType::QString);
+    QCOMPARE(row.toString(), stored);
 }
 
 void tst_ManagedObjectContext::bulkChangeIsAllOrNothing_data()
