@@ -1,8 +1,4 @@
-#include "login/SignInRules.h"
-#include "net/ServiceRequest.h"
-#include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Paths.h"
-#include "platform/net/NetworkSession.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -17,11 +13,11 @@
 #include "store/StoreStack.h"
 #include "support/DevServerProcess.h"
 #include "support/PendingOrderMaker.h"
+#include "support/ServerOrders.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -384,28 +380,13 @@ bool tst_CrashCampaign::plantTemplate(const QString& root)
 int tst_CrashCampaign::serverOrders(const QString& user)
 {
     // The orders the back end took from a representative come back in their order download.
-    InstallationSettings& settings = InstallationSettings::instance();
-    settings.clear();
-    settings.setValue(QLatin1String(NetworkSession::caCertificatesKey), m_server->caFile());
-    const QString base = m_server->baseUrl().toString();
-    const NetworkResult signIn =
-        NetworkSession::sendSynchronousDataTaskWithRequest(ServiceRequest::request(
-            ServiceRequest::Variant::Account, base, u"Account/SignIn"_s,
-            ServiceRequest::jsonBody(QJsonObject{{u"UserName"_s, user},
-                                                 {u"Password"_s, passwordOf(user)},
-                                                 {u"returnUrl"_s, u"Mobile"_s}})));
-    const OptionalText cookie = SignInRules::cookieText(signIn.headerValues("Set-Cookie"));
-    if (!cookie)
+    const std::optional<QJsonArray> orders =
+        ServerOrders::download(*m_server, user, passwordOf(user));
+    if (!orders)
         return -1;
-    ServiceRequest::setCookieProvider([cookie] { return *cookie; });
-    const NetworkResult orders =
-        NetworkSession::sendSynchronousDataTaskWithRequest(ServiceRequest::request(
-            ServiceRequest::Variant::Json, base, u"Services/GetOrdersByRepId"_s));
-    ServiceRequest::setCookieProvider(nullptr);
-    settings.clear();
     QSet<QString> references;
     int taken = 0;
-    for (const QJsonValue& order : QJsonDocument::fromJson(orders.body).array()) {
+    for (const QJsonValue& order : *orders) {
         const QJsonObject o = order.toObject();
         const QString reference = o.value("reference"_L1).toString();
         if (reference.startsWith(u"100"_s) && reference.size() == 7) {

@@ -1,12 +1,10 @@
-#include "login/SignInRules.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
-#include "platform/net/NetworkSession.h"
 #include "support/DevServerProcess.h"
+#include "support/ServerOrders.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
@@ -106,25 +104,12 @@ QString tst_SyncScreenGone::ask(const QByteArray& command, int timeoutMs)
 
 QStringList tst_SyncScreenGone::serverReferences()
 {
-    InstallationSettings& settings = InstallationSettings::instance();
-    settings.clear();
-    settings.setValue(QLatin1String(NetworkSession::caCertificatesKey), m_server->caFile());
-    const QString base = m_server->baseUrl().toString();
-    const NetworkResult signIn =
-        NetworkSession::sendSynchronousDataTaskWithRequest(ServiceRequest::request(
-            ServiceRequest::Variant::Account, base, u"Account/SignIn"_s,
-            ServiceRequest::jsonBody(QJsonObject{{u"UserName"_s, u"repa1"_s},
-                                                 {u"Password"_s, u"Demo-repa1"_s},
-                                                 {u"returnUrl"_s, u"Mobile"_s}})));
-    const OptionalText cookie = SignInRules::cookieText(signIn.headerValues("Set-Cookie"));
-    if (!cookie)
+    const std::optional<QJsonArray> orders =
+        ServerOrders::download(*m_server, u"repa1"_s, u"Demo-repa1"_s);
+    if (!orders)
         return {u"(no sign-in)"_s};
-    ServiceRequest::setCookieProvider([cookie] { return *cookie; });
-    const NetworkResult orders =
-        NetworkSession::sendSynchronousDataTaskWithRequest(ServiceRequest::request(
-            ServiceRequest::Variant::Json, base, u"Services/GetOrdersByRepId"_s));
     QStringList references;
-    for (const QJsonValue& order : QJsonDocument::fromJson(orders.body).array()) {
+    for (const QJsonValue& order : *orders) {
         // The back end numbers the orders it takes in from 1000001 on.
         const QString reference = order[u"reference"_s].toString();
         if (reference.size() == 7 && reference.startsWith(u"100000"_s))

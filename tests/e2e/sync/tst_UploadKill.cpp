@@ -1,9 +1,6 @@
-#include "login/SignInRules.h"
 #include "net/ServiceRequest.h"
-#include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/NetworkSession.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -13,9 +10,9 @@
 #include "store/PendingOrders.h"
 #include "store/StoreStack.h"
 #include "support/DevServerProcess.h"
+#include "support/ServerOrders.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -111,25 +108,12 @@ tst_UploadKill::Run tst_UploadKill::runDriver(const QString& mode, const QString
 
 QStringList tst_UploadKill::serverReferences()
 {
-    InstallationSettings& settings = InstallationSettings::instance();
-    settings.clear();
-    settings.setValue(QLatin1String(NetworkSession::caCertificatesKey), m_server->caFile());
-    const QString base = m_server->baseUrl().toString();
-    const NetworkResult signIn =
-        NetworkSession::sendSynchronousDataTaskWithRequest(ServiceRequest::request(
-            ServiceRequest::Variant::Account, base, u"Account/SignIn"_s,
-            ServiceRequest::jsonBody(QJsonObject{{u"UserName"_s, u"repa1"_s},
-                                                 {u"Password"_s, u"Demo-repa1"_s},
-                                                 {u"returnUrl"_s, u"Mobile"_s}})));
-    const OptionalText cookie = SignInRules::cookieText(signIn.headerValues("Set-Cookie"));
-    if (!cookie)
+    const std::optional<QJsonArray> orders =
+        ServerOrders::download(*m_server, u"repa1"_s, u"Demo-repa1"_s);
+    if (!orders)
         return {u"(no sign-in)"_s};
-    ServiceRequest::setCookieProvider([cookie] { return *cookie; });
-    const NetworkResult orders =
-        NetworkSession::sendSynchronousDataTaskWithRequest(ServiceRequest::request(
-            ServiceRequest::Variant::Json, base, u"Services/GetOrdersByRepId"_s));
     QStringList references;
-    for (const QJsonValue& order : QJsonDocument::fromJson(orders.body).array()) {
+    for (const QJsonValue& order : *orders) {
         const QJsonObject o = order.toObject();
         if (isIntakeReference(o.value("reference"_L1).toString()))
             references.append(o.value("refprefix"_L1).toString() + u':' +
