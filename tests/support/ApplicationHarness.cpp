@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 #include "storyboard/MainStoryboard.h"
 
+#include <QApplication>
 #include <QTest>
 
 ApplicationHarness::ApplicationHarness() = default;
@@ -56,4 +57,14 @@ QStringList ApplicationHarness::alertTexts()
 {
     AlertController* alert = AlertPresenter::instance().current();
     return alert ? QStringList{alert->title(), alert->message()} : QStringList{};
+}
+
+bool ApplicationHarness::pressKey(int key)
+{
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window.get()))
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : m_window.get(), Qt::Key(key));
+    return true;
 }

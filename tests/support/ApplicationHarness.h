@@ -28,6 +28,8 @@ public:
 
     // Title and message of the alert showing now, or nothing.
     static QStringList alertTexts();
+    // A key pressed as the user presses it: to the focused widget of the window, made active.
+    bool pressKey(int key);
 
 private:
     std::unique_ptr<AppDelegate> m_app;

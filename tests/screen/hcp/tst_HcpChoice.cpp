@@ -248,11 +248,7 @@ void tst_HcpChoice::cancel()
     UserDefaultKeys::territoryId.write(u"T01"_s);
     m_picker->didSelectRow(rowOf(u"2002"_s));
     if (escape) {
-        Window* window = m_harness->window();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus != nullptr ? focus : window, Qt::Key_Escape);
+        QVERIFY(m_harness->pressKey(Qt::Key_Escape));
     } else {
         QVERIFY(m_picker->cancelTapped());
     }

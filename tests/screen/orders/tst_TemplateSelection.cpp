@@ -11,7 +11,6 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
-#include "platform/ui/Window.h"
 #include "store/ActiveOrder.h"
 #include "store/Allocation.h"
 #include "store/OrderTemplate.h"
@@ -21,7 +20,6 @@
 #include "support/SampleHcps.h"
 #include "support/TestSandbox.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -259,11 +257,7 @@ void tst_TemplateSelection::cancelLoadsNothing()
     m_harness->app()->globalShipType = u"air"_s;
     m_list->didSelectRow(1);
     if (escape) {
-        Window* window = m_harness->window();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus != nullptr ? focus : window, Qt::Key_Escape);
+        QVERIFY(m_harness->pressKey(Qt::Key_Escape));
     } else {
         m_list->cancelButton->click();
     }
