@@ -123,7 +123,9 @@ void RequestFormActions::lineSelected(const IndexPath& path)
     m_keyboardObservable = 0;
     m_selected = path;
     if (m_form.hiddenTextField != nullptr) {
-        // Named before it takes the focus: a screen reader hears which line the digits go to.
+        // Named before it takes the focus: a screen reader hears which line the digits go to,
+        // and none of the digits typed on another line.
+        m_form.hiddenTextField->clear();
         auto* line = m_form.myTableView != nullptr
                          ? qobject_cast<RequestFormLineCell*>(m_form.myTableView->cellForRow(path))
                          : nullptr;

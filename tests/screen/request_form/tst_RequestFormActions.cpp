@@ -358,6 +358,7 @@ void TestRequestFormActions::lineTakesTheQuantityAsATapDoes()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     QCOMPARE(AccessibleTree::name(AccessibleTree::of(QApplication::focusWidget())),
              u"Quantity, Bexitrol"_s);
+    QCOMPARE(AccessibleTree::of(QApplication::focusWidget())->text(QAccessible::Value), QString());
     QTest::keyClicks(QApplication::focusWidget(), u"4"_s);
     // (It has no allocation: any digit becomes 0.)
     QCOMPARE(MessageBar::subtitle(), u"There is no allocation available"_s);
