@@ -16,7 +16,7 @@ class StateButton : public QPushButton
     Q_OBJECT
 public:
     explicit StateButton(QWidget* parent = nullptr);
-    StateButton(const QString& title, QWidget* parent = nullptr);
+    explicit StateButton(const QString& title, QWidget* parent = nullptr);
 
     // The images of the off and on states (ImageLibrary names); the current state's shows.
     void setImages(const QString& off, const QString& on);
