@@ -4,6 +4,7 @@
 #include "orders/OrderDetailClassValues.h"
 #include "orders/SignatureValue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Accessibility.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +29,10 @@ SignatureControl::SignatureControl(QWidget* parent)
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // A screen reader's press is the touch-down that starts signature entry, and draws nothing;
+    // a viewed order's pad takes no signature.
+    Accessibility::setPressAction(
+        this, QAccessible::Canvas, [this] { touchDown(); }, [] { return !modeIsView(); });
     setAccessibleName(QStringLiteral("Signature"));
 }
 

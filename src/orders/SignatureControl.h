@@ -13,7 +13,9 @@ class QPainter;
 // The pad on which the HCP signs with a finger (or the mouse). Strokes are recorded into one
 // process-wide list of point texts shared by every pad, with the pen-up marker "{0, 0}" ending
 // each stroke; the form reads, counts, converts and clears that list. The pad draws the live
-// strokes, or, while the form holds a stored drawn signature (globsig), only that signature.
+// strokes, or, while the form holds a stored drawn signature (globsig), only that signature. To a
+// screen reader it is a canvas whose press is a touch-down, where a touch would reach it and
+// start signature entry (not in "VIEW").
 class SignatureControl : public QWidget
 {
     Q_OBJECT

@@ -35,8 +35,12 @@ CarrierChoice::Labels CarrierChoice::currentLabels()
     return {textOrEmpty(app->globalShipTypeSelected), textOrEmpty(app->globalShipDays)};
 }
 
+bool CarrierChoice::isAir(const OptionalText& shipType)
+{
+    return shipType && shipType->compare("air"_L1, Qt::CaseInsensitive) == 0;
+}
+
 QString CarrierChoice::untranslatedLabel(const OptionalText& shipType)
 {
-    return shipType && shipType->compare("air"_L1, Qt::CaseInsensitive) == 0 ? u"Air"_s
-                                                                             : u"Ground"_s;
+    return isAir(shipType) ? u"Air"_s : u"Ground"_s;
 }

@@ -34,6 +34,9 @@ public:
     // The labels as the process-wide values stand now.
     static Labels currentLabels();
 
+    // Whether the ship type is air ("air" in any letter case); any other is ground.
+    static bool isAir(const OptionalText& shipType);
+
     // The carrier as stored and sent: the untranslated "Ground" or "Air" of the ship type.
     static QString untranslatedLabel(const OptionalText& shipType);
 };

@@ -98,10 +98,19 @@ void enableTag(QWidget* cell, int tag, bool enabled)
         w->setEnabled(enabled);
 }
 
-void tagImage(QWidget* cell, int tag, const QString& image)
+// A switch, a check box or a carrier shows the state the form holds (StateButton).
+void tagChecked(QWidget* cell, int tag, bool checked)
 {
     if (auto* button = tagged<QAbstractButton>(cell, tag))
-        button->setIcon(ImageLibrary::icon(image));
+        button->setChecked(checked);
+}
+
+// The carrier the request goes by, chosen among the two: checking it clears the other.
+void showChosenCarrier(QWidget* row)
+{
+    const AppDelegate* app = AppDelegate::shared();
+    const bool air = app != nullptr && CarrierChoice::isAir(app->globalShipType);
+    tagChecked(row, air ? Cells::airButtonTag : Cells::groundButtonTag, true);
 }
 
 void setTextColour(QWidget* widget, const QColor& colour)
@@ -1111,6 +1120,7 @@ void OrderDetailViewController_iPad::fillCarrier(RequestFormCell* cell)
     }
     tagText(cell, Cells::groundButtonTag, localized(u"ATS Ground"_s));
     tagText(cell, Cells::airButtonTag, localized(u"ATS Air"_s));
+    showChosenCarrier(cell);
     tagText(cell, Cells::carrierNameTag, app->globalShipTypeSelected.value_or(QString()));
     tagText(cell, Cells::shipDaysTag, app->globalShipDays.value_or(QString()));
     tagText(cell, Cells::shipDaysCaptionTag, localized(u"Estimated days until delivery"_s));
@@ -1144,8 +1154,7 @@ void OrderDetailViewController_iPad::fillShippingNotification(RequestFormCell* c
 {
     cell->setBackgroundColour(NamedColours::colour(u"custom-white-universal"_s));
     tagText(cell, Cells::notificationCaptionTag, localized(u"Shipping notification"_s));
-    tagImage(cell, Cells::notificationSwitchTag,
-             m_state.isShippingNotificationEnabled ? u"toggle-on"_s : u"toggle-off"_s);
+    tagChecked(cell, Cells::notificationSwitchTag, m_state.isShippingNotificationEnabled);
     enableTag(cell, Cells::notificationSwitchTag, !accepted() && !locked());
     cell->setSelectionStyleNone(true);
 }
@@ -1183,10 +1192,13 @@ void OrderDetailViewController_iPad::fillRepeat(RequestFormCell* cell)
     cell->setSelectionStyleNone(true);
     tagText(cell, Cells::monthsButtonTag, ValueText::longText(m_state.selectedMonths));
     tagText(cell, Cells::timesButtonTag, ValueText::longText(m_state.timesToRepeat));
-    if (auto* months = tagged<QAbstractButton>(cell, Cells::monthsButtonTag))
-        months->setAccessibleName(localized(u"Repeat: additional orders every"_s));
-    if (auto* times = tagged<QAbstractButton>(cell, Cells::timesButtonTag))
-        times->setAccessibleName(localized(u"months for the next"_s));
+    // Each picker reads what it picks and the value it shows.
+    for (auto [tag, caption] :
+         {std::pair{int(Cells::monthsButtonTag), u"Repeat: additional orders every"_s},
+          std::pair{int(Cells::timesButtonTag), u"months for the next"_s}}) {
+        if (auto* picker = tagged<QAbstractButton>(cell, tag))
+            picker->setAccessibleName(localized(caption) + u", "_s + picker->text());
+    }
     auto* related = cell->findChild<QLabel*>(Cells::relatedOrdersLabel);
     const bool view = RequestFormMode::current() == Mode::View;
     for (int tag : {Cells::repeatEveryTag, Cells::monthsButtonTag, Cells::repeatForTag,
@@ -1339,8 +1351,7 @@ void OrderDetailViewController_iPad::fillSignatureRequestHeader(RequestFormCell*
     cell->setBackgroundColour(NamedColours::colour(u"custom-white-universal"_s));
     cell->setSelectionStyleNone(true);
     tagText(cell, Cells::requestCaptionTag, localized(u"Signature request"_s));
-    tagImage(cell, Cells::requestSwitchTag,
-             m_state.isSignatureRequestEnabled ? u"toggle-on"_s : u"toggle-off"_s);
+    tagChecked(cell, Cells::requestSwitchTag, m_state.isSignatureRequestEnabled);
     showTag(cell, Cells::requestSwitchTag, !accepted());
     enableTag(cell, Cells::requestSwitchTag, !accepted());
 }
@@ -1394,7 +1405,8 @@ void OrderDetailViewController_iPad::fillSignatureRequest(RequestFormCell* cell)
             // Any channel not chosen, and every channel once accepted, is off.
             field->setEnabled(false);
         }
-        tagImage(cell, channel.check, u"check-off"_s);
+        // Checked while chosen; an accepted request shows none.
+        tagChecked(cell, channel.check, channel.chosen && !isAccepted);
         showTag(cell, channel.check, s.isSignatureRequestEnabled && !isAccepted);
         // An accepted request's lock, also on a row filled after the acceptance.
         enableTag(cell, channel.check, !isAccepted);
@@ -1404,18 +1416,15 @@ void OrderDetailViewController_iPad::fillSignatureRequest(RequestFormCell* cell)
         if (s.isSignatureRequestEnabledbyEmail) {
             enableTag(cell, Cells::emailFieldTag, true);
             enableTag(cell, Cells::faxFieldTag, false);
-            tagImage(cell, Cells::emailCheckTag, u"check-on"_s);
         }
         if (s.isSignatureRequestEnabledbySms) {
             enableTag(cell, Cells::smsFieldTag, true);
             enableTag(cell, Cells::faxFieldTag, false);
-            tagImage(cell, Cells::smsCheckTag, u"check-on"_s);
         }
         if (s.isSignatureRequestEnabledbyFax) {
             enableTag(cell, Cells::faxFieldTag, true);
             enableTag(cell, Cells::smsFieldTag, false);
             enableTag(cell, Cells::emailFieldTag, false);
-            tagImage(cell, Cells::faxCheckTag, u"check-on"_s);
         }
     }
 }
@@ -1637,6 +1646,7 @@ void OrderDetailViewController_iPad::chooseCarrier(QObject* sender, const QStrin
             label->setAccessibleName(text);
         }
     }
+    showChosenCarrier(row);
 }
 
 void OrderDetailViewController_iPad::reloadOptionSection(RequestFormTable::Role role)

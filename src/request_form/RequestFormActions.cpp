@@ -10,6 +10,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"
+#include "platform/ui/AccessibleRows.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/ImagePicker.h"
@@ -121,8 +122,17 @@ void RequestFormActions::lineSelected(const IndexPath& path)
         return;
     m_keyboardObservable = 0;
     m_selected = path;
-    if (m_form.hiddenTextField != nullptr)
+    if (m_form.hiddenTextField != nullptr) {
+        // Named before it takes the focus: a screen reader hears which line the digits go to,
+        // and none of the digits typed on another line.
+        m_form.hiddenTextField->clear();
+        auto* line = m_form.myTableView != nullptr
+                         ? qobject_cast<RequestFormLineCell*>(m_form.myTableView->cellForRow(path))
+                         : nullptr;
+        m_form.hiddenTextField->setAccessibleName(AccessibleRows::readingText(
+            {localized(u"Quantity"_s), line != nullptr ? line->productText() : QString()}));
         m_form.hiddenTextField->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool RequestFormActions::canEditRow(const IndexPath& path) const
@@ -154,8 +164,10 @@ void RequestFormActions::deleteRow(const IndexPath& path)
     // The rows below move up: the keypad's selection is no longer theirs.
     m_selected.reset();
     m_keyboardObservable = 0;
-    if (m_form.hiddenTextField != nullptr)
+    if (m_form.hiddenTextField != nullptr) {
         m_form.hiddenTextField->clearFocus();
+        m_form.hiddenTextField->setAccessibleName(localized(u"Quantity"_s));
+    }
     if (!WorkingLineStore::deleteLine(*m_form.managedObjectContext,
                                       ActiveOrder(lines.at(path.row)))) {
         if (AppDelegate* app = AppDelegate::shared())

@@ -3,6 +3,7 @@
 #include "orders/SignatureControl.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageLibrary.h"
+#include "platform/ui/StateButton.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewTags.h"
 #include "request_form/NewTargetTableViewCell.h"
@@ -12,11 +13,9 @@
 #include "request_form/RequestFormUpperRows.h"
 #include "request_form/TargetTableViewCell.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 using Cells = RequestFormCells;
@@ -57,21 +56,21 @@ QPushButton* button(QWidget* parent, int tag, const QString& title)
     return b;
 }
 
-// A button drawn by its image alone (the switches and check boxes): its name is its field's.
-QPushButton* imageButton(QWidget* parent, int tag, const QString& name, const QString& image)
+// A switch or check box drawn by its images alone: its name is its field's, its state the
+// form's (the image of the state shows).
+StateButton* imageButton(QWidget* parent, int tag, const QString& name, const QString& image)
 {
-    auto* b = new QPushButton(parent);
+    auto* b = new StateButton(parent);
     b->setAutoDefault(false);
     b->setFlat(true);
-    b->setCheckable(false);
     b->setAccessibleName(name);
-    b->setIcon(ImageLibrary::icon(image));
+    b->setImages(image + u"-off"_s, image + u"-on"_s);
     b->setIconSize(QSize(50, 26));
     ViewTags::setTag(b, tag);
     return b;
 }
 
-QLineEdit* field(QWidget* parent, int tag, const QString& name)
+TextField* field(QWidget* parent, int tag, const QString& name)
 {
     auto* f = new TextField(parent);
     f->setAccessibleName(name);
@@ -164,8 +163,15 @@ RequestFormCell* instructions(QWidget* parent)
 RequestFormCell* carrier(QWidget* parent)
 {
     auto* cell = new RequestFormCell(RequestFormTable::carrierCell, parent);
-    button(cell, Cells::groundButtonTag, localized(u"ATS Ground"_s));
-    button(cell, Cells::airButtonTag, localized(u"ATS Air"_s));
+    // One carrier of the two is the request's: the form sets which.
+    for (auto [tag, title] : {std::pair{int(Cells::groundButtonTag), u"ATS Ground"_s},
+                              std::pair{int(Cells::airButtonTag), u"ATS Air"_s}}) {
+        auto* choice = new StateButton(localized(title), cell);
+        choice->setAutoDefault(false);
+        choice->setAutoExclusive(true);
+        choice->setAccessibleName(choice->text());
+        ViewTags::setTag(choice, tag);
+    }
     bold(label(cell, Cells::carrierNameTag));
     colour(label(cell, Cells::shipDaysCaptionTag), QColor(0x6e, 0x6e, 0x73));
     label(cell, Cells::shipDaysTag);
@@ -187,7 +193,7 @@ RequestFormCell* switchRow(const QString& identifier, int captionTag, int switch
 {
     auto* cell = new RequestFormCell(identifier, parent);
     label(cell, captionTag, localized(caption));
-    imageButton(cell, switchTag, localized(caption), u"toggle-off"_s);
+    imageButton(cell, switchTag, localized(caption), u"toggle"_s);
     cell->setLayoutFunction([captionTag, switchTag](RequestFormCell* c) {
         place(c, captionTag, 15, 0, qMax(100, c->width() - 110), c->height());
         place(c, switchTag, c->width() - 80, 7, 60, 30);
@@ -285,12 +291,12 @@ RequestFormCell* signatureRequest(QWidget* parent)
         {Cells::faxCheckTag, Cells::faxFieldTag, u"Fax"_s, u"fax-icon"_s},
     };
     for (const auto& channel : channels) {
-        imageButton(cell, channel.check, localized(channel.name), u"check-off"_s)
+        imageButton(cell, channel.check, localized(channel.name), u"check"_s)
             ->setIconSize(QSize(22, 22));
-        QLineEdit* f = field(cell, channel.field, localized(channel.name));
+        TextField* f = field(cell, channel.field, localized(channel.name));
         f->setPlaceholderText(localized(channel.name));
-        QAction* icon = f->addAction(ImageLibrary::icon(channel.icon), QLineEdit::LeadingPosition);
-        RequestFormCells::nameActionButton(f, icon, localized(channel.name));
+        // The channel's icon only marks the field: a tap on it does nothing.
+        f->addDecoration(ImageLibrary::icon(channel.icon), QLineEdit::LeadingPosition);
     }
     button(cell, Cells::requestCancelTag, localized(u"Cancel"_s));
     button(cell, Cells::requestAcceptTag, localized(u"Accept"_s));
@@ -358,14 +364,4 @@ void RequestFormCells::lookLikeLink(QPushButton* button)
     if (button != nullptr && button->styleSheet().isEmpty())
         button->setStyleSheet(
             u"QPushButton { text-align: left; border: none; padding: 0; color: #006eb4; }"_s);
-}
-
-void RequestFormCells::nameActionButton(QLineEdit* field, QAction* action, const QString& name)
-{
-    if (field == nullptr || action == nullptr)
-        return;
-    for (QToolButton* button : field->findChildren<QToolButton*>()) {
-        if (button->defaultAction() == action)
-            button->setAccessibleName(name);
-    }
 }

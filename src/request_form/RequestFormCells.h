@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QAction;
-class QLineEdit;
 class QPushButton;
 class QString;
 class RequestFormCell;
@@ -63,6 +61,4 @@ public:
     static RequestFormCell* make(const QString& identifier, QWidget* parent = nullptr);
     // The header's tracking button drawn as a link; done once, before it is first shown.
     static void lookLikeLink(QPushButton* button);
-    // Gives the button a field makes for its icon action the field's name, for screen readers.
-    static void nameActionButton(QLineEdit* field, QAction* action, const QString& name);
 };

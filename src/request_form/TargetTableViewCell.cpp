@@ -3,21 +3,19 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/TextField.h"
-#include "request_form/RequestFormCells.h"
 #include "request_form/RequestFormTable.h"
 
-#include <QAction>
 #include <QLineEdit>
 
 TargetTableViewCell::TargetTableViewCell(QWidget* parent)
     : RequestFormCell(RequestFormTable::targetCell, parent)
 {
-    targetTextBox = new TextField(this);
-    targetTextBox->setAccessibleName(localized(QStringLiteral("Email")));
-    // The mail icon, 20 by 20, always shown at the field's left.
-    QAction* icon = targetTextBox->addAction(
-        QIcon(ImageLibrary::image(QStringLiteral("email-icon"))), QLineEdit::LeadingPosition);
-    RequestFormCells::nameActionButton(targetTextBox, icon, targetTextBox->accessibleName());
+    auto* box = new TextField(this);
+    box->setAccessibleName(localized(QStringLiteral("Email")));
+    // The mail icon, 20 by 20, always shown at the field's left; a tap on it does nothing.
+    box->addDecoration(QIcon(ImageLibrary::image(QStringLiteral("email-icon"))),
+                       QLineEdit::LeadingPosition);
+    targetTextBox = box;
     layoutContents();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "screenshots/ScreenshotScenes.h"
 #include "storyboard/MainStoryboard.h"
@@ -51,12 +52,14 @@ int main(int argc, char* argv[])
         QTest::qWait(20);
         scene.setUp(delegate, window);
         QTest::qWait(60);
-        // Every control a representative can reach has an accessible name.
+        // Every control a representative can reach has an accessible name (a field's
+        // decoration is none: it only draws an icon).
         for (QWidget* widget : window.findChildren<QWidget*>()) {
             const bool control =
-                qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-                qobject_cast<QTextEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
-                qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QAbstractSlider*>(widget);
+                (qobject_cast<QAbstractButton*>(widget) && !TextField::isDecoration(widget)) ||
+                qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+                qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+                qobject_cast<QAbstractSlider*>(widget);
             if (control && widget->isVisibleTo(&window) && widget->accessibleName().isEmpty()) {
                 qWarning("%s: a %s without an accessible name (%s)", qPrintable(scene.name),
                          widget->metaObject()->className(), qPrintable(widget->objectName()));

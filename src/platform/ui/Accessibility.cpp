@@ -18,6 +18,27 @@
 namespace {
 constexpr const char* roleProperty = "kestrovaAccessibleRole";
 constexpr const char* modalProperty = "kestrovaAccessibleModal";
+constexpr const char* pressProperty = "kestrovaAccessiblePress";
+constexpr const char* pressOfferedProperty = "kestrovaAccessiblePressOffered";
+
+using Press = std::function<void()>;
+using Offered = std::function<bool()>;
+
+// The press a widget was given, while a touch would reach it and act.
+Press pressOf(const QWidget* widget)
+{
+    const QVariant press = widget->property(pressProperty);
+    if (!press.isValid() || !widget->isEnabled() || !widget->isVisible())
+        return {};
+    for (const QWidget* w = widget; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        if (w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return {};
+    }
+    const Offered offered = widget->property(pressOfferedProperty).value<Offered>();
+    if (offered && !offered())
+        return {};
+    return press.value<Press>();
+}
 
 // A widget with the role it asked for; a page tab also tells whether it is the selected one
 // and can be pressed, and a modal one says it is modal.
@@ -59,7 +80,7 @@ public:
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
-        if (role() == QAccessible::PageTab && widget()->isEnabled())
+        if ((role() == QAccessible::PageTab && widget()->isEnabled()) || pressOf(widget()))
             names.prepend(pressAction());
         return names;
     }
@@ -70,6 +91,11 @@ public:
             auto* button = qobject_cast<QAbstractButton*>(widget());
             if (button != nullptr && button->isEnabled())
                 button->click();
+            return;
+        }
+        if (actionName == pressAction()) {
+            if (const Press press = pressOf(widget()))
+                press();
             return;
         }
         QAccessibleWidget::doAction(actionName);
@@ -112,6 +138,14 @@ void Accessibility::install()
         return;
     installed = true;
     QAccessible::installFactory(factory);
+}
+
+void Accessibility::setPressAction(QWidget* widget, QAccessible::Role role, Press press,
+                                   Offered offered)
+{
+    widget->setProperty(pressProperty, QVariant::fromValue(std::move(press)));
+    widget->setProperty(pressOfferedProperty, QVariant::fromValue(std::move(offered)));
+    setRole(widget, role);
 }
 
 void Accessibility::setRole(QWidget* widget, QAccessible::Role role, bool modal)

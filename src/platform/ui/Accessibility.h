@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 
+#include <functional>
+
 class QWidget;
 
 // What a screen reader is told of the widgets whose standard form says too little: alerts and
@@ -19,4 +21,10 @@ public:
     static void install();
 
     static void setRole(QWidget* widget, QAccessible::Role role, bool modal = false);
+    // A drawn surface a touch acts on (the signature pad): it reads with the role and has a
+    // press action that runs press, the touch's own code, offered while a touch would reach it
+    // (enabled, shown, and neither it nor a parent letting touches through) and, when given,
+    // offered() says the touch acts.
+    static void setPressAction(QWidget* widget, QAccessible::Role role, std::function<void()> press,
+                               std::function<bool()> offered = nullptr);
 };

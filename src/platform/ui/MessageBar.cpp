@@ -1,8 +1,10 @@
 #include "platform/ui/MessageBar.h"
 
 #include "platform/foundation/MainQueue.h"
+#include "platform/ui/AccessibleRows.h"
 #include "platform/ui/Window.h"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -37,22 +39,72 @@ public:
             subtitleLabel->setWordWrap(true);
             layout->addWidget(subtitleLabel);
         }
-        setAccessibleName(title);
-        setAccessibleDescription(subtitle);
+        m_reading = AccessibleRows::readingText({title, subtitle});
     }
+
+    // What it says, as one reading: the title, then the subtitle.
+    QString reading() const { return m_reading; }
+
+    // A tap dismisses it.
+    void tap() { MessageBar::dismiss(); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         event->accept();
-        MessageBar::dismiss();
+        tap();
     }
+
+private:
+    QString m_reading;
 };
+
+// To a screen reader the bar is one notification named by its text, which it reads as it
+// appears; its labels are only its look. Its press is the tap that dismisses it.
+class MessageBarAccessible : public QAccessibleWidget
+{
+public:
+    explicit MessageBarAccessible(MessageBarView* view)
+        : QAccessibleWidget(view, QAccessible::Notification)
+    {}
+
+    MessageBarView* view() const { return static_cast<MessageBarView*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? view()->reading() : QString();
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override
+    {
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction() && widget()->isEnabled())
+            view()->tap();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* messageBarFactory(const QString& className, QObject* object)
+{
+    Q_UNUSED(className)
+    auto* view = dynamic_cast<MessageBarView*>(object);
+    return view != nullptr ? new MessageBarAccessible(view) : nullptr;
+}
 } // namespace
 
 MessageBar& MessageBar::instance()
 {
-    static MessageBar* bar = new MessageBar();
+    static MessageBar* bar = [] {
+        QAccessible::installFactory(messageBarFactory);
+        return new MessageBar();
+    }();
     return *bar;
 }
 
@@ -63,8 +115,11 @@ void MessageBar::show(const QString& title, const QString& subtitle, Type type)
         return;
     }
     MessageBar& self = instance();
-    if (self.m_view)
+    if (self.m_view) {
+        // Gone at once, also to a screen reader: one bar reads at a time.
+        self.m_view->hide();
         self.m_view->deleteLater();
+    }
     self.m_title = title;
     self.m_subtitle = subtitle;
     self.m_type = type;

@@ -7,7 +7,8 @@
 class QWidget;
 
 // The drop-down message bar: a coloured strip at the top of the window with a title and a
-// subtitle, gone after three seconds or a tap.
+// subtitle, gone after three seconds or a tap. To a screen reader it is a notification named
+// by its title and subtitle as it shows, whose press is the tap.
 class MessageBar : public QObject
 {
     Q_OBJECT

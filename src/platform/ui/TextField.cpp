@@ -2,6 +2,7 @@
 
 #include "platform/ui/Accessibility.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -12,10 +13,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBoundaryFinder>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+constexpr const char* decorationProperty = "kestrovaFieldDecoration";
 
 // A one-line field holds no line breaks: pasted or dropped ones become blanks.
 QString oneLine(QString text)
@@ -84,6 +88,23 @@ TextField::TextField(QWidget* parent)
     // Before any interface is made for the field, so that it is the field's own.
     Accessibility::install();
     setDragEnabled(false);
+}
+
+void TextField::addDecoration(const QIcon& icon, ActionPosition position)
+{
+    QAction* action = addAction(icon, position);
+    // The field draws the icon with a button of its own, made with the action.
+    for (QToolButton* button : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->defaultAction() == action) {
+            button->setProperty(decorationProperty, true);
+            button->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+}
+
+bool TextField::isDecoration(const QWidget* child)
+{
+    return child != nullptr && child->property(decorationProperty).toBool();
 }
 
 QString TextField::replaced(const QString& text, Range range, const QString& replacement)

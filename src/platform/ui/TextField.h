@@ -37,6 +37,12 @@ public:
     // (a change made by code, as the hook's own).
     void replaceRange(Range range, const QString& text);
 
+    // An icon drawn in the field's icon place that a tap does nothing with (a mail envelope):
+    // no control, so neither a focus stop nor an element a screen reader meets.
+    void addDecoration(const QIcon& icon, ActionPosition position);
+    // Whether the child is the button that draws one of the field's decorations.
+    static bool isDecoration(const QWidget* child);
+
     // What one change would make of a text (for the hook's callers and tests).
     static QString replaced(const QString& text, Range range, const QString& replacement);
 

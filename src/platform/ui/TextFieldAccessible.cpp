@@ -65,6 +65,44 @@ void TextFieldAccessible::setText(QAccessible::Text t, const QString& text)
     edit(0, characterCount(), text);
 }
 
+QList<QWidget*> TextFieldAccessible::controls() const
+{
+    QList<QWidget*> shown;
+    for (QObject* object : field()->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child != nullptr && !child->isWindow() && !TextField::isDecoration(child))
+            shown.append(child);
+    }
+    return shown;
+}
+
+int TextFieldAccessible::childCount() const
+{
+    return int(controls().size());
+}
+
+QAccessibleInterface* TextFieldAccessible::child(int index) const
+{
+    QWidget* control = controls().value(index);
+    return control != nullptr ? QAccessible::queryAccessibleInterface(control) : nullptr;
+}
+
+int TextFieldAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    auto* control = child != nullptr ? qobject_cast<QWidget*>(child->object()) : nullptr;
+    return control != nullptr ? int(controls().indexOf(control)) : -1;
+}
+
+QAccessibleInterface* TextFieldAccessible::childAt(int x, int y) const
+{
+    for (QWidget* control : controls()) {
+        if (control->isVisible() &&
+            QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(x, y))
+            return QAccessible::queryAccessibleInterface(control);
+    }
+    return nullptr;
+}
+
 void TextFieldAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
 {
     *startOffset = 0;

@@ -7,7 +7,8 @@ class TextField;
 // A text field as a screen reader or a test robot meets it: editable text whose edits through
 // the accessibility interface (AT-SPI's SetTextContents, InsertText, DeleteText, or the value
 // set) go through the field's pre-change hook and write-back as a paste does, so the field's
-// rule sees them or refuses them; Qt's own would set the text past the rule.
+// rule sees them or refuses them; Qt's own would set the text past the rule. The icons that only
+// decorate the field (TextField::addDecoration) are not its children.
 class TextFieldAccessible : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface
@@ -19,6 +20,10 @@ public:
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text t, const QString& text) override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
 
     // QAccessibleTextInterface
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
@@ -42,6 +47,8 @@ public:
 
 private:
     TextField* field() const;
+    // The child widgets a reader meets: every one but the decorations.
+    QList<QWidget*> controls() const;
     // The text a reader may be given: none of a secret field.
     QString readableText() const;
     void edit(int startOffset, int endOffset, const QString& text);

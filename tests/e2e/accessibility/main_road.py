@@ -212,7 +212,8 @@ class MainRoad:
         return f"{robot.name_of(line)} {robot.description_of(line)}".strip()
 
     def quantity_entry(self):
-        field = robot.find(self.window(), role="text", name="Quantity")
+        # The keypad reads the line it types into: "Quantity, <product>".
+        field = robot.find(self.window(), role="text", name_re=r"^Quantity\b")
         return field is not None and robot.has_state(field, pyatspi.STATE_FOCUSED)
 
     def give_quantity(self, quantity):
@@ -281,8 +282,9 @@ class MainRoad:
                 r"<Signature>[^<]+</Signature>", body):
             raise StepFailed(f"the back end answered {received[-1].get('status')} to an order "
                              f"without {absent or 'a signature'}")
-        success = self.node(name="Success", timeout=30)
-        message = robot.description_of(success)
+        # The message bar is a notification reading its title, then its message.
+        success = self.node(role="notification", name_re=r"^Success\b", timeout=30)
+        message = robot.name_of(success)
         log(f"  the back end took it; the application says \"{message}\"")
         found = re.search(r"Order (\S+) has been successfully submitted", message)
         if not found:

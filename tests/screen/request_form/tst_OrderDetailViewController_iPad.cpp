@@ -685,6 +685,14 @@ void tst_OrderDetailViewController_iPad::viewSignature()
     for (int tag : {RequestFormCells::drawButtonTag, RequestFormCells::acceptButtonTag,
                     RequestFormCells::discardButtonTag})
         QVERIFY(!ViewTags::viewWithTag(cell, tag)->isVisibleTo(cell));
+    // A viewed order takes no signature: its pad reads, but offers no press.
+    if (!photo) {
+        QAccessibleInterface* pad =
+            AccessibleTree::of(ViewTags::viewWithTag(cell, RequestFormCells::signaturePadTag));
+        QCOMPARE(pad->role(), QAccessible::Canvas);
+        QCOMPARE(AccessibleTree::name(pad), u"Signature"_s);
+        QVERIFY(!AccessibleTree::canPress(pad));
+    }
 }
 
 void tst_OrderDetailViewController_iPad::disclaimers_data()

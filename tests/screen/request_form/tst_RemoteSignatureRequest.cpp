@@ -16,11 +16,13 @@
 #include "request_form/RequestFormCells.h"
 #include "request_form/RequestFormTable.h"
 #include "store/ActiveOrder.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/RequestFormSession.h"
 #include "support/TestSandbox.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -47,10 +49,14 @@ private slots:
     void cleanup();
     void acceptedRequestLocksTheForm();
     void switchedOffUnlocks();
+    void switchAndChannelsReadTheirStates();
 
 private:
     ManagedObjectContext& context() { return *m_harness->app()->managedObjectContext(); }
     OrderDetailViewController_iPad* openNewRequest();
+    // The shown check box of that name in the form's first row of the identifier, or nullptr.
+    static QAccessibleInterface* checkBox(OrderDetailViewController_iPad* form, const QString& row,
+                                          const QString& name);
 
     std::unique_ptr<TestSandbox> m_sandbox;
     std::unique_ptr<ApplicationHarness> m_harness;
@@ -239,6 +245,78 @@ void TestRemoteSignatureRequest::switchedOffUnlocks()
     QVERIFY(hcpButton != nullptr && hcpButton->isEnabled() && !hcpButton->isHidden());
     QWidget* toggle = RequestFormSession::control(form, header, Cells::requestSwitchTag);
     QVERIFY(toggle != nullptr && !toggle->isHidden());
+}
+
+QAccessibleInterface* TestRemoteSignatureRequest::checkBox(OrderDetailViewController_iPad* form,
+                                                           const QString& row, const QString& name)
+{
+    QAccessibleInterface* cell = AccessibleTree::of(form->cellWithIdentifier(row));
+    for (QAccessibleInterface* box : AccessibleTree::shownWithRole(cell, QAccessible::CheckBox)) {
+        if (AccessibleTree::name(box) == name)
+            return box;
+    }
+    return nullptr;
+}
+
+void TestRemoteSignatureRequest::switchAndChannelsReadTheirStates()
+{
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    const QString header = RequestFormTable::signatureRequestHeaderCell;
+    const QString request = RequestFormTable::signatureRequestCell;
+    QAccessibleInterface* toggle = checkBox(form, header, u"Signature request"_s);
+    QVERIFY(toggle != nullptr);
+    QVERIFY(toggle->state().checkable);
+    QVERIFY(!toggle->state().checked);
+
+    // Toggled as a tap: signature entry, and the channels, none chosen.
+    QVERIFY(toggle->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::toggleAction()));
+    toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(form->state().isSignatureRequestEnabled);
+    QVERIFY(toggle->state().checked);
+    QCOMPARE(form->title(), u"Signature Entry Mode"_s);
+    const auto chosen = [form, request] {
+        QStringList names;
+        for (const QString& name : {u"Email"_s, u"SMS"_s, u"Fax"_s}) {
+            QAccessibleInterface* box = checkBox(form, request, name);
+            if (box == nullptr)
+                return QStringList{u"no "_s + name};
+            if (box->state().checked)
+                names.append(name);
+        }
+        return names;
+    };
+    QCOMPARE(chosen(), QStringList());
+    const auto field = [form, request](int tag) {
+        return qobject_cast<QLineEdit*>(RequestFormSession::control(form, request, tag));
+    };
+
+    // E-mail as a tap chooses it: its field takes the HCP's address.
+    QVERIFY(AccessibleTree::press(checkBox(form, request, u"Email"_s)));
+    QCOMPARE(chosen(), QStringList{u"Email"_s});
+    QVERIFY(field(Cells::emailFieldTag)->isEnabled());
+    QCOMPARE(field(Cells::emailFieldTag)->text(), u"eroy@clinic.example"_s);
+    // SMS beside it; fax instead of both.
+    QVERIFY(AccessibleTree::press(checkBox(form, request, u"SMS"_s)));
+    QCOMPARE(chosen(), (QStringList{u"Email"_s, u"SMS"_s}));
+    QCOMPARE(field(Cells::smsFieldTag)->text(), u"514-555-0106"_s);
+    QVERIFY(AccessibleTree::press(checkBox(form, request, u"Fax"_s)));
+    QCOMPARE(chosen(), QStringList{u"Fax"_s});
+    QVERIFY(!field(Cells::emailFieldTag)->isEnabled());
+    QVERIFY(field(Cells::faxFieldTag)->isEnabled());
+    QCOMPARE(field(Cells::faxFieldTag)->text(), u"5145550107"_s);
+    form->reloadData();
+    QCOMPARE(chosen(), QStringList{u"Fax"_s});
+    QVERIFY(checkBox(form, header, u"Signature request"_s)->state().checked);
+
+    // Accepted: the channels go with the lock, and the switch with them.
+    ActiveOrder(form->workingLines().at(0)).setUser_input(qint64(3));
+    QVERIFY(RequestFormSession::click(form, request, Cells::requestAcceptTag));
+    QCOMPARE(form->state().isSignatureAcepted, u"YES"_s);
+    QCOMPARE(form->state().signatureRequestFax, u"5145550107"_s);
+    QVERIFY(checkBox(form, request, u"Fax"_s) == nullptr);
+    QVERIFY(checkBox(form, header, u"Signature request"_s) == nullptr);
 }
 
 QTEST_MAIN(TestRemoteSignatureRequest)

@@ -58,6 +58,13 @@ private slots:
     void rowsReadAsTheyShow();
     void lineTakesTheQuantityAsATapDoes_data();
     void lineTakesTheQuantityAsATapDoes();
+    void notificationSwitchReadsAndActsAsATapDoes_data();
+    void notificationSwitchReadsAndActsAsATapDoes();
+    void carrierIsOneOfTwo();
+    void repeatPickersReadTheirValues();
+    void fieldIconsAreNoControls();
+    void padPressStartsSignatureEntry_data();
+    void padPressStartsSignatureEntry();
     void acceptAndDiscard();
     void refillKeepsTheSignatureButtons();
     void photoSignatureGoesOutScaled();
@@ -90,6 +97,12 @@ private:
     void swipe(QWidget* row);
     void rightClick(QWidget* row);
     QList<ActiveOrder> storedLines();
+    // The row's interface, for the first row of that identifier (made when needed).
+    QAccessibleInterface* rowElement(OrderDetailViewController_iPad* form,
+                                     const QString& identifier);
+    // The first shown element under root with the role and the name; nullptr when none.
+    static QAccessibleInterface* element(QAccessibleInterface* root, QAccessible::Role role,
+                                         const QString& name);
 
     std::unique_ptr<TestSandbox> m_sandbox;
     std::unique_ptr<ApplicationHarness> m_harness;
@@ -205,6 +218,22 @@ QList<ActiveOrder> TestRequestFormActions::storedLines()
         context().executeFetchRequest(FetchRequest(ActiveOrder::entityName())));
 }
 
+QAccessibleInterface* TestRequestFormActions::rowElement(OrderDetailViewController_iPad* form,
+                                                         const QString& identifier)
+{
+    return AccessibleTree::of(form->cellWithIdentifier(identifier));
+}
+
+QAccessibleInterface* TestRequestFormActions::element(QAccessibleInterface* root,
+                                                      QAccessible::Role role, const QString& name)
+{
+    for (QAccessibleInterface* found : AccessibleTree::shownWithRole(root, role)) {
+        if (AccessibleTree::name(found) == name)
+            return found;
+    }
+    return nullptr;
+}
+
 QString TestRequestFormActions::alertTitle() const
 {
     AlertController* alert = AlertPresenter::instance().current();
@@ -252,13 +281,18 @@ void TestRequestFormActions::rowsReadAsTheyShow()
         // Only a line acts on a tap: it alone has a press action.
         QCOMPARE(AccessibleTree::canPress(row), line);
         // Every control the row shows is a child with a role and a name; a button is a push
-        // button whose press is a click.
+        // button whose press is a click, or, keeping a state, a check box or one of a choice
+        // with that state.
         for (QAccessibleInterface* control : AccessibleTree::shownChildren(row)) {
             QVERIFY2(!AccessibleTree::name(control).isEmpty(), qPrintable(name));
             QVERIFY(control->role() != QAccessible::NoRole);
             QCOMPARE(control->parent(), row);
             if (qobject_cast<QAbstractButton*>(control->object()) != nullptr) {
-                QCOMPARE(control->role(), QAccessible::Button);
+                const QAccessible::Role role = control->role();
+                QVERIFY2(role == QAccessible::Button || role == QAccessible::CheckBox ||
+                             role == QAccessible::RadioButton,
+                         qPrintable(AccessibleTree::name(control)));
+                QCOMPARE(bool(control->state().checkable), role != QAccessible::Button);
                 QCOMPARE(AccessibleTree::canPress(control),
                          control->object()->property("enabled").toBool());
             }
@@ -306,6 +340,11 @@ void TestRequestFormActions::lineTakesTheQuantityAsATapDoes()
         QVERIFY(aprexa->state().focused);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     }
+    // The keypad that takes the digits says which line they go to.
+    QAccessibleInterface* keypad = AccessibleTree::of(QApplication::focusWidget());
+    QVERIFY(keypad != nullptr);
+    QCOMPARE(keypad->role(), QAccessible::EditableText);
+    QCOMPARE(AccessibleTree::name(keypad), u"Quantity, Aprexa"_s);
     // Selected as a tap selects it: the digits typed next are its quantity.
     QTest::keyClicks(QApplication::focusWidget(), u"7"_s);
     QCOMPARE(AccessibleTree::name(aprexa), u"Aprexa, 7"_s);
@@ -317,10 +356,200 @@ void TestRequestFormActions::lineTakesTheQuantityAsATapDoes()
     QVERIFY(aprexa->state().focused);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QCOMPARE(AccessibleTree::name(AccessibleTree::of(QApplication::focusWidget())),
+             u"Quantity, Bexitrol"_s);
+    QCOMPARE(AccessibleTree::of(QApplication::focusWidget())->text(QAccessible::Value), QString());
     QTest::keyClicks(QApplication::focusWidget(), u"4"_s);
     // (It has no allocation: any digit becomes 0.)
     QCOMPARE(MessageBar::subtitle(), u"There is no allocation available"_s);
     QCOMPARE(AccessibleTree::name(aprexa), u"Aprexa, 7"_s);
+}
+
+void TestRequestFormActions::notificationSwitchReadsAndActsAsATapDoes_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("press") << QAccessibleActionInterface::pressAction();
+    QTest::newRow("toggle") << QAccessibleActionInterface::toggleAction();
+}
+
+void TestRequestFormActions::notificationSwitchReadsAndActsAsATapDoes()
+{
+    QFETCH(QString, action);
+    AppDelegate* app = m_harness->app();
+    app->clientOptionShipAcknowlegement = u"YES"_s;
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    app->globalHcpDictionary.insert(u"email"_s, u"a@b.ca"_s);
+    const int section = form->table().section(RequestFormTable::Role::Carrier);
+    QAccessibleInterface* toggle =
+        element(rowElement(form, RequestFormTable::shippingNotificationCell), QAccessible::CheckBox,
+                u"Shipping notification"_s);
+    QVERIFY(toggle != nullptr);
+    // This client starts with the notification on.
+    QVERIFY(toggle->state().checkable);
+    QVERIFY(toggle->state().checked);
+    const int rowsOn = form->myTableView->numberOfRows(section);
+    QVERIFY(toggle->actionInterface()->actionNames().contains(action));
+
+    // Off as a tap turns it off: its address rows go.
+    toggle->actionInterface()->doAction(action);
+    QVERIFY(!form->state().isShippingNotificationEnabled);
+    QVERIFY(!toggle->state().checked);
+    QVERIFY(form->myTableView->numberOfRows(section) < rowsOn);
+    // On again: the section lists the HCP's address.
+    toggle->actionInterface()->doAction(action);
+    QVERIFY(form->state().isShippingNotificationEnabled);
+    QVERIFY(toggle->state().checked);
+    QCOMPARE(form->state().targetNotificationList, QStringList{u"a@b.ca"_s});
+    auto* address = form->myTableView->cellForRow({section, 2})->findChild<QLineEdit*>();
+    QVERIFY(address != nullptr);
+    QCOMPARE(address->text(), u"a@b.ca"_s);
+
+    // The state follows a reload and the lock of signature entry, under which it takes no
+    // action.
+    form->reloadData();
+    QVERIFY(toggle->state().checked);
+    sign(form, 3);
+    QCOMPARE(OrderDetailViewController_iPad::preventEdit(), u"YES"_s);
+    QVERIFY(toggle->state().checked);
+    QVERIFY(toggle->state().disabled);
+    QVERIFY(toggle->actionInterface()->actionNames().isEmpty());
+}
+
+void TestRequestFormActions::carrierIsOneOfTwo()
+{
+    AppDelegate* app = m_harness->app();
+    app->globalClientOptionDspMultCarrier = u"YES"_s;
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    QAccessibleInterface* row = rowElement(form, RequestFormTable::carrierCell);
+    QVERIFY(row != nullptr);
+    const auto chosen = [row] {
+        QStringList names;
+        for (QAccessibleInterface* choice :
+             AccessibleTree::shownWithRole(row, QAccessible::RadioButton)) {
+            if (choice->state().checked)
+                names.append(AccessibleTree::name(choice));
+        }
+        return names;
+    };
+    QCOMPARE(AccessibleTree::shownWithRole(row, QAccessible::RadioButton).size(), 2);
+    QCOMPARE(chosen(), QStringList{u"ATS Ground"_s});
+
+    // Air as a tap chooses it: the request goes by air, the row says so, the warning shows.
+    QVERIFY(AccessibleTree::press(element(row, QAccessible::RadioButton, u"ATS Air"_s)));
+    QCOMPARE(chosen(), QStringList{u"ATS Air"_s});
+    QCOMPARE(app->globalShipType.value_or(QString()), u"air"_s);
+    QCOMPARE(alertTitle(), u"Warning"_s);
+    QCOMPARE(AlertPresenter::instance().current()->message(),
+             u"This shipment will be sent by ATS Air"_s);
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+    QVERIFY2(AccessibleTree::name(row).contains(u"Air"_s), qPrintable(AccessibleTree::name(row)));
+    form->reloadData();
+    QCOMPARE(chosen(), QStringList{u"ATS Air"_s});
+
+    // And back: ground, without a warning.
+    QVERIFY(AccessibleTree::press(element(row, QAccessible::RadioButton, u"ATS Ground"_s)));
+    QCOMPARE(chosen(), QStringList{u"ATS Ground"_s});
+    QCOMPARE(app->globalShipType.value_or(QString()), u"ground"_s);
+    QVERIFY(AlertPresenter::instance().current() == nullptr);
+}
+
+void TestRequestFormActions::repeatPickersReadTheirValues()
+{
+    m_harness->app()->clientOptionCanScheduleOrders = u"YES"_s;
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    QAccessibleInterface* row = rowElement(form, RequestFormTable::repeatOrderCell);
+    QVERIFY(row != nullptr);
+    const auto months = [row] {
+        return AccessibleTree::shownChild(row, u"Repeat: additional orders every"_s);
+    };
+    const auto times = [row] { return AccessibleTree::shownChild(row, u"months for the next"_s); };
+    QCOMPARE(AccessibleTree::name(months()), u"Repeat: additional orders every, 0"_s);
+    QCOMPARE(AccessibleTree::name(times()), u"months for the next, 0"_s);
+
+    // Each press opens its picker as a tap does (a push button's press is an animated click);
+    // the choice is what the picker reads next.
+    QVERIFY(AccessibleTree::press(months()));
+    QTRY_VERIFY(AlertPresenter::instance().current() != nullptr);
+    QVERIFY(AlertPresenter::instance().tap(u"2 months"_s));
+    QCOMPARE(AccessibleTree::name(months()), u"Repeat: additional orders every, 2"_s);
+    QCOMPARE(AccessibleTree::name(times()), u"months for the next, 2"_s);
+    QVERIFY(AccessibleTree::press(times()));
+    QTRY_VERIFY(AlertPresenter::instance().current() != nullptr);
+    QVERIFY(AlertPresenter::instance().tap(u"6 months"_s));
+    QCOMPARE(AccessibleTree::name(times()), u"months for the next, 6"_s);
+    QCOMPARE(form->state().timesToRepeat, qint64(6));
+}
+
+void TestRequestFormActions::fieldIconsAreNoControls()
+{
+    AppDelegate* app = m_harness->app();
+    app->clientOptionShipAcknowlegement = u"YES"_s;
+    app->clientOptionShowPhoneToSendSMS = u"YES"_s;
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    app->globalHcpDictionary.insert(u"email"_s, u"a@b.ca"_s);
+    // An address row (off and on again, with the HCP's address) and the request's channels.
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(RequestFormSession::click(form, RequestFormTable::shippingNotificationCell,
+                                          Cells::notificationSwitchTag));
+    QVERIFY(RequestFormSession::click(form, RequestFormTable::signatureRequestHeaderCell,
+                                      Cells::requestSwitchTag));
+    QAccessibleInterface* whole = AccessibleTree::of(form);
+    QStringList fields;
+    for (QAccessibleInterface* field :
+         AccessibleTree::shownWithRole(whole, QAccessible::EditableText)) {
+        fields.append(AccessibleTree::name(field));
+        // The icon in a field only marks it: nothing in it to press.
+        QVERIFY2(AccessibleTree::shownChildren(field).isEmpty(),
+                 qPrintable(AccessibleTree::name(field)));
+    }
+    for (const QString& name : {u"Email"_s, u"SMS"_s, u"Fax"_s})
+        QVERIFY2(fields.count(name) >= (name == u"Email"_s ? 2 : 1), qPrintable(name));
+    QVERIFY(element(whole, QAccessible::Button, u"Email"_s) == nullptr);
+}
+
+void TestRequestFormActions::padPressStartsSignatureEntry_data()
+{
+    QTest::addColumn<bool>("screenReader");
+    QTest::newRow("a touch on the pad") << false;
+    QTest::newRow("the pad's press") << true;
+}
+
+void TestRequestFormActions::padPressStartsSignatureEntry()
+{
+    QFETCH(bool, screenReader);
+    OrderDetailViewController_iPad* form = openNewRequest();
+    QVERIFY(form != nullptr);
+    QAccessibleInterface* row = rowElement(form, RequestFormTable::signatureCell);
+    QAccessibleInterface* pad = element(row, QAccessible::Canvas, u"Signature"_s);
+    QVERIFY(pad != nullptr);
+    QVERIFY(AccessibleTree::shownChild(row, u"Accept"_s) == nullptr);
+    auto* padWidget = qobject_cast<QWidget*>(pad->object());
+    QVERIFY(padWidget != nullptr);
+    if (screenReader)
+        QVERIFY(AccessibleTree::press(pad));
+    else
+        QTest::mousePress(padWidget, Qt::LeftButton, {}, QPoint(20, 20));
+
+    // Signature entry, as a touch begins it, and nothing drawn.
+    QCOMPARE(form->title(), u"Signature Entry Mode"_s);
+    QCOMPARE(OrderDetailViewController_iPad::preventEdit(), u"YES"_s);
+    QVERIFY(AccessibleTree::canPress(AccessibleTree::shownChild(row, u"Accept"_s)));
+    QVERIFY(AccessibleTree::canPress(AccessibleTree::shownChild(row, u"Discard"_s)));
+    QVERIFY(SignatureControl::globsigCoordinates().has_value());
+    QVERIFY(SignatureControl::globsigCoordinates()->isEmpty());
+    if (!screenReader)
+        QTest::mouseRelease(padWidget, Qt::LeftButton, {}, QPoint(20, 20));
+
+    // Accepted, the pad lets touches by: it offers no press.
+    ActiveOrder(form->workingLines().at(0)).setUser_input(qint64(2));
+    sign(form, 10);
+    form->accept_sig(signatureControl(form, Cells::acceptButtonTag));
+    QCOMPARE(form->state().isSignatureAcepted, u"YES"_s);
+    QVERIFY(!AccessibleTree::canPress(pad));
 }
 
 void TestRequestFormActions::acceptAndDiscard()
