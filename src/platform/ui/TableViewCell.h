@@ -19,8 +19,9 @@ public:
     bool isTappable() const { return m_tappable; }
     void setTappable(bool tappable);
 
-    // The texts the row shows, top to bottom and left to right: its visible labels' texts.
-    // Asked only when a screen reader or a test robot reads the row.
+    // The texts the row shows, top to bottom and left to right: its visible labels' texts, a
+    // caption's value (its buddy) right after the caption. Asked only when a screen reader or
+    // a test robot reads the row.
     virtual QStringList shownTexts() const;
     // The visible widgets other than labels, in the same order; a plain container's in its
     // place.

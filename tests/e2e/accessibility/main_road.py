@@ -327,9 +327,10 @@ class MainRoad:
             return None
 
         def opened():
+            # The form's header row reads the order's number among its captions and values.
             sheet = self.front()
             return (robot.find(sheet, role="label", name="Order Details") and
-                    robot.find(sheet, role="label", name=number))
+                    robot.find(sheet, name_re=rf"\b{re.escape(number)}\b"))
 
         if not self.comes(f"a card reading {heading} and {hcp_shown}", card, 10):
             shown = [f"{robot.role_name(n)} \"{robot.name_of(n)}\"" for n in rows()]
@@ -348,7 +349,7 @@ class MainRoad:
                              lambda: self.click_last_view_details(opened))
         robot.wait_for("the order's form", opened, 20)
         # The form shows what was sent.
-        checks = {"the HCP": lambda: robot.find(self.front(), role="label",
+        checks = {"the HCP": lambda: robot.find(self.front(),
                                                  name_re=re.escape(hcp_shown.split(", ")[1])),
                   f"a line of {quantity}": lambda: re.search(rf"\b{quantity}\b",
                                                              self.line_text())}
