@@ -9,7 +9,7 @@
 // texts says them, shownTexts), with its controls (buttons, fields, pads) as children. When a
 // tap on it does something (setTappable), it has a press action that taps it, takes the
 // keyboard focus, Return and Enter tap it, and the up and down arrows move the focus to the
-// tappable row above or below.
+// tappable row above or below; a row that is not offers no actions at all.
 class TableViewCell : public QFrame
 {
     Q_OBJECT

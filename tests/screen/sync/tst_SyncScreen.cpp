@@ -563,6 +563,16 @@ void tst_SyncScreen::profileOverlayHoldsTheInput()
     QVERIFY(!report->state().disabled);
     QVERIFY(AccessibleTree::press(report));
     QTRY_COMPARE(ApplicationHarness::alertTexts().value(0), u"Data Load Complete"_s);
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+
+    // Escape closes it as its close button does, as a sheet's Cancel.
+    m_harness.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_harness.window()));
+    m_screen->dspProfile();
+    QVERIFY(m_harness.window()->findChild<ProfileOverlay*>() != nullptr);
+    QTest::keyClick(m_harness.window(), Qt::Key_Escape);
+    QTRY_VERIFY(m_harness.window()->findChild<ProfileOverlay*>() == nullptr);
+    QVERIFY(!report->state().disabled);
 }
 
 void tst_SyncScreen::stampsReadWithTheirCaptions()
