@@ -59,10 +59,17 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != AccessibleRows::TextsRole && role != Qt::AccessibleDescriptionRole)
+        if (role != AccessibleRows::TextsRole && role != Qt::AccessibleDescriptionRole &&
+            role != AccessibleRows::HeadingRole)
             return QStandardItemModel::data(index, role);
         if (!index.isValid())
             return {};
+        // A territory's heading (or the inventory's) heads the products below it.
+        if (role == AccessibleRows::HeadingRole)
+            return index.data(ProductCellDelegate::rowRole)
+                       .toMap()
+                       .value(u"Row_Type"_s)
+                       .toString() != u"Content"_s;
         const unsigned segment = ProductCellDelegate::showingInventoryIndex();
         ProductCell cell;
         cell.configure(index.data(ProductCellDelegate::rowRole).toMap(), index.row(), segment,

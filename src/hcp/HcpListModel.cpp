@@ -181,6 +181,8 @@ QVariant HcpListModel::data(const QModelIndex& index, int role) const
             return m_controller->sections().at(path.section).name.toUpper();
         case AccessibleRows::TextsRole:
             return QStringList{m_controller->sections().at(path.section).name.toUpper()};
+        case AccessibleRows::HeadingRole:
+            return true;
         case KindRole:
             return HeaderRow;
         case HeightRole:

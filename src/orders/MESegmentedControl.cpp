@@ -1,5 +1,6 @@
 #include "orders/MESegmentedControl.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/NumberBadgeView.h"
 
 #include <QEvent>
@@ -113,6 +114,8 @@ void MESegmentedControl::makeOverlay()
     m_badgeView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badgeView->setAttribute(Qt::WA_NoSystemBackground);
     m_badgeView->setFocusPolicy(Qt::NoFocus);
+    // A segment reads its badge as its description: the badges are not read again.
+    Accessibility::setDecorative(m_badgeView);
     m_badgeView->setGeometry(geometry());
     if (parentWidget()) {
         stackOverlay();

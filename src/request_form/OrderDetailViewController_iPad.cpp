@@ -935,6 +935,10 @@ void OrderDetailViewController_iPad::fillHeader(RequestFormCell* cell)
         if (shown)
             RequestFormCells::lookLikeLink(tracking);
         tracking->setVisible(shown);
+        // The second caption labels the tracking button when it shows, else the reason.
+        if (auto* caption = tagged<QLabel>(cell, RequestFormUpperRows::secondCaptionTag))
+            caption->setBuddy(shown ? static_cast<QWidget*>(tracking)
+                                    : tagged<QLabel>(cell, RequestFormUpperRows::reasonTag));
     }
 }
 

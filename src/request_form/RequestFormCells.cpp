@@ -100,6 +100,17 @@ RequestFormCell* header(QWidget* parent)
          {Header::referenceTag, Header::statusTag, Header::createdTag, Header::releasedTag,
           Header::shippedTag, Header::spareTag6, Header::spareTag7, Header::reasonTag})
         label(cell, tag);
+    // Each caption labels its value: the row reads them in pairs, whatever the layout.
+    const std::pair<int, int> captions[] = {
+        {Header::referenceCaptionTag, Header::referenceTag},
+        {Header::statusCaptionTag, Header::statusTag},
+        {Header::createdCaptionTag, Header::createdTag},
+        {Header::releasedCaptionTag, Header::releasedTag},
+        {Header::shippedCaptionTag, Header::shippedTag},
+        {Header::secondCaptionTag, Header::reasonTag},
+    };
+    for (const auto& [captionTag, valueTag] : captions)
+        static_cast<QLabel*>(tagged(cell, captionTag))->setBuddy(tagged(cell, valueTag));
     QPushButton* tracking = button(cell, Header::trackingButtonTag, QString());
     tracking->setFlat(true);
     QFont underlined = tracking->font();

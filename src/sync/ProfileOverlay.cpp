@@ -1,10 +1,12 @@
 #include "sync/ProfileOverlay.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/ui/Accessibility.h"
 
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,6 +14,9 @@ ProfileOverlay::ProfileOverlay(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(u"transparentView"_s);
+    // It holds the input as a presented sheet does (the window it is added to disables what
+    // lies under it): a modal dialog to a screen reader.
+    Accessibility::setRole(this, QAccessible::Dialog, true);
     setAccessibleName(localized(u"Settings and Profile"_s));
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);
@@ -30,6 +35,10 @@ ProfileOverlay::ProfileOverlay(QWidget* parent)
         hide();
         deleteLater();
     });
+    // Escape closes it, as a sheet's Cancel; a window shortcut, live while it shows.
+    auto* escape = new QShortcut(QKeySequence::Cancel, this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, m_close, &QPushButton::click);
 }
 
 void ProfileOverlay::setText(const QString& text)
@@ -40,6 +49,13 @@ void ProfileOverlay::setText(const QString& text)
 QString ProfileOverlay::text() const
 {
     return m_text->toPlainText();
+}
+
+void ProfileOverlay::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The keyboard and a screen reader start at the text it shows.
+    m_text->setFocus(Qt::OtherFocusReason);
 }
 
 void ProfileOverlay::paintEvent(QPaintEvent* event)

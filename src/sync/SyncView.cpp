@@ -59,6 +59,8 @@ SyncView::SyncView(QWidget* parent)
         auto* box = new QVBoxLayout();
         head = caption(card, captionStyle);
         stamp = caption(card, stampStyle);
+        // The caption labels its stamp: a screen reader reads the stamp with it.
+        head->setBuddy(stamp);
         box->addWidget(head);
         box->addWidget(stamp);
         stamps->addLayout(box, 1);

@@ -676,10 +676,8 @@ void SyncViewController_iPad::dspProfile()
     if (window != nullptr) {
         auto* overlay = new ProfileOverlay(window);
         overlay->setText(settings + u' ' + text + u' ' + records);
-        window->addOverlayWidget(overlay);
-        overlay->setGeometry(window->rect());
-        overlay->show();
-        overlay->raise();
+        // Nothing under it takes input (pointer, keys, a screen reader) until it closes.
+        window->addModalOverlay(overlay);
         transparentView = overlay;
     }
     // Showing the overlay rebuilds the allocations from the ALLOC data file.

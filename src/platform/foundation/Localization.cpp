@@ -7,6 +7,33 @@
 #include <QJsonObject>
 #include <QLocale>
 
+namespace {
+// The C and POSIX locales (LANG=C, C.UTF-8, POSIX: a machine with no language set up) say
+// nothing of the user's language.
+bool isPreference(const QString& language)
+{
+    const QStringView trimmed = QStringView(language).trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && !QStringView(u"-_.@").contains(trimmed.at(end)))
+        ++end;
+    const QStringView code = trimmed.left(end);
+    return !code.isEmpty() && code != u"C" && code != u"POSIX";
+}
+
+QStringList preferencesAmong(const QStringList& languages)
+{
+    QStringList preferences;
+    for (const QString& language : languages) {
+        if (isPreference(language))
+            preferences.append(language.trimmed());
+    }
+    // No preference at all: English, the language of the keys.
+    if (preferences.isEmpty())
+        preferences.append(QStringLiteral("en"));
+    return preferences;
+}
+} // namespace
+
 Localization& Localization::instance()
 {
     static Localization localization;
@@ -24,16 +51,13 @@ QStringList Localization::preferredLanguages()
     {
         QReadLocker lock(&self.m_lock);
         if (!self.m_languages.isEmpty())
-            return self.m_languages;
+            return preferencesAmong(self.m_languages);
     }
     const QString configured =
         InstallationSettings::instance().text(QStringLiteral("ui/languages"));
     if (!configured.isEmpty())
-        return configured.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QStringList languages = QLocale::system().uiLanguages();
-    if (languages.isEmpty())
-        languages << QStringLiteral("en");
-    return languages;
+        return preferencesAmong(configured.split(QLatin1Char(','), Qt::SkipEmptyParts));
+    return preferencesAmong(QLocale::system().uiLanguages());
 }
 
 void Localization::setPreferredLanguages(const QStringList& languages)
@@ -70,11 +94,16 @@ QHash<QString, QString> Localization::tableFor(const QString& language) const
 
 QString Localization::lookup(const QString& englishKey) const
 {
-    QString language = firstLanguageCode();
-    // English texts are their keys, but for the few symbolic keys of the English table.
-    if (language.isEmpty())
-        language = QStringLiteral("en");
-    return tableFor(language).value(englishKey, englishKey);
+    const QString language = firstLanguageCode();
+    const QHash<QString, QString> table = tableFor(language);
+    const auto found = table.constFind(englishKey);
+    if (found != table.constEnd())
+        return found.value();
+    // English texts are their keys, but for the few symbolic keys of the English table, which
+    // is also the fallback of every other language.
+    if (language == QLatin1String("en"))
+        return englishKey;
+    return tableFor(QStringLiteral("en")).value(englishKey, englishKey);
 }
 
 QString localized(const QString& englishKey)

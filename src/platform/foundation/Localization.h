@@ -11,11 +11,13 @@ class Localization
 public:
     static Localization& instance();
 
-    // The text for englishKey in the device's language, or the key itself.
+    // The text for englishKey in the device's language, else in English (the English table's
+    // text of a symbolic key, else the key itself).
     static QString text(const QString& englishKey);
 
     // The device's preferred languages, most preferred first (e.g. "fr-CA", "en"). The setting
     // "ui/languages" (comma-separated) or setPreferredLanguages overrides the system's list.
+    // The C and POSIX locales are no preference; with none left, English.
     static QStringList preferredLanguages();
     static void setPreferredLanguages(const QStringList& languages);
     // The first two characters of the first preferred language ("en", "fr").

@@ -4,14 +4,19 @@
 #include "platform/ui/ButtonAccessible.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewAccessible.h"
+#include "platform/ui/LabelAccessible.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldAccessible.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowAccessible.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebViewAccessible.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -38,6 +43,16 @@ Press pressOf(const QWidget* widget)
     if (offered && !offered())
         return {};
     return press.value<Press>();
+}
+
+constexpr const char* decorativeProperty = "kestrovaAccessibleDecorative";
+
+// The window that shows the screen as a presented layer of its own; nullptr for any other widget.
+Window* presentingWindow(QWidget* widget)
+{
+    auto* screen = qobject_cast<ViewController*>(widget);
+    Window* window = screen != nullptr ? screen->viewWindow() : nullptr;
+    return window != nullptr && window->presentedControllers().contains(screen) ? window : nullptr;
 }
 
 // A widget with the role it asked for; a page tab also tells whether it is the selected one
@@ -67,12 +82,23 @@ public:
         return state;
     }
 
+    // A presented screen lies directly in the window: the layer that holds it is not read.
+    QAccessibleInterface* parent() const override
+    {
+        if (Window* window = presentingWindow(widget()))
+            return QAccessible::queryAccessibleInterface(window);
+        return QAccessibleWidget::parent();
+    }
+
     QString text(QAccessible::Text t) const override
     {
         const QString own = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && own.isEmpty()) {
             if (auto* button = qobject_cast<QAbstractButton*>(widget()))
                 return button->text();
+            // A screen is named by the title it shows.
+            if (auto* screen = qobject_cast<ViewController*>(widget()))
+                return screen->shownTitle();
         }
         return own;
     }
@@ -102,17 +128,67 @@ public:
     }
 };
 
+// A widget that only shows what another element tells (a badge beside the control that reads
+// it): a screen reader skips it and all it holds.
+class DecorativeAccessible : public QAccessibleWidget
+{
+public:
+    explicit DecorativeAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Client)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        state.focusable = false;
+        state.focused = false;
+        return state;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QStringList actionNames() const override { return {}; }
+    void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
+};
+
+// A plain widget that passes its focus on (a scroll area's viewport): the one it passes it to
+// is the focused element, not this one as well.
+class FocusProxiedAccessible : public QAccessibleWidget
+{
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = false;
+        return state;
+    }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
-    Q_UNUSED(className)
     if (QAccessibleInterface* rows = AccessibleRows::interfaceFor(object))
         return rows;
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr)
         return nullptr;
+    if (widget->property(decorativeProperty).toBool())
+        return new DecorativeAccessible(widget);
     const QVariant role = widget->property(roleProperty);
     if (role.isValid())
         return new RoleAccessible(widget, static_cast<QAccessible::Role>(role.toInt()));
+    // The window as a frame of its layers.
+    if (auto* window = qobject_cast<Window*>(widget))
+        return new WindowAccessible(window);
+    // A label's text as it reads, without surrounding blanks.
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return new LabelAccessible(label);
+    if (className == QLatin1String("QWidget") && widget->focusProxy() != nullptr)
+        return new FocusProxiedAccessible(widget);
     // Edits through the interface pass the field's rule.
     if (auto* field = qobject_cast<TextField*>(widget))
         return new TextFieldAccessible(field);
@@ -146,6 +222,15 @@ void Accessibility::setPressAction(QWidget* widget, QAccessible::Role role, Pres
     widget->setProperty(pressProperty, QVariant::fromValue(std::move(press)));
     widget->setProperty(pressOfferedProperty, QVariant::fromValue(std::move(offered)));
     setRole(widget, role);
+}
+
+void Accessibility::setDecorative(QWidget* widget)
+{
+    install();
+    widget->setProperty(decorativeProperty, true);
+    if (QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(widget);
+        existing != nullptr && dynamic_cast<DecorativeAccessible*>(existing) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
 }
 
 void Accessibility::setRole(QWidget* widget, QAccessible::Role role, bool modal)

@@ -6,13 +6,15 @@
 
 class QWidget;
 
-// What a screen reader is told of the widgets whose standard form says too little: alerts and
-// presented sheets (alert or dialog role, modal), tab buttons (page tabs with their selected
-// state and badge), the rows of lists and widget tables (AccessibleRows), collection views laid
-// out as tables (CollectionViewAccessible); and what its actions
-// do where Qt's own would pass the screen's code by: buttons with a checked state
-// (ButtonAccessible), text fields (TextFieldAccessible), web views (WebViewAccessible). A widget
-// asks for a role with setRole; the rest follows from the widget.
+// What a screen reader is told of the widgets whose standard form says too little: the window
+// (a frame of its layers, WindowAccessible), alerts and presented screens (alert or dialog
+// role, modal, a screen named by its title), tab buttons (page tabs with their selected state
+// and badge), labels (their text without surrounding blanks, their buddy as the widget they
+// label, LabelAccessible), the rows of lists and widget tables (AccessibleRows), collection
+// views laid out as tables (CollectionViewAccessible), what only decorates (setDecorative);
+// and what its actions do where Qt's own would pass the screen's code by: buttons with a
+// checked state (ButtonAccessible), text fields (TextFieldAccessible), web views
+// (WebViewAccessible). A widget asks for a role with setRole; the rest follows from the widget.
 class Accessibility
 {
 public:
@@ -27,4 +29,7 @@ public:
     // offered() says the touch acts.
     static void setPressAction(QWidget* widget, QAccessible::Role role, std::function<void()> press,
                                std::function<bool()> offered = nullptr);
+    // The widget shows only what another element already tells (a badge that a control reads
+    // as its description): left out of what a screen reader reads, with all it holds.
+    static void setDecorative(QWidget* widget);
 };

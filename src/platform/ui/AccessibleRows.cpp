@@ -112,6 +112,9 @@ public:
             state.focusable = shown->focusPolicy() != Qt::NoFocus;
             state.focused = shown->hasFocus();
         }
+        // Also when the row is scrolled away and its cell not made.
+        if (!m_view->isEnabled())
+            state.disabled = true;
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -247,7 +250,8 @@ public:
         if (!shown.isValid() || !m_view->viewport()->rect().intersects(shown))
             state.offscreen = true;
         const Qt::ItemFlags flags = m_index.flags();
-        state.disabled = !flags.testFlag(Qt::ItemIsEnabled);
+        // A row under a modal layer is as disabled as the rest of its view.
+        state.disabled = !flags.testFlag(Qt::ItemIsEnabled) || !m_view->isEnabled();
         state.focusable = m_view->focusPolicy() != Qt::NoFocus;
         state.focused = m_view->hasFocus() && m_view->currentIndex() == m_index;
         if (flags.testFlag(Qt::ItemIsSelectable) &&
@@ -263,32 +267,39 @@ public:
         }
         return state;
     }
+    // A row that does nothing on a tap (a heading, a row that only shows, any row while its
+    // view takes no input) offers no actions at all.
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
+        return type == QAccessible::ActionInterface && acts()
+                   ? static_cast<QAccessibleActionInterface*>(this)
+                   : nullptr;
     }
 
     QStringList actionNames() const override
     {
-        return isValid() && AccessibleRows::reactsToTap(m_index) ? QStringList{pressAction()}
-                                                                 : QStringList();
+        return acts() ? QStringList{pressAction()} : QStringList();
     }
     void doAction(const QString& actionName) override
     {
-        if (actionName != pressAction() || !isValid() || !AccessibleRows::reactsToTap(m_index))
+        if (actionName != pressAction() || !acts())
             return;
         // The tap may replace the rows (and so this interface): nothing is touched after it.
         AccessibleRows::tap(m_view, m_index);
     }
     QStringList keyBindingsForAction(const QString& actionName) const override
     {
-        if (actionName == pressAction() && AccessibleRows::reactsToTap(m_index))
+        if (actionName == pressAction() && acts())
             return {QKeySequence(Qt::Key_Return).toString()};
         return {};
     }
 
 private:
+    bool acts() const
+    {
+        return isValid() && m_view->isEnabled() && AccessibleRows::reactsToTap(m_index);
+    }
+
     QPointer<QAbstractItemView> m_view;
     QPersistentModelIndex m_index;
     QAccessible::Id m_id = 0;
@@ -426,6 +437,13 @@ public:
             names.prepend(pressAction());
         return names;
     }
+    // A row a tap does nothing on (one that only shows) offers no actions at all.
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface && actionNames().isEmpty())
+            return nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
     void doAction(const QString& actionName) override
     {
         if (actionName == pressAction()) {
@@ -506,7 +524,8 @@ bool AccessibleRows::reactsToTap(const QModelIndex& index)
 
 void AccessibleRows::tap(QAbstractItemView* view, const QModelIndex& index)
 {
-    if (view == nullptr || !index.isValid() || index.model() != view->model())
+    // A view under a modal layer takes no tap.
+    if (view == nullptr || !view->isEnabled() || !index.isValid() || index.model() != view->model())
         return;
     // A row is tapped where it shows; a cell widget comes only for a row in view.
     view->scrollTo(index);
@@ -519,7 +538,7 @@ void AccessibleRows::tap(QAbstractItemView* view, const QModelIndex& index)
 
 bool AccessibleRows::pressButton(QAbstractItemView* view, const QModelIndex& index, int button)
 {
-    if (view == nullptr || !index.isValid() || index.model() != view->model())
+    if (view == nullptr || !view->isEnabled() || !index.isValid() || index.model() != view->model())
         return false;
     view->scrollTo(index);
     QAbstractButton* shown = shownButtons(view->indexWidget(index)).value(button);

@@ -16,8 +16,9 @@ class QObject;
 // answers Qt::CheckStateRole, and has the buttons it shows (ButtonsRole) as push buttons. A row
 // the model calls selectable is one a tap reacts to: it has a press action, and Return or Enter
 // on it as the view's current row (Space too when it is checkable) does the same; other rows
-// (section headers, rows that only show) have no action; a row the model calls a heading
-// (HeadingRole) reads as one. The press is the tap itself: the tap
+// (section headers, rows that only show) have no action, nor an action interface; a row the
+// model calls a heading (HeadingRole) reads as one. While the view takes no input (under a
+// modal layer) its rows are disabled and take no press. The press is the tap itself: the tap
 // of the row's cell widget when it has one (TableViewCell), else the view's clicked signal. A
 // row's button is pressed by clicking the button of the row's cell widget.
 //
@@ -41,7 +42,7 @@ public:
     // Whether a tap on the row does something (an enabled, selectable row).
     static bool reactsToTap(const QModelIndex& index);
     // Does what a tap on the row does: brought into view, then its cell widget's tap or the
-    // view's clicked signal.
+    // view's clicked signal; nothing while the view is disabled.
     static void tap(QAbstractItemView* view, const QModelIndex& index);
     // Clicks the button at that place among the buttons of the row's cell widget; false when
     // the row shows no such enabled button.

@@ -70,6 +70,8 @@ public:
         if (!frame.isValid() || !m_view->viewport()->rect().intersects(frame))
             state.offscreen = true;
         state.readOnly = true;
+        // Under a modal layer, as the rest of the view.
+        state.disabled = !m_view->isEnabled();
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override

@@ -12,7 +12,8 @@ class CollectionView;
 // its items the row's cells left to right, the heading sections' items the column headers, and
 // each cell reads the text its data source gives for the item. Cells are made only when asked
 // for and read their text when asked, so the scrolling, which makes and reuses the cell widgets,
-// does nothing for them. Without a table it reads as a plain widget.
+// does nothing for them; they are disabled while the view is (under a modal layer). Without a
+// table it reads as a plain widget.
 class CollectionViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:

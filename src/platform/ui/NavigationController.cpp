@@ -5,11 +5,29 @@
 #include "platform/ui/Theme.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+// A bar button shows its action's title and nothing else: no tooltip (the action's title
+// again), which a screen reader would read a second time as the description.
+class BarButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void actionEvent(QActionEvent* event) override
+    {
+        QToolButton::actionEvent(event);
+        setToolTip(QString());
+    }
+};
+} // namespace
 
 NavigationController::NavigationController(ViewController* root, QWidget* parent)
     : ViewController(parent)
@@ -127,6 +145,12 @@ void NavigationController::popToRootViewControllerAnimated(bool animated)
         popToViewController(list.first(), animated);
 }
 
+QString NavigationController::shownTitle() const
+{
+    const ViewController* top = topViewController();
+    return top != nullptr ? top->shownTitle() : ViewController::shownTitle();
+}
+
 void NavigationController::setNavigationBarHidden(bool hidden)
 {
     m_barHidden = hidden;
@@ -205,7 +229,7 @@ void NavigationController::refreshBar()
     if (top == nullptr)
         return;
     NavigationItem* item = top->navigationItem();
-    m_titleLabel->setText(item->title().isEmpty() ? top->title() : item->title());
+    m_titleLabel->setText(top->shownTitle());
     m_backButton->setVisible(viewControllers().size() > 1 && !item->hidesBackButton());
     // The bar is rebuilt from inside a button's own click (a push, a title change): the old
     // buttons go once their handlers have returned.
@@ -220,8 +244,9 @@ void NavigationController::refreshBar()
     }
     const auto addButtons = [this](QHBoxLayout* side, const QList<QAction*>& actions) {
         for (QAction* action : actions) {
-            auto* button = new QToolButton(m_bar);
+            auto* button = new BarButton(m_bar);
             button->setDefaultAction(action);
+            button->setToolTip(QString());
             button->setAccessibleName(action->text());
             button->setAutoRaise(true);
             button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly

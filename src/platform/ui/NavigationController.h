@@ -27,6 +27,8 @@ public:
     void popToViewController(ViewController* controller, bool animated);
     void popToRootViewControllerAnimated(bool animated);
 
+    QString shownTitle() const override;
+
     bool isNavigationBarHidden() const { return m_barHidden; }
     void setNavigationBarHidden(bool hidden);
     QWidget* navigationBar() const { return m_bar; }

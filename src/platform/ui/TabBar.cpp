@@ -56,6 +56,7 @@ TabBar::TabBar(QWidget* parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setFixedHeight(60);
     Accessibility::setRole(this, QAccessible::PageTabList);
+    setAccessibleName(QStringLiteral("Tab bar"));
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(8, 2, 8, 2);
     m_layout->setSpacing(4);

@@ -74,9 +74,20 @@ QStringList TableViewCell::shownTexts() const
     QList<QLabel*> labels = findChildren<QLabel*>();
     labels.removeIf([this](const QLabel* label) { return !label->isVisibleTo(this); });
     sortForReading(labels, this);
+    // A caption (a label with a shown label as its buddy) is read with the value it labels,
+    // which is not read again in its own place.
+    const auto captioned = [&labels](const QLabel* value) {
+        return std::any_of(labels.cbegin(), labels.cend(),
+                           [value](const QLabel* label) { return label->buddy() == value; });
+    };
     QStringList texts;
-    for (const QLabel* label : std::as_const(labels))
+    for (const QLabel* label : std::as_const(labels)) {
+        if (captioned(label))
+            continue;
         texts.append(label->text());
+        if (auto* value = qobject_cast<const QLabel*>(label->buddy()); labels.contains(value))
+            texts.append(value->text());
+    }
     return texts;
 }
 

@@ -9,7 +9,7 @@
 // texts says them, shownTexts), with its controls (buttons, fields, pads) as children. When a
 // tap on it does something (setTappable), it has a press action that taps it, takes the
 // keyboard focus, Return and Enter tap it, and the up and down arrows move the focus to the
-// tappable row above or below.
+// tappable row above or below; a row that is not offers no actions at all.
 class TableViewCell : public QFrame
 {
     Q_OBJECT
@@ -19,8 +19,9 @@ public:
     bool isTappable() const { return m_tappable; }
     void setTappable(bool tappable);
 
-    // The texts the row shows, top to bottom and left to right: its visible labels' texts.
-    // Asked only when a screen reader or a test robot reads the row.
+    // The texts the row shows, top to bottom and left to right: its visible labels' texts, a
+    // caption's value (its buddy) right after the caption. Asked only when a screen reader or
+    // a test robot reads the row.
     virtual QStringList shownTexts() const;
     // The visible widgets other than labels, in the same order; a plain container's in its
     // place.

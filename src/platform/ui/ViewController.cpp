@@ -66,6 +66,13 @@ void ViewController::setTitle(const QString& title)
     navigationItem()->setTitle(title);
 }
 
+QString ViewController::shownTitle() const
+{
+    if (m_navigationItem != nullptr && !m_navigationItem->title().isEmpty())
+        return m_navigationItem->title();
+    return m_title;
+}
+
 NavigationItem* ViewController::navigationItem()
 {
     if (m_navigationItem == nullptr)

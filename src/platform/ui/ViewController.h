@@ -38,6 +38,9 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
+    // The title a navigation bar shows for the screen: its navigation item's, else its own; a
+    // navigation stack's is its top screen's.
+    virtual QString shownTitle() const;
     NavigationItem* navigationItem();
     TabBarItem* tabBarItem();
 

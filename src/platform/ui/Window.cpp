@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 QPointer<Window> g_keyWindow;
 
@@ -28,6 +30,8 @@ public:
     }
 
     ViewController* controller() const { return m_controller; }
+    // Whether it covers the whole window, and so everything under it.
+    bool coversWindow() const { return !m_sheet; }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -62,7 +66,6 @@ Window::Window(QWidget* parent)
     // Before the first widget inside it is asked for its interface.
     Accessibility::install();
     g_keyWindow = this;
-    setAccessibleName(QStringLiteral("Kestrova"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Theme::appearance().background);
@@ -139,6 +142,9 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Expose && watched == windowHandle())
         scheduleRootAppearance();
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Show) &&
+        m_modalOverlays.contains(qobject_cast<QWidget*>(watched)))
+        refreshModality();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -172,9 +178,9 @@ void Window::paintNow()
 
 void Window::presentOverlay(ViewController* controller, bool animated)
 {
-    // A sheet is a modal dialog to a screen reader; a full-screen one simply takes the window.
-    if (controller->modalPresentationStyle() == ViewController::PresentationStyle::FormSheet)
-        Accessibility::setRole(controller, QAccessible::Dialog, true);
+    // A presented screen, sheet or full screen, is a modal dialog to a screen reader, named
+    // after its title unless it has a name of its own.
+    Accessibility::setRole(controller, QAccessible::Dialog, true);
     auto* layer = new PresentationLayer(controller, this);
     m_presented.append(layer);
     layer->setGeometry(rect());
@@ -223,6 +229,8 @@ void Window::addOverlayWidget(QWidget* widget)
 void Window::addModalOverlay(QWidget* widget)
 {
     m_modalOverlays.append(widget);
+    // Whoever hides it (its own close button), what lies under it takes input again.
+    widget->installEventFilter(this);
     addOverlayWidget(widget);
     refreshModality();
 }
@@ -251,6 +259,30 @@ void Window::refreshModality()
         layers.at(i).first->setEnabled(i >= topModal);
 }
 
+QList<QWidget*> Window::accessibleLayers() const
+{
+    // The children lie in the order they are stacked (raising one moves it to the end).
+    QList<QWidget*> layers;
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr || widget->isWindow())
+            continue;
+        const bool presented = std::any_of(
+            m_presented.cbegin(), m_presented.cend(),
+            [widget](const QPointer<QWidget>& layer) { return layer.data() == widget; });
+        if (!presented) {
+            layers.append(widget);
+            continue;
+        }
+        auto* layer = static_cast<PresentationLayer*>(widget);
+        if (layer->coversWindow() && !layer->isHidden())
+            layers.clear();
+        if (ViewController* controller = layer->controller())
+            layers.append(controller);
+    }
+    return layers;
+}
+
 void Window::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -261,9 +293,12 @@ void Window::childEvent(QChildEvent* event)
 {
     QWidget::childEvent(event);
     if (event->removed()) {
+        const qsizetype modal = m_modalOverlays.size();
         m_overlays.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
         m_modalOverlays.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
         m_presented.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+        if (m_modalOverlays.size() != modal)
+            refreshModality();
     }
 }
 

@@ -41,8 +41,14 @@ public:
     // the pointer, the keyboard or a screen reader, while it shows.
     void addModalOverlay(QWidget* widget);
     // Enables what lies above the topmost modal layer (a presented screen, a modal overlay) and
-    // disables everything under it; called whenever the layers change.
+    // disables everything under it; called whenever the layers change, also when a modal
+    // overlay hides or goes.
     void refreshModality();
+
+    // The layers as a screen reader meets them, bottom first: the root, each presented screen
+    // itself (not the layer that holds it) and the overlays; what lies under a full-screen
+    // presentation is left out, as it does not show.
+    QList<QWidget*> accessibleLayers() const;
 
 signals:
     void rootViewControllerChanged();

@@ -88,7 +88,8 @@ void tst_HcpListViewController::rowsOfOneHcpReadApart()
         const HealthCareProfessional hcp = m_list->model()->hcpAt(row);
         QAccessibleInterface* element = list->child(row);
         QVERIFY(element != nullptr);
-        QCOMPARE(element->role(), QAccessible::ListItem);
+        // A section's header is a heading, an HCP's row a list item that can be pressed.
+        QCOMPARE(element->role(), hcp.isNull() ? QAccessible::Heading : QAccessible::ListItem);
         QCOMPARE(AccessibleTree::canPress(element), !hcp.isNull());
         if (hcp.isNull())
             continue;

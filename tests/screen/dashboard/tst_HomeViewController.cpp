@@ -445,14 +445,15 @@ void tst_HomeViewController::productRowsReadAsTheyShow_data()
     QTest::addColumn<int>("segment");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("descriptions");
-    // A territory's heading, then its products: the name, the maximum to order, the
-    // allocation and the inventory, as painted beside it; the column titles describe them.
+    // A territory's heading (a heading to a screen reader), then its products: the name, the
+    // maximum to order, the allocation and the inventory, as painted beside it; the column
+    // titles describe them.
     QTest::newRow("allocations")
         << 0
         << QStringList{u"NORD"_s, u"Arvelia 10 mg, 5, 120, YES"_s, u"Bexitrol 2 mg, 12, 0, NO"_s}
         << QStringList{QString(), u"Maximum to order, Available allocation, Available inventory"_s,
                        u"Maximum to order, Available allocation, Available inventory"_s};
-    // The lots' heading shows no text: it reads as the column header above it.
+    // The lots' heading shows no text: it reads as the column header above it, a heading too.
     QTest::newRow("inventory") << 1
                                << QStringList{u"Product, Lot Code, Virtual inventory"_s,
                                               u"Lotrix, LOT-9, 40"_s}
@@ -503,16 +504,32 @@ void tst_HomeViewController::productRowsReadAsTheyShow()
     const QList<QAccessibleInterface*> rows = AccessibleTree::shownChildren(list);
     QStringList read;
     QStringList described;
+    QList<QAccessible::Role> roles;
     for (QAccessibleInterface* row : rows) {
         read.append(AccessibleTree::name(row));
         described.append(row->text(QAccessible::Description));
-        QCOMPARE(row->role(), QAccessible::ListItem);
-        // A tap on a product row does nothing: no row offers an action.
+        roles.append(row->role());
+        // A tap on a product row does nothing: no row offers an action, nor actions at all.
         QVERIFY(!AccessibleTree::canPress(row));
+        QVERIFY(row->actionInterface() == nullptr);
         QCOMPARE(row->childCount(), 0);
     }
     QCOMPARE(read, names);
     QCOMPARE(described, descriptions);
+    // The first row heads the products under it.
+    QList<QAccessible::Role> expected(names.size(), QAccessible::ListItem);
+    expected.first() = QAccessible::Heading;
+    QCOMPARE(roles, expected);
+
+    // Under an alert the rows are as disabled as the rest of the screen.
+    auto alert = AlertController::create(u"Offline"_s, u"No connection"_s);
+    alert->addAction(u"OK"_s, AlertController::Action::Style::Default);
+    AlertPresenter::instance().present(alert);
+    for (QAccessibleInterface* row : AccessibleTree::shownChildren(list))
+        QVERIFY(row->state().disabled);
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+    for (QAccessibleInterface* row : AccessibleTree::shownChildren(list))
+        QVERIFY(!row->state().disabled);
 }
 
 void tst_HomeViewController::keyboardMovesThroughTheRows()

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -290,8 +291,28 @@ void tst_HcpDetailController::rowsReadAsTheyShow()
             QVERIFY(!cell->text(QAccessible::Name).isEmpty());
             QCOMPARE(cell->childCount(), 0);
             QCOMPARE(AccessibleTree::canPress(cell), section == 4);
+            // A row that does nothing on a tap offers no actions at all.
+            QCOMPARE(cell->actionInterface() != nullptr, section == 4);
         }
     }
+    // One element at a time has the focus: the table, not its viewport as well.
+    m_harness->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
+    auto* table = detail->findChild<QScrollArea*>();
+    QVERIFY(table != nullptr);
+    table->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QList<QAccessibleInterface*> focused;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* element) {
+        for (QAccessibleInterface* child : AccessibleTree::shownChildren(element)) {
+            if (child->state().focused)
+                focused.append(child);
+            walk(child);
+        }
+    };
+    walk(AccessibleTree::of(m_harness->window()));
+    QCOMPARE(focused.size(), 1);
+    QCOMPARE(focused.first(), AccessibleTree::of(table));
 }
 
 void tst_HcpDetailController::placeholdersLoadAsATapDoes_data()

@@ -436,12 +436,15 @@ void tst_HcpListViewController::rowsReadAsTheyShow()
              qPrintable(belanger.join(u" / "_s)));
     QCOMPARE(AccessibleTree::name(rows.at(3)), u"C"_s);
     QCOMPARE(AccessibleTree::name(rows.at(4)), u"CHEN, WEI, Laval,QC,M5V 2T6"_s);
-    // Every row is a list item; an HCP's row can be pressed, a section's header cannot.
+    // An HCP's row is a list item that can be pressed; a section's header is a heading with
+    // no actions at all.
     for (QAccessibleInterface* row : rows) {
         const QString name = row->text(QAccessible::Name);
-        QCOMPARE(row->role(), QAccessible::ListItem);
+        const bool hcp = name.contains(u',');
+        QCOMPARE(row->role(), hcp ? QAccessible::ListItem : QAccessible::Heading);
         QVERIFY(!name.isEmpty());
-        QCOMPARE(AccessibleTree::canPress(row), name.contains(u','));
+        QCOMPARE(AccessibleTree::canPress(row), hcp);
+        QCOMPARE(row->actionInterface() != nullptr, hcp);
         QVERIFY(!row->state().checkable);
         QCOMPARE(list->indexOfChild(row), int(rows.indexOf(row)));
     }

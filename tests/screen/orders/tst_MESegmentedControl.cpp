@@ -1,6 +1,8 @@
 #include "orders/MESegmentedControl.h"
 #include "platform/ui/NumberBadgeView.h"
+#include "support/AccessibleTree.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QTest>
 
@@ -41,6 +43,7 @@ private slots:
     void badgeSitsAtTheSegmentsCorner();
     void widerNumberGrowsToTheRight();
     void overlayTakesNoInput();
+    void badgeIsReadOnceAsTheSegmentsDescription();
     void overlayFollowsTheControl();
     void blockMayRestyle();
     void removedWithTheControl();
@@ -187,6 +190,29 @@ void tst_MESegmentedControl::overlayTakesNoInput()
     // Selecting in code is not the user's change.
     f.control->setSelectedSegmentIndex(2);
     QCOMPARE(changes, 1);
+}
+
+void tst_MESegmentedControl::badgeIsReadOnceAsTheSegmentsDescription()
+{
+    Fixture f;
+    f.control->setBadgeNumber(1, 0);
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(f.control);
+    QAccessibleInterface* segment = AccessibleTree::shownChild(control, u"One"_s);
+    QVERIFY(segment != nullptr);
+    QCOMPARE(segment->text(QAccessible::Description), u"badge 1"_s);
+    // The badge the overlay draws is not read again: nothing beside the control reads "1".
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(f.parent.get());
+    QVERIFY(AccessibleTree::shownNamed(parent, u"1"_s).isEmpty());
+    QAccessibleInterface* overlay =
+        QAccessible::queryAccessibleInterface(f.control->badgeOverlay());
+    QVERIFY(overlay->state().invisible);
+    QCOMPARE(overlay->childCount(), 0);
+    // Nor one made later, for a new number.
+    f.control->clearBadges();
+    f.control->setBadgeNumber(12, 2);
+    QVERIFY(AccessibleTree::shownNamed(parent, u"12"_s).isEmpty());
+    QCOMPARE(AccessibleTree::shownChild(control, u"Three"_s)->text(QAccessible::Description),
+             u"badge 12"_s);
 }
 
 void tst_MESegmentedControl::overlayFollowsTheControl()

@@ -83,6 +83,7 @@ private slots:
     void cardsReadAsTheyShow();
     void summaryOpensTheOrderAsATapDoes_data();
     void summaryOpensTheOrderAsATapDoes();
+    void listUnderTheOpenOrderTakesNoPress();
     void scopes_data();
     void scopes();
     void searchOnlyOnSearchScopeOrCancel();
@@ -329,6 +330,44 @@ void tst_OrderViewController::summaryOpensTheOrderAsATapDoes()
     RecordingForm* form = m_fixture->presentedForm();
     QVERIFY(form != nullptr);
     QCOMPARE(Order(form->moDATA).reference(), u"400731"_s);
+}
+
+void tst_OrderViewController::listUnderTheOpenOrderTakesNoPress()
+{
+    SampleOrders::insertShowcase(context(), kNow);
+    QVERIFY(context().save());
+    m_fixture->start();
+    QVERIFY(m_fixture->viewDetails(u"400731"_s));
+    QVERIFY(m_fixture->presentedForm() != nullptr);
+    // The form covers the tab: the window reads the form alone, a modal dialog.
+    QAccessibleInterface* window = AccessibleTree::of(m_fixture->window());
+    const QList<QAccessibleInterface*> layers = AccessibleTree::shownChildren(window);
+    QCOMPARE(layers.size(), 1);
+    QCOMPARE(layers.first()->role(), QAccessible::Dialog);
+    QVERIFY(layers.first()->state().modal);
+    // The list's rows are as disabled as the list, and no summary or button takes a press.
+    QAccessibleInterface* list = AccessibleTree::of(m_fixture->screen()->tableView);
+    QVERIFY(list->state().disabled);
+    int summaries = 0;
+    for (QAccessibleInterface* row : AccessibleTree::shownChildren(list)) {
+        QVERIFY2(row->state().disabled, qPrintable(AccessibleTree::name(row)));
+        QVERIFY(!AccessibleTree::canPress(row));
+        for (int i = 0; i < row->childCount(); ++i) {
+            ++summaries;
+            QVERIFY(row->child(i)->state().disabled);
+            QVERIFY(!AccessibleTree::canPress(row->child(i)));
+        }
+    }
+    QVERIFY(summaries > 0);
+    // A press that comes anyway opens nothing more.
+    ViewController* form = m_fixture->presented();
+    for (QAccessibleInterface* row : AccessibleTree::shownChildren(list)) {
+        if (QAccessibleActionInterface* actions = row->actionInterface())
+            actions->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QTest::qWait(50);
+    QCOMPARE(m_fixture->presented(), form);
+    QCOMPARE(m_fixture->window()->presentedControllers().size(), 1);
 }
 
 void tst_OrderViewController::scopes_data()

@@ -208,6 +208,14 @@ void tst_ReportGrid::readsAsATable()
     QVERIFY(!cell->state().offscreen);
     QCOMPARE(cell->rect(), QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()));
     QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+
+    // Under a modal layer (the window disables the grid's screen), the cells are as disabled.
+    QVERIFY(!cell->state().disabled);
+    view.setEnabled(false);
+    QVERIFY(cell->state().disabled);
+    QVERIFY(headers.first()->state().disabled);
+    view.setEnabled(true);
+    QVERIFY(!cell->state().disabled);
 }
 
 QTEST_MAIN(tst_ReportGrid)

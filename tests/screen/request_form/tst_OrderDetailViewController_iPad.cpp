@@ -638,6 +638,21 @@ void tst_OrderDetailViewController_iPad::viewedOrderReadsAsItShows()
     QAccessibleInterface* tracking = AccessibleTree::shownChild(header, u"1Z99"_s);
     QVERIFY(tracking != nullptr);
     QCOMPARE(tracking->role(), QAccessible::Button);
+    // Each value is labelled by its caption, and read right after it.
+    QVERIFY2(AccessibleTree::name(header).startsWith(u"Ref.#, 400731, Status, Shipped, "_s),
+             qPrintable(AccessibleTree::name(header)));
+    RequestFormCell* cell = form->cellWithIdentifier(RequestFormTable::headerCell);
+    const auto captionOf = [](QAccessibleInterface* value) {
+        const auto labels = value->relations(QAccessible::Label);
+        return labels.size() == 1 ? AccessibleTree::name(labels.first().first) : QString();
+    };
+    QCOMPARE(captionOf(AccessibleTree::of(
+                 ViewTags::viewWithTag(cell, RequestFormUpperRows::referenceTag))),
+             u"Ref.#"_s);
+    QCOMPARE(
+        captionOf(AccessibleTree::of(ViewTags::viewWithTag(cell, RequestFormUpperRows::statusTag))),
+        u"Status"_s);
+    QCOMPARE(captionOf(tracking), u"Tracking #:"_s);
     QVERIFY(AccessibleTree::press(tracking));
     QTRY_COMPARE(
         opener.opened(),

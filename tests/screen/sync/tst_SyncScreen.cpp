@@ -11,6 +11,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Window.h"
 #include "security/DataFileContainer.h"
+#include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/SyncSession.h"
 #include "support/TestSandbox.h"
@@ -55,6 +56,8 @@ private slots:
     void turnWhileHidden();
     void oneLoadAtATime();
     void profileOverlay();
+    void profileOverlayHoldsTheInput();
+    void stampsReadWithTheirCaptions();
     void lastSyncInEasternStandardTime_data();
     void lastSyncInEasternStandardTime();
     void dataLoadReport_data();
@@ -529,6 +532,65 @@ void tst_SyncScreen::profileOverlay()
     QCOMPARE(context().countForFetchRequest(FetchRequest(u"Allocation"_s)), 1);
     overlay->closeButton()->click();
     QTRY_VERIFY(m_harness.window()->findChild<ProfileOverlay*>() == nullptr);
+}
+
+void tst_SyncScreen::profileOverlayHoldsTheInput()
+{
+    start(false);
+    AlertPresenter::instance().reset(); // the appearance's first-load alert
+    m_harness.app()->globalClientName = u"demo"_s;
+    QAccessibleInterface* profile = AccessibleTree::of(m_screen->view()->btnProfile);
+    QAccessibleInterface* report = AccessibleTree::of(m_screen->view()->btnReport);
+    QVERIFY(AccessibleTree::press(profile)); // a click a moment later
+    QTRY_VERIFY(m_harness.window()->findChild<ProfileOverlay*>() != nullptr);
+    auto* overlay = m_harness.window()->findChild<ProfileOverlay*>();
+    // A modal dialog, as a presented sheet: named, and nothing under it takes a press.
+    QAccessibleInterface* dialog = AccessibleTree::of(overlay);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QVERIFY(dialog->state().modal);
+    QCOMPARE(dialog->text(QAccessible::Name), u"Settings and Profile"_s);
+    QVERIFY(report->state().disabled);
+    QVERIFY(!AccessibleTree::canPress(report));
+    report->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::mouseClick(m_screen->view()->btnReport, Qt::LeftButton);
+    QTest::qWait(300); // a screen reader's press clicks a moment later
+    QVERIFY(ApplicationHarness::alertTexts().isEmpty());
+    QVERIFY(AccessibleTree::of(m_harness.window()->rootViewController())->state().disabled);
+
+    // Closed, the screen takes presses again.
+    QVERIFY(AccessibleTree::press(AccessibleTree::of(overlay->closeButton())));
+    QTRY_VERIFY(m_harness.window()->findChild<ProfileOverlay*>() == nullptr);
+    QVERIFY(!report->state().disabled);
+    QVERIFY(AccessibleTree::press(report));
+    QTRY_COMPARE(ApplicationHarness::alertTexts().value(0), u"Data Load Complete"_s);
+    QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
+
+    // Escape closes it as its close button does, as a sheet's Cancel.
+    m_harness.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_harness.window()));
+    m_screen->dspProfile();
+    QVERIFY(m_harness.window()->findChild<ProfileOverlay*>() != nullptr);
+    QTest::keyClick(m_harness.window(), Qt::Key_Escape);
+    QTRY_VERIFY(m_harness.window()->findChild<ProfileOverlay*>() == nullptr);
+    QVERIFY(!report->state().disabled);
+}
+
+void tst_SyncScreen::stampsReadWithTheirCaptions()
+{
+    start(false);
+    const SyncView* view = m_screen->view();
+    view->_hcp_stamp->setText(u"2026-12-18 10:00:00"_s);
+    // Each stamp is labelled by its caption, and follows it in the reading order.
+    const QList<std::pair<QLabel*, QString>> stamps{
+        {view->_hcp_stamp, u"LAST HCP UPDATE"_s}, {view->_data_stamp, u"LAST DATA SYNC UPDATE"_s}};
+    for (const auto& [stamp, caption] : stamps) {
+        QAccessibleInterface* value = AccessibleTree::of(stamp);
+        const auto labels = value->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(AccessibleTree::name(labels.first().first), caption);
+        QAccessibleInterface* card = value->parent();
+        QCOMPARE(AccessibleTree::name(card->child(card->indexOfChild(value) - 1)), caption);
+    }
 }
 
 void tst_SyncScreen::lastSyncInEasternStandardTime_data()

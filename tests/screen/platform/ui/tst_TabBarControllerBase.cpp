@@ -91,6 +91,7 @@ void tst_TabBarControllerBase::tabsReadAsPageTabs()
 
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs->tabBar());
     QCOMPARE(bar->role(), QAccessible::PageTabList);
+    QCOMPARE(bar->text(QAccessible::Name), u"Tab bar"_s);
     for (int i = 0; i < 3; ++i) {
         QAccessibleInterface* tab =
             QAccessible::queryAccessibleInterface(tabs->tabBar()->buttonAt(i));
