@@ -6,8 +6,8 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusOverlay.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
 #include "reports/MEMenuViewController.h"
 #include "reports/myTeamViewController.h"
 #include "reports/myUsageViewController.h"
@@ -16,9 +16,9 @@
 #include "support/DevServerProcess.h"
 #include "support/SignedInApplication.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
-#include <QAccessible>
 #include <QTest>
 #include <QThread>
 
