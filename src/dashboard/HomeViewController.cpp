@@ -21,6 +21,7 @@
 #include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/NamedColours.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/OrientationFollower.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/TabBarControllerBase.h"
@@ -59,9 +60,14 @@ bool isYes(const OptionalText& text)
 
 HomeViewController::HomeViewController(QWidget* parent)
     : ViewController(parent)
+    , m_orientationFollower(new OrientationFollower(this))
 {
     setTitle(localized(u"Home"_s));
     setAccessibleName(u"Home"_s);
+    connect(m_orientationFollower, &OrientationFollower::turned, this, [this](int from, int to) {
+        willAnimateRotationToInterfaceOrientation(to);
+        didRotateFromInterfaceOrientation(from);
+    });
 }
 
 HomeViewController::~HomeViewController()
@@ -201,11 +207,8 @@ void HomeViewController::viewWillAppear(bool animated)
         navigation->setNavigationBarHidden(true);
     if (TabBarControllerBase* tabs = tabBarController())
         tabs->setTabBarHidden(false);
-    if (Window* window = viewWindow(); window != nullptr && window != m_watchedWindow) {
-        window->installEventFilter(this);
-        m_watchedWindow = window;
-    }
-    m_orientation = InterfaceOrientation::current(this);
+    m_orientationFollower->watchWindow();
+    m_orientationFollower->takeCurrentOrientation();
 
     // 1. The segment control's colours.
     btnInventory->setTintColour(Theme::rgb(0.48, 0.7, 0.01));
@@ -578,23 +581,8 @@ void HomeViewController::didRotateFromInterfaceOrientation(int fromOrientation)
     startAnimation();
 }
 
-void HomeViewController::followOrientation()
-{
-    if (!isViewLoaded() || !isAppeared())
-        return;
-    const int orientation = InterfaceOrientation::current(this);
-    if (orientation == m_orientation)
-        return;
-    const int from = m_orientation;
-    m_orientation = orientation;
-    willAnimateRotationToInterfaceOrientation(orientation);
-    didRotateFromInterfaceOrientation(from);
-}
-
 bool HomeViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched == m_watchedWindow)
-        followOrientation();
     if (event->type() == QEvent::Resize && scrollView != nullptr &&
         watched == scrollView->viewport() && tableView->width() != tableWidth()) {
         tableView->resize(tableWidth(), tableView->height());
@@ -610,7 +598,7 @@ void HomeViewController::resizeEvent(QResizeEvent* event)
         return;
     layoutScene();
     if (isAppeared())
-        placeGraphs(InterfaceOrientation::isPortrait(m_orientation));
+        placeGraphs(InterfaceOrientation::isPortrait(m_orientationFollower->orientation()));
 }
 
 void HomeViewController::layoutScene()

@@ -12,6 +12,7 @@ class CircleGraph;
 class FetchedResultsController;
 class ManagedObjectContext;
 class OfflineBar;
+class OrientationFollower;
 class ProductTableView;
 class QCheckBox;
 class QLabel;
@@ -111,7 +112,6 @@ private:
     NetworkResult callService(const QString& path);
     void applyDisplayState(int status);
     void layoutScene();
-    void followOrientation();
     void watchCancelledOrders();
 
     DashboardRows m_products;
@@ -119,8 +119,7 @@ private:
     int m_timersStarted = 0;
     QPointer<QWidget> m_strip;
     QWidget* m_content = nullptr; // the scroll view's content
-    QPointer<QWidget> m_watchedWindow;
-    int m_orientation = 0;
+    OrientationFollower* m_orientationFollower;
     FetchedResultsController* m_cancelled = nullptr;
     QSet<qint64> m_cancelledIds;
     bool m_countFailed = false; // the last count of the graphs failed (and was reported)

@@ -17,16 +17,14 @@
 #include "platform/net/NetworkSession.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
-#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/OrientationFollower.h"
 #include "platform/ui/StatusOverlay.h"
 #include "platform/ui/TabBarControllerBase.h"
-#include "platform/ui/Window.h"
 #include "sync/RequestValues.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -70,8 +68,13 @@ const HistoryCells& cellsOf(OrderHistory::Kind kind)
 
 HcpDetailController::HcpDetailController(QWidget* parent)
     : ViewController(parent)
+    , m_orientationFollower(new OrientationFollower(this))
 {
     setAccessibleName(QStringLiteral("HCP Details"));
+    // The screen takes its new size only after the window's resize has been handled.
+    connect(
+        m_orientationFollower, &OrientationFollower::turned, this,
+        [this](int from) { didRotateFromInterfaceOrientation(from); }, Qt::QueuedConnection);
 }
 
 HcpDetailController::~HcpDetailController() = default;
@@ -119,29 +122,8 @@ void HcpDetailController::viewWillAppear(bool animated)
     ScreenRoutines::updateSyncBadge(this);
     setTabBarHidden(true);
     // A turn of the device shows as a resize of the window.
-    if (Window* window = viewWindow(); window != nullptr && window != m_watchedWindow) {
-        window->installEventFilter(this);
-        m_watchedWindow = window;
-    }
-    m_orientation = InterfaceOrientation::current(this);
-}
-
-bool HcpDetailController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize && watched == m_watchedWindow && isAppeared()) {
-        const int orientation = InterfaceOrientation::current(this);
-        if (orientation != m_orientation) {
-            const int from = m_orientation;
-            m_orientation = orientation;
-            // The screen takes its new size only after the window's resize has been handled.
-            QPointer<HcpDetailController> self(this);
-            MainQueue::async([self, from] {
-                if (self)
-                    self->didRotateFromInterfaceOrientation(from);
-            });
-        }
-    }
-    return ViewController::eventFilter(watched, event);
+    m_orientationFollower->watchWindow();
+    m_orientationFollower->takeCurrentOrientation();
 }
 
 void HcpDetailController::didRotateFromInterfaceOrientation(int fromOrientation)

@@ -15,6 +15,7 @@
 
 class AlertController;
 class HcpDetailCell;
+class OrientationFollower;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -73,7 +74,6 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildTable();
@@ -88,6 +88,5 @@ private:
     QList<QWidget*> m_headers;
     bool m_loadingOrders = false;
     bool m_loadingPolOrders = false;
-    QPointer<QWidget> m_watchedWindow;
-    int m_orientation = 0;
+    OrientationFollower* m_orientationFollower;
 };

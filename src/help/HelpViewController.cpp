@@ -11,12 +11,11 @@
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/OrientationFollower.h"
 #include "platform/ui/TabBarControllerBase.h"
 #include "platform/ui/UrlOpener.h"
-#include "platform/ui/Window.h"
 #include "platform/webview/WebView.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -35,9 +34,12 @@ constexpr int footerHeight = 104;
 
 HelpViewController::HelpViewController(QWidget* parent)
     : ViewController(parent)
+    , m_orientationFollower(new OrientationFollower(this))
 {
     setTitle(localized(QStringLiteral("Help")));
     setAccessibleName(QStringLiteral("Help"));
+    connect(m_orientationFollower, &OrientationFollower::turned, this,
+            [this](int from) { didRotateFromInterfaceOrientation(from); });
 }
 
 HelpViewController::~HelpViewController()
@@ -122,10 +124,7 @@ void HelpViewController::viewWillAppear(bool animated)
     // load.
     if (TabBarControllerBase* tabs = tabBarController())
         tabs->setTabBarHidden(false);
-    if (Window* window = viewWindow(); window != nullptr && window != m_watchedWindow) {
-        window->installEventFilter(this);
-        m_watchedWindow = window;
-    }
+    m_orientationFollower->watchWindow();
     configureUI();
     updateHelpUIWithReachability(false);
 }
@@ -171,8 +170,8 @@ void HelpViewController::configureUI()
     webView->loadHTMLString(HelpPage::html(HelpPage::currentInput(app)));
 
     // 6. The background by the orientation now.
-    m_orientation = InterfaceOrientation::current(this);
-    setBackground(InterfaceOrientation::isPortrait(m_orientation)
+    m_orientationFollower->takeCurrentOrientation();
+    setBackground(InterfaceOrientation::isPortrait(m_orientationFollower->orientation())
                       ? QStringLiteral("Default-Portrait.png")
                       : QStringLiteral("Default-Landscape.png"));
 
@@ -250,7 +249,6 @@ void HelpViewController::didRotateFromInterfaceOrientation(int fromOrientation)
 {
     Q_UNUSED(fromOrientation)
     const int orientation = InterfaceOrientation::current(this);
-    m_orientation = orientation;
     if (InterfaceOrientation::isLandscape(orientation))
         setBackground(QStringLiteral("Default-Landscape-.png"));
     else if (InterfaceOrientation::isPortrait(orientation))
@@ -273,29 +271,13 @@ void HelpViewController::fitBackground()
         ImageLibrary::scaledToFill(ImageLibrary::image(m_backgroundImageName), size()));
 }
 
-void HelpViewController::followOrientation()
-{
-    if (!isViewLoaded() || !isAppeared())
-        return;
-    const int orientation = InterfaceOrientation::current(this);
-    if (orientation != m_orientation)
-        didRotateFromInterfaceOrientation(m_orientation);
-}
-
-bool HelpViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize && watched == m_watchedWindow)
-        followOrientation();
-    return ViewController::eventFilter(watched, event);
-}
-
 void HelpViewController::resizeEvent(QResizeEvent* event)
 {
     ViewController::resizeEvent(event);
     if (!isViewLoaded() || webView == nullptr)
         return;
     layoutScene();
-    followOrientation();
+    m_orientationFollower->follow();
 }
 
 void HelpViewController::layoutScene()

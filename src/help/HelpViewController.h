@@ -8,6 +8,7 @@
 
 class ManagedObjectContext;
 class OfflineBar;
+class OrientationFollower;
 class QLabel;
 class QPushButton;
 class ReachabilityMonitor;
@@ -66,21 +67,18 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void resizeEvent(QResizeEvent* event) override;
-    // A rotation turns the window: its resizes are watched.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followLink(const QUrl& url);
     void openSite(const QUrl& url);
     void setBackground(const QString& name);
     void fitBackground();
-    void followOrientation();
     void layoutScene();
 
     QPointer<QWidget> m_strip;
-    QPointer<QWidget> m_watchedWindow;
+    // A rotation turns the window: its resizes are watched.
+    OrientationFollower* m_orientationFollower;
     QString m_backgroundImageName;
     QString m_logoImageName;
-    int m_orientation = 0;
     bool m_observingReachability = false;
 };

@@ -13,11 +13,10 @@
 #include "platform/ui/ImageLibrary.h"
 #include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/MessageBar.h"
+#include "platform/ui/OrientationFollower.h"
 #include "platform/ui/StatusOverlay.h"
-#include "platform/ui/Window.h"
 
 #include <QClipboard>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,9 +38,13 @@ QLineEdit* makeField(const QString& placeholder, QWidget* parent)
 
 RecoveryViewController::RecoveryViewController(QWidget* parent)
     : ViewController(parent)
+    // The sheet follows turns also while it is not in view.
+    , m_orientationFollower(new OrientationFollower(this, OrientationFollower::NoOption))
 {
     setModalPresentationStyle(PresentationStyle::FormSheet);
     setAccessibleName(QStringLiteral("Recover your password"));
+    connect(m_orientationFollower, &OrientationFollower::turned, this,
+            [this](int, int to) { doLayoutForOrientation(to); });
 }
 
 RecoveryViewController::~RecoveryViewController() = default;
@@ -164,7 +167,7 @@ int RecoveryViewController::interfaceOrientation() const
 
 void RecoveryViewController::doLayoutForOrientation(int orientation)
 {
-    m_orientation = orientation;
+    m_orientationFollower->setOrientation(orientation);
     const QString environment = BundleInfo::environment();
     m_backgroundImageName = PasswordRecovery::backgroundImageName(orientation, environment);
     const QColor colour = namedColour(PasswordRecovery::titleColourName(environment));
@@ -187,31 +190,15 @@ void RecoveryViewController::fitBackground()
 void RecoveryViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    if (Window* window = viewWindow())
-        window->installEventFilter(this);
-}
-
-bool RecoveryViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize && watched == viewWindow())
-        followOrientation();
-    return ViewController::eventFilter(watched, event);
+    m_orientationFollower->watchWindow();
 }
 
 void RecoveryViewController::resizeEvent(QResizeEvent* event)
 {
     ViewController::resizeEvent(event);
-    followOrientation();
-}
-
-void RecoveryViewController::followOrientation()
-{
-    if (!isViewLoaded() || bgImageView == nullptr)
-        return;
-    const int orientation = interfaceOrientation();
-    if (orientation != m_orientation)
-        doLayoutForOrientation(orientation);
-    else
+    // A turn lays the sheet out again, its background with it; any other resize fits the
+    // background to the new size.
+    if (bgImageView != nullptr && !m_orientationFollower->follow())
         fitBackground();
 }
 

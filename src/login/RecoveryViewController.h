@@ -5,6 +5,7 @@
 
 #include <QColor>
 
+class OrientationFollower;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -51,8 +52,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void resizeEvent(QResizeEvent* event) override;
-    // A rotation turns the window, not necessarily the sheet: the window's resizes are watched.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Shows the overlay, then waits for the reply in the background; the reply is read here,
@@ -63,11 +62,11 @@ private:
     // The orientation the window has now.
     int interfaceOrientation() const;
     void fitBackground();
-    void followOrientation();
 
     QWidget* m_card = nullptr;
     QString m_globalBaseUrl;
     QString m_supportAddress;
     QString m_backgroundImageName;
-    int m_orientation = 0;
+    // A rotation turns the window, not necessarily the sheet: the window's resizes are watched.
+    OrientationFollower* m_orientationFollower;
 };

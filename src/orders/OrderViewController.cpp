@@ -26,7 +26,6 @@
 #include "platform/ui/AccessibleRows.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
-#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/NamedColours.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
@@ -257,15 +256,12 @@ void OrderViewController::resizeEvent(QResizeEvent* event)
     ViewController::resizeEvent(event);
     if (searchBar == nullptr)
         return;
-    // A turn of the device: the bar fits again and a sheet on screen is centred again.
-    const int orientation = InterfaceOrientation::forSize(size());
+    // At any resize, a turn of the device among them: the bar fits again and a sheet on screen
+    // is centred again.
     searchBar->sizeToFit();
-    if (orientation != m_orientation || alertController) {
-        m_orientation = orientation;
-        if (alertController && AlertPresenter::instance().current() == alertController.get())
-            alertController->setPopoverSource(
-                this, ScreenRoutines::sourceRectForCenteredAlertController(this));
-    }
+    if (alertController && AlertPresenter::instance().current() == alertController.get())
+        alertController->setPopoverSource(
+            this, ScreenRoutines::sourceRectForCenteredAlertController(this));
     searchBar->setPlaceholder(localized(u"Search By Order # or HCP Name"_s));
 }
 

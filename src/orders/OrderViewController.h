@@ -107,5 +107,4 @@ private:
     std::unique_ptr<FetchedResultsController> m_fetchedResultsController;
     OrderListModel* m_model = nullptr;
     bool m_observingReachability = false;
-    int m_orientation = 0;
 };

@@ -10,10 +10,9 @@
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/OrientationFollower.h"
 #include "reports/ReportCall.h"
 
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 
@@ -21,9 +20,12 @@ using namespace Qt::Literals::StringLiterals;
 
 myFacilityViewController::myFacilityViewController(QWidget* parent)
     : ViewController(parent)
+    , m_orientationFollower(new OrientationFollower(this))
 {
     setTitle(localized(u"Orders by Facility"_s));
     setAccessibleName(u"Orders by Facility"_s);
+    connect(m_orientationFollower, &OrientationFollower::turned, this,
+            [this](int from) { didRotateFromInterfaceOrientation(from); });
 }
 
 void myFacilityViewController::viewDidLoad()
@@ -65,11 +67,8 @@ void myFacilityViewController::viewWillAppear(bool animated)
         navigation->setNavigationBarHidden(false);
         navigation->setTitleColor(Qt::white);
     }
-    if (Window* window = viewWindow(); window != nullptr && window != m_watchedWindow) {
-        window->installEventFilter(this);
-        m_watchedWindow = window;
-    }
-    m_orientation = InterfaceOrientation::current(this);
+    m_orientationFollower->watchWindow();
+    m_orientationFollower->takeCurrentOrientation();
 }
 
 void myFacilityViewController::getCurrentProductsFromAllocation()
@@ -130,19 +129,6 @@ void myFacilityViewController::didRotateFromInterfaceOrientation(int fromOrienta
 {
     Q_UNUSED(fromOrientation)
     doLayoutForOrientation();
-}
-
-bool myFacilityViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize && watched == m_watchedWindow && isAppeared()) {
-        const int orientation = InterfaceOrientation::current(this);
-        if (orientation != m_orientation) {
-            const int from = m_orientation;
-            m_orientation = orientation;
-            didRotateFromInterfaceOrientation(from);
-        }
-    }
-    return ViewController::eventFilter(watched, event);
 }
 
 void myFacilityViewController::resizeEvent(QResizeEvent* event)

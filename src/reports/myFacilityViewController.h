@@ -3,12 +3,12 @@
 #include "platform/ui/ViewController.h"
 #include "reports/FacilityGrid.h"
 
-#include <QPointer>
 #include <QStringList>
 
 #include <optional>
 
 class CollectionView;
+class OrientationFollower;
 
 // The orders-by-facility report: the order lines of the representative's products, one grid
 // row per line, sorted by facility, product and newest first, under a pinned header row and
@@ -40,10 +40,8 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     FacilityGrid m_grid;
-    QPointer<QWidget> m_watchedWindow;
-    int m_orientation = 0;
+    OrientationFollower* m_orientationFollower;
 };

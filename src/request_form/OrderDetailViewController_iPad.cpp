@@ -24,11 +24,11 @@
 #include "platform/ui/NamedColours.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/OrientationFollower.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
-#include "platform/ui/Window.h"
 #include "request_form/CarrierChoice.h"
 #include "request_form/FormScrolling.h"
 #include "request_form/NewTargetTableViewCell.h"
@@ -150,8 +150,15 @@ qint64 number(const ManagedObject& object, const QString& key)
 
 OrderDetailViewController_iPad::OrderDetailViewController_iPad(QWidget* parent)
     : ViewController(parent)
+    // The window's screens take its new size after its resize: the comparison waits for them.
+    , m_orientationFollower(new OrientationFollower(
+          this, OrientationFollower::WhileAppeared | OrientationFollower::WindowResizeLater))
 {
     setAccessibleName(u"Sample Request"_s);
+    connect(m_orientationFollower, &OrientationFollower::turned, this, [this](int from, int to) {
+        willRotateToInterfaceOrientation(to);
+        didRotateFromInterfaceOrientation(from);
+    });
 }
 
 OrderDetailViewController_iPad::~OrderDetailViewController_iPad()
@@ -380,11 +387,8 @@ void OrderDetailViewController_iPad::viewWillAppear(bool animated)
     updateOrderDetailsUIWithReachability(false);
     // A turn shows as a resize of the window; a form that appears takes its orientation as it
     // finds it.
-    if (Window* window = viewWindow(); window != nullptr && window != m_watchedWindow) {
-        window->installEventFilter(this);
-        m_watchedWindow = window;
-    }
-    m_orientation = InterfaceOrientation::current(this);
+    m_orientationFollower->watchWindow();
+    m_orientationFollower->takeCurrentOrientation();
 }
 
 void OrderDetailViewController_iPad::viewWillDisappear(bool animated)
@@ -399,20 +403,7 @@ void OrderDetailViewController_iPad::resizeEvent(QResizeEvent* event)
 {
     ViewController::resizeEvent(event);
     placePhotoView();
-    followOrientation();
-}
-
-void OrderDetailViewController_iPad::followOrientation()
-{
-    if (!isViewLoaded() || !isAppeared())
-        return;
-    const int orientation = InterfaceOrientation::current(this);
-    if (orientation == m_orientation)
-        return;
-    const int from = m_orientation;
-    willRotateToInterfaceOrientation(orientation);
-    m_orientation = orientation;
-    didRotateFromInterfaceOrientation(from);
+    m_orientationFollower->follow();
 }
 
 void OrderDetailViewController_iPad::willRotateToInterfaceOrientation(int orientation)
@@ -903,15 +894,6 @@ void OrderDetailViewController_iPad::configureCell(RequestFormCell* cell, const 
         fillSignatureRequestHeader(cell);
     else if (identifier == RequestFormTable::signatureRequestCell)
         fillSignatureRequest(cell);
-}
-
-bool OrderDetailViewController_iPad::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window's screens take its new size after this event: the reaction waits for them.
-    if (event->type() == QEvent::Resize && watched == m_watchedWindow)
-        QMetaObject::invokeMethod(
-            this, [this] { followOrientation(); }, Qt::QueuedConnection);
-    return ViewController::eventFilter(watched, event);
 }
 
 // Upper rows.

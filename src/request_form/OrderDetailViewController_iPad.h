@@ -24,6 +24,7 @@ class AlertController;
 class FetchedResultsController;
 class LocationProvider;
 class ManagedObjectContext;
+class OrientationFollower;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -179,7 +180,6 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Load steps that touch the screen.
@@ -222,8 +222,6 @@ private:
     // The request's values of channels not chosen are dropped, also for a row without its cell.
     void dropUnchosenChannels();
     void placePhotoView();
-    // Compares the window's orientation with the last one seen and reacts to a turn.
-    void followOrientation();
 
     bool locked() const;
     bool accepted() const;
@@ -281,6 +279,5 @@ private:
     QWidget* m_offlineBar = nullptr;
     ReachabilityMonitor* hostReachability = nullptr;
     LocationProvider* m_location = nullptr;
-    QPointer<QWidget> m_watchedWindow;
-    int m_orientation = 0;
+    OrientationFollower* m_orientationFollower;
 };

@@ -14,7 +14,7 @@
 #include "platform/store/FetchedResultsController.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
-#include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/OrientationFollower.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Window.h"
 #include "store/Order.h"
@@ -28,7 +28,6 @@
 #include "sync/ReferenceDataImport.h"
 #include "sync/SyncView.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -93,9 +92,14 @@ struct SyncViewController_iPad::LoadRun
 
 SyncViewController_iPad::SyncViewController_iPad(QWidget* parent)
     : ViewController(parent)
+    , m_orientationFollower(new OrientationFollower(this))
 {
     setAccessibleName(u"Sync"_s);
     setTitle(u"Sync"_s);
+    connect(m_orientationFollower, &OrientationFollower::turned, this, [this] {
+        willRotateToInterfaceOrientation();
+        didRotateFromInterfaceOrientation();
+    });
 }
 
 SyncViewController_iPad::~SyncViewController_iPad()
@@ -178,7 +182,7 @@ void SyncViewController_iPad::viewDidLoad()
     connect(m_view->btnSync, &QToolButton::clicked, this, [this] { executeSyncingProcess(); });
     m_view->applyToolbar(false, localized(u"Sync"_s));
     reloadPendingList();
-    m_orientation = InterfaceOrientation::current(this);
+    m_orientationFollower->takeCurrentOrientation();
 }
 
 void SyncViewController_iPad::takeCopies()
@@ -197,12 +201,8 @@ void SyncViewController_iPad::viewWillAppear(bool animated)
     // options are those in force when the screen comes into view.
     if (!m_busy)
         takeCopies();
-    if (Window* window = viewWindow(); window != nullptr && window != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        window->installEventFilter(this);
-        m_watchedWindow = window;
-    }
+    // A desktop has no sensor: a turn is the window becoming taller than wide, or wider.
+    m_orientationFollower->watchWindow();
     if (!m_observing) {
         // The tab bar may make this screen long before it is shown (before sign-in, too): it
         // follows reachability, and so probes the server, only once it has been in view.
@@ -240,7 +240,7 @@ void SyncViewController_iPad::viewDidAppear(bool animated)
     Q_UNUSED(animated)
     presentAutoSyncPrompt();
     // A turn made while another tab was in view is followed now.
-    followOrientation();
+    m_orientationFollower->follow();
 }
 
 void SyncViewController_iPad::presentAutoSyncPrompt()
@@ -304,27 +304,6 @@ void SyncViewController_iPad::didRotateFromInterfaceOrientation()
 {
     if (m_view != nullptr)
         m_view->setSyncItemSpansView();
-}
-
-void SyncViewController_iPad::followOrientation()
-{
-    if (!isViewLoaded() || !isAppeared())
-        return;
-    const int orientation = InterfaceOrientation::current(this);
-    if (orientation == m_orientation)
-        return;
-    // Taken first: the hook before the turn runs the appearance's own check again.
-    m_orientation = orientation;
-    willRotateToInterfaceOrientation();
-    didRotateFromInterfaceOrientation();
-}
-
-bool SyncViewController_iPad::eventFilter(QObject* watched, QEvent* event)
-{
-    // A desktop has no sensor: a turn is the window becoming taller than wide, or wider.
-    if (event->type() == QEvent::Resize && watched == m_watchedWindow)
-        followOrientation();
-    return ViewController::eventFilter(watched, event);
 }
 
 void SyncViewController_iPad::showStamps()

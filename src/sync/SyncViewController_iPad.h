@@ -16,6 +16,7 @@
 class AlertController;
 class FetchedResultsController;
 class ManagedObjectContext;
+class OrientationFollower;
 class ProgressOverlay;
 class ReachabilityMonitor;
 class SyncView;
@@ -57,7 +58,8 @@ public:
     void updateSyncUIWithReachability(bool deep);
     void updateSyncUIWithDeepReachability() { updateSyncUIWithReachability(true); }
     void updateSyncUIWithNormalReachability() { updateSyncUIWithReachability(false); }
-    // A turn of the window (see followOrientation): the automatic prompt before, the Sync
+    // A turn of the window, followed while the screen is in view and caught up on as it comes
+    // into view: the automatic prompt before (the appearance's own check, run again), the Sync
     // item as wide as the screen after.
     void willRotateToInterfaceOrientation();
     void didRotateFromInterfaceOrientation();
@@ -102,8 +104,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    // A rotation turns the window: its resizes are watched.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // One load as its worker sees it (see the source).
@@ -125,8 +125,6 @@ private:
     std::optional<int> readPendingOrders();
     void presentAutoSyncPrompt();
     void endBusy();
-    // Runs the rotation hooks when the window's orientation differs from the one last followed.
-    void followOrientation();
     QString documentsPath() const;
 
     SyncView* m_view = nullptr;
@@ -134,8 +132,7 @@ private:
     bool m_busy = false;
     bool m_observing = false;
     bool m_listUnreadable = false;
-    QPointer<QWidget> m_watchedWindow;
-    int m_orientation = 0;
+    OrientationFollower* m_orientationFollower;
     std::weak_ptr<AlertController> m_prompt;
     std::shared_ptr<LoadRun> m_loadRun; // the load running now
 };
