@@ -83,6 +83,13 @@ void OrderCell::setText(int tag, const QString& text)
     }
 }
 
+void OrderCell::setTexts(std::initializer_list<int> tags, const QStringList& texts)
+{
+    qsizetype index = 0;
+    for (const int tag : tags)
+        setText(tag, texts.value(index++));
+}
+
 void OrderCell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

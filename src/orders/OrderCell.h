@@ -3,6 +3,9 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 class QLabel;
 class QPushButton;
@@ -29,6 +32,8 @@ public:
     QPushButton* viewDetailsButton() const { return m_button; }
     // Sets a label's text and its accessible name.
     void setText(int tag, const QString& text);
+    // The labels of tags take texts in order; a label without a text is emptied.
+    void setTexts(std::initializer_list<int> tags, const QStringList& texts);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "net/ScreenRoutines.h"
-#include "orders/OrderCardText.h"
 #include "orders/OrderCell.h"
 #include "orders/OrderListModel.h"
 #include "orders/OrderListQuery.h"
@@ -20,7 +19,6 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/ViewTags.h"
 #include "store/Order.h"
-#include "store/OrderLineItem.h"
 #include "store/StoreStack.h"
 
 #include <QAction>
@@ -201,10 +199,10 @@ void OrderSelectViewController::configureCell(OrderCell* cell, int row)
     const Order order = m_model->orderAt(path.section);
     if (order.isNull())
         return;
+    // The texts shown are the ones the row reads out.
+    const QStringList texts = m_model->rowTexts(row);
     if (m_model->kindOfRow(row) == OrderListModel::RowKind::Heading) {
-        cell->setText(headerDateTag, RelatedOrders::headerDate(order));
-        cell->setText(headerNameTag, OrderCardText::headingName(order));
-        cell->setText(headerStatusTag, order.status());
+        cell->setTexts({headerDateTag, headerNameTag, headerStatusTag}, texts);
         const bool checked = checkedCell.contains(RelatedOrders::orderKey(order));
         cell->setText(kCheckTag, checked ? u"\u2713"_s : QString());
         cell->setStyleSheet(m_selected.contains(RelatedOrders::orderKey(order))
@@ -212,12 +210,7 @@ void OrderSelectViewController::configureCell(OrderCell* cell, int row)
                                 : QString());
         return;
     }
-    const QList<OrderLineItem> lines = m_model->linesAt(path.section);
-    if (path.row - 1 < lines.size()) {
-        const OrderLineItem& line = lines.at(path.row - 1);
-        cell->setText(lineProductTag, OrderCardText::lineProduct(order, line));
-        cell->setText(lineQuantityTag, OrderCardText::lineQuantity(line));
-    }
+    cell->setTexts({lineProductTag, lineQuantityTag}, texts);
 }
 
 bool OrderSelectViewController::isRowSelected(int row) const

@@ -7,7 +7,6 @@
 #include "net/ScreenRoutines.h"
 #include "orders/CallReportViewController.h"
 #include "orders/MESegmentedControl.h"
-#include "orders/OrderCardText.h"
 #include "orders/OrderCell.h"
 #include "orders/OrderDuplicates.h"
 #include "orders/OrderListModel.h"
@@ -31,7 +30,6 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TabBarControllerBase.h"
 #include "platform/ui/ViewTags.h"
-#include "store/OrderLineItem.h"
 #include "store/OrderVocabulary.h"
 #include "store/SharedFetches.h"
 #include "store/StoreStack.h"
@@ -312,22 +310,17 @@ void OrderViewController::configureCell(OrderCell* cell, int row)
     const Order order = m_model->orderAt(path.section);
     if (order.isNull())
         return;
+    // The texts shown are the ones the row reads out.
+    const QStringList texts = m_model->rowTexts(row);
     switch (m_model->kindOfRow(row)) {
     case OrderListModel::RowKind::Heading:
-        cell->setText(OrderCell::headingDateTag, OrderCardText::headingDate(order));
-        cell->setText(OrderCell::headingNameTag, OrderCardText::headingName(order));
+        cell->setTexts({OrderCell::headingDateTag, OrderCell::headingNameTag}, texts);
         break;
-    case OrderListModel::RowKind::Line: {
-        const QList<OrderLineItem> lines = m_model->linesAt(path.section);
-        if (path.row - 1 < lines.size()) {
-            const OrderLineItem& line = lines.at(path.row - 1);
-            cell->setText(OrderCell::lineProductTag, OrderCardText::lineProduct(order, line));
-            cell->setText(OrderCell::lineQuantityTag, OrderCardText::lineQuantity(line));
-        }
+    case OrderListModel::RowKind::Line:
+        cell->setTexts({OrderCell::lineProductTag, OrderCell::lineQuantityTag}, texts);
         break;
-    }
     case OrderListModel::RowKind::Summary: {
-        cell->setText(OrderCell::summaryStatusTag, OrderCardText::summaryStatus(order));
+        cell->setTexts({OrderCell::summaryStatusTag}, texts);
         QPushButton* button = cell->viewDetailsButton();
         button->setText(localized(u"View Details"_s));
         button->setAccessibleName(button->text());
