@@ -492,11 +492,13 @@ struct ManagedObjectContext::Private
         for (qsizetype i = 0; i < pending.size(); ++i) {
             const std::shared_ptr<ManagedObjectData>& data = pending.at(i);
             if (!writeObject(data)) {
+                // What was written leaves the queue, and takes back its kept texts: one written
+                // ahead of its turn (for another's link) did not get to do it in this loop.
                 pending.removeIf([](const std::shared_ptr<ManagedObjectData>& queued) {
                     const bool done =
                         queued->m_deleted || !(queued->m_needsInsert || queued->m_needsUpdate);
                     if (done)
-                        queued->m_queued = false;
+                        unqueue(queued);
                     return done;
                 });
                 return false;

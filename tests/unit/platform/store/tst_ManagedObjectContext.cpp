@@ -31,6 +31,7 @@ private slots:
     void newRecordsWithAndWithoutHandles();
     void newRecordTextsReadAndStored_data();
     void newRecordTextsReadAndStored();
+    void recordWrittenForAnotherBeforeItsWriteFails();
 
 private:
     qint64 count(const QString& entity)
@@ -235,6 +236,31 @@ void tst_ManagedObjectContext::newRecordTextsReadAndStored()
         reader.existingObjects(u"Note"_s, {note.objectId()}).value(0).value(u"text"_s);
     QCOMPARE(row.typeId(), QMetaType::QString);
     QCOMPARE(row.toString(), stored);
+}
+
+// A new record written ahead of its turn, as the one another links to, when that other's write
+// then fails: its text stays its own after the retried save and the transactions that follow.
+void tst_ManagedObjectContext::recordWrittenForAnotherBeforeItsWriteFails()
+{
+    const QString name = u"Étagère du haut"_s;
+    ManagedObject item = m_context->insertNewObject(u"Item"_s);
+    item.setValue(u"label"_s, u"first"_s);
+    ManagedObject folder = m_context->insertNewObject(u"Folder"_s);
+    folder.setValue(u"name"_s, name);
+    item.setRelatedObject(u"folder"_s, folder);
+    // The folder is written first, for the item's link; the item's own write fails.
+    StoreFaultInjection::failNthWrite(2);
+    QVERIFY(!m_context->save());
+    StoreFaultInjection::reset();
+    QVERIFY(m_context->save());
+    for (int i = 0; i < 100; ++i)
+        m_context->insertNewObject(u"Note"_s).setValue(u"text"_s, u"other note %1"_s.arg(i));
+    QVERIFY(m_context->save());
+    QCOMPARE(folder.value(u"name"_s).toString(), name);
+    QCOMPARE(item.value(u"label"_s).toString(), u"first"_s);
+    ManagedObjectContext reader(m_coordinator.get());
+    QCOMPARE(reader.existingObjects(u"Folder"_s, {folder.objectId()}).value(0).value(u"name"_s),
+             QVariant(name));
 }
 
 void tst_ManagedObjectContext::bulkChangeIsAllOrNothing_data()
