@@ -93,7 +93,7 @@ void ManagedObject::setValue(const QString& key, const QVariant& value)
         if (context &&
             context->m_keptTexts->keep(*static_cast<const QString*>(value.constData()), kept)) {
             QVariant& stored = data->m_values.data()[index];
-            if (VariantType::isValid(stored))
+            if (stored.isValid())
                 stored = QVariant();
             VariantType::emplace(stored, kept);
             data->m_keepsTexts = true;
@@ -110,7 +110,7 @@ void ManagedObject::setValueAt(ManagedObjectData& data, int index, int type, con
     if (type == QMetaType::Nullptr)
         // A JSON null is stored as no value.
         stored = QVariant();
-    else if (VariantType::isValid(stored))
+    else if (stored.isValid())
         stored = value;
     else if (type == QMetaType::QString)
         // An absent QVariant holds nothing to release, so the copy is made in its place; a text

@@ -6,23 +6,12 @@
 #include <type_traits>
 
 // The type of a value, read in place. The store looks at the type of every value it keeps or
-// binds, and QVariant's own typeId() and isValid() are calls into Qt each time. A built-in type
-// carries its id in its type interface from the start; any other type still asks Qt, which
-// registers it on first use.
+// binds, and QVariant::typeId() is a call into Qt each time; the id in the value's own type
+// interface is read inline (a type not yet registered still asks Qt, once).
 class VariantType
 {
 public:
-    static int id(const QVariant& value)
-    {
-        const QtPrivate::QMetaTypeInterface* type = value.data_ptr().typeInterface();
-        if (!type)
-            return QMetaType::UnknownType;
-        if (const int known = type->typeId.loadRelaxed())
-            return known;
-        return value.typeId();
-    }
-    // As QVariant::isValid(): the value holds a type.
-    static bool isValid(const QVariant& value) { return value.data_ptr().typeInterface(); }
+    static int id(const QVariant& value) { return value.data_ptr().typeId(); }
 
     // For the store's own small types, made and read only by the store: whether the value
     // holds a T, and an absent value made to hold one, as QVariant's constructor would make it
@@ -35,7 +24,7 @@ public:
     {
         static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> &&
                       QVariant::Private::CanUseInternalSpace<T>);
-        Q_ASSERT(!isValid(absent));
+        Q_ASSERT(!absent.isValid());
         QVariant::Private& data = absent.data_ptr();
         data = QVariant::Private(QMetaType::fromType<T>());
         data.set(payload);
