@@ -105,13 +105,3 @@ void MainQueue::startInBackground(std::function<void()> job)
 {
     backgroundPool().start(std::move(job));
 }
-
-void MainQueue::deliver(const QPointer<QObject>& context, std::function<void()> fn)
-{
-    // Posted to the application, which outlives every screen; whether the context still exists
-    // is asked on the main thread, where it would be deleted.
-    async([context, fn = std::move(fn)] {
-        if (context)
-            fn();
-    });
-}

@@ -64,10 +64,10 @@ public:
         startInBackground([work = std::move(work), guard, onMain = std::move(onMain)]() mutable {
             if constexpr (std::is_void_v<Result>) {
                 work();
-                deliver(guard, [onMain]() mutable { onMain(); });
+                async(guard, [onMain](QObject&) mutable { onMain(); });
             } else {
                 auto result = std::make_shared<Result>(work());
-                deliver(guard, [onMain, result]() mutable { onMain(std::move(*result)); });
+                async(guard, [onMain, result](QObject&) mutable { onMain(std::move(*result)); });
             }
         });
     }
@@ -78,6 +78,4 @@ private:
     static bool waitForMain(const std::function<bool()>& step);
     // Runs job on a thread of the background pool.
     static void startInBackground(std::function<void()> job);
-    // From a background thread: runs fn on the main thread later, if context is still there.
-    static void deliver(const QPointer<QObject>& context, std::function<void()> fn);
 };
