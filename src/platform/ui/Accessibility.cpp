@@ -95,7 +95,7 @@ public:
         const QString own = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && own.isEmpty()) {
             if (auto* button = qobject_cast<QAbstractButton*>(widget()))
-                return button->text();
+                return Accessibility::withoutMnemonics(button->text());
             // A screen is named by the title it shows.
             if (auto* screen = qobject_cast<ViewController*>(widget()))
                 return screen->shownTitle();
@@ -231,6 +231,25 @@ void Accessibility::setDecorative(QWidget* widget)
     if (QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(widget);
         existing != nullptr && dynamic_cast<DecorativeAccessible*>(existing) == nullptr)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+}
+
+QString Accessibility::withoutMnemonics(const QString& title)
+{
+    QString plain;
+    plain.reserve(title.size());
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if (title.at(i) == u'&' && i + 1 < title.size())
+            ++i;
+        plain.append(title.at(i));
+    }
+    return plain;
+}
+
+bool Accessibility::readsBefore(const QWidget* a, const QWidget* b, const QWidget* root)
+{
+    const QPoint pa = a->mapTo(root, QPoint(0, 0));
+    const QPoint pb = b->mapTo(root, QPoint(0, 0));
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
 }
 
 void Accessibility::setRole(QWidget* widget, QAccessible::Role role, bool modal)

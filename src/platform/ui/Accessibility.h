@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <QString>
 
 #include <functional>
 
@@ -32,4 +33,11 @@ public:
     // The widget shows only what another element already tells (a badge that a control reads
     // as its description): left out of what a screen reader reads, with all it holds.
     static void setDecorative(QWidget* widget);
+
+    // A title as it shows: a mnemonic marker goes (it underlines the letter after it), a
+    // doubled one is a plain ampersand.
+    static QString withoutMnemonics(const QString& title);
+    // Reading order among the widgets of root: top to bottom, then left to right (a stable sort
+    // keeps widgets not laid out yet in the order they were made in).
+    static bool readsBefore(const QWidget* a, const QWidget* b, const QWidget* root);
 };

@@ -32,9 +32,7 @@ QList<QAbstractButton*> shownButtons(const QWidget* cell)
     buttons.removeIf([cell](const QAbstractButton* button) { return !button->isVisibleTo(cell); });
     std::stable_sort(buttons.begin(), buttons.end(),
                      [cell](const QAbstractButton* a, const QAbstractButton* b) {
-                         const QPoint pa = a->mapTo(cell, QPoint(0, 0));
-                         const QPoint pb = b->mapTo(cell, QPoint(0, 0));
-                         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+                         return Accessibility::readsBefore(a, b, cell);
                      });
     return buttons;
 }

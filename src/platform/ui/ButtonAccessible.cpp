@@ -1,25 +1,9 @@
 #include "platform/ui/ButtonAccessible.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
-
-namespace {
-// The title as read: mnemonic markers go, a doubled one is a plain ampersand.
-QString withoutMnemonics(const QString& title)
-{
-    QString plain;
-    plain.reserve(title.size());
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        if (title.at(i) != u'&') {
-            plain.append(title.at(i));
-        } else if (i + 1 < title.size() && title.at(i + 1) == u'&') {
-            plain.append(u'&');
-            ++i;
-        }
-    }
-    return plain;
-}
-} // namespace
 
 ButtonAccessible::ButtonAccessible(QAbstractButton* button)
     : QAccessibleWidget(button, QAccessible::CheckBox)
@@ -58,7 +42,7 @@ QString ButtonAccessible::text(QAccessible::Text t) const
 {
     const QString own = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && own.isEmpty())
-        return withoutMnemonics(button()->text());
+        return Accessibility::withoutMnemonics(button()->text());
     return own;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/LabelAccessible.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <QLabel>
 #include <QTextDocument>
 
@@ -29,13 +31,7 @@ QString LabelAccessible::shownText(const QLabel* label)
         text = document.toPlainText();
     } else if (label->buddy() != nullptr) {
         // A mnemonic marker shows as the underline of the letter after it.
-        QString plain;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i) == u'&' && i + 1 < text.size())
-                ++i;
-            plain.append(text.at(i));
-        }
-        text = plain;
+        text = Accessibility::withoutMnemonics(text);
     }
     return text.trimmed();
 }

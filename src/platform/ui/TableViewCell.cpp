@@ -1,6 +1,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/LabelAccessible.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -12,14 +13,11 @@
 #include <algorithm>
 
 namespace {
-// Widgets of a row in reading order: top to bottom, then left to right; widgets not laid out
-// yet keep the order they were made in.
+// Widgets of a row in reading order.
 template<typename T> void sortForReading(QList<T*>& widgets, const QWidget* row)
 {
     std::stable_sort(widgets.begin(), widgets.end(), [row](const T* a, const T* b) {
-        const QPoint pa = a->mapTo(row, QPoint(0, 0));
-        const QPoint pb = b->mapTo(row, QPoint(0, 0));
-        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        return Accessibility::readsBefore(a, b, row);
     });
 }
 
@@ -84,9 +82,9 @@ QStringList TableViewCell::shownTexts() const
     for (const QLabel* label : std::as_const(labels)) {
         if (captioned(label))
             continue;
-        texts.append(label->text());
+        texts.append(LabelAccessible::shownText(label));
         if (auto* value = qobject_cast<const QLabel*>(label->buddy()); labels.contains(value))
-            texts.append(value->text());
+            texts.append(LabelAccessible::shownText(value));
     }
     return texts;
 }

@@ -131,8 +131,10 @@ void TextFieldAccessible::removeSelection(int selectionIndex)
 
 void TextFieldAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
-    if (selectionIndex == 0)
-        field()->setSelection(startOffset, endOffset - startOffset);
+    if (selectionIndex != 0)
+        return;
+    const auto [from, to] = bounded(startOffset, endOffset);
+    field()->setSelection(from, to - from);
 }
 
 int TextFieldAccessible::cursorPosition() const
@@ -142,7 +144,7 @@ int TextFieldAccessible::cursorPosition() const
 
 void TextFieldAccessible::setCursorPosition(int position)
 {
-    field()->setCursorPosition(position);
+    field()->setCursorPosition(qBound(0, position, characterCount()));
 }
 
 QString TextFieldAccessible::text(int startOffset, int endOffset) const
@@ -205,12 +207,16 @@ void TextFieldAccessible::replaceText(int startOffset, int endOffset, const QStr
     edit(startOffset, endOffset, text);
 }
 
-void TextFieldAccessible::edit(int startOffset, int endOffset, const QString& text)
+std::pair<int, int> TextFieldAccessible::bounded(int startOffset, int endOffset) const
 {
-    // An end before 0 is the end of the text, as AT-SPI has it.
     const int count = characterCount();
     const int to = endOffset < 0 ? count : qBound(0, endOffset, count);
-    const int from = qBound(0, startOffset, to);
+    return {qBound(0, startOffset, to), to};
+}
+
+void TextFieldAccessible::edit(int startOffset, int endOffset, const QString& text)
+{
+    const auto [from, to] = bounded(startOffset, endOffset);
     if (from == to && text.isEmpty())
         return; // nothing to change
     field()->userPaste({from, to - from}, text);

@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+#include <utility>
+
 class TextField;
 
 // A text field as a screen reader or a test robot meets it: editable text whose edits through
@@ -52,4 +54,7 @@ private:
     // The text a reader may be given: none of a secret field.
     QString readableText() const;
     void edit(int startOffset, int endOffset, const QString& text);
+    // The offsets within the text as from and to; an end before 0 is the end of the text, as
+    // AT-SPI has it.
+    std::pair<int, int> bounded(int startOffset, int endOffset) const;
 };
