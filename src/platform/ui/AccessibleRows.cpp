@@ -306,7 +306,8 @@ private:
 
 // An installed view: a list whose children are its rows (the view's own widgets, scroll bars
 // and cell widgets, are not). A row's interface lives while its row does; one made for a row
-// that has gone (a reset, a new search) is replaced when the place is asked for again.
+// that has gone (a reset, a new search) is replaced when the place is asked for again, and goes
+// when the list no longer reaches its place.
 class ListAccessible : public QAccessibleWidget
 {
 public:
@@ -324,7 +325,20 @@ public:
     int childCount() const override
     {
         const QAbstractItemModel* model = view()->model();
-        return model != nullptr ? model->rowCount(view()->rootIndex()) : 0;
+        const int count = model != nullptr ? model->rowCount(view()->rootIndex()) : 0;
+        // Fewer rows than interfaces known (a search that narrowed the list): those of places
+        // past the end go, so no more are kept than the list has rows.
+        if (m_rows.size() > count) {
+            for (auto known = m_rows.begin(); known != m_rows.end();) {
+                if (known.key() < count) {
+                    ++known;
+                    continue;
+                }
+                QAccessible::deleteAccessibleInterface(known.value());
+                known = m_rows.erase(known);
+            }
+        }
+        return count;
     }
     QAccessibleInterface* child(int row) const override
     {
