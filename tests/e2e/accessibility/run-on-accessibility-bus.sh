@@ -5,9 +5,13 @@
 # their widgets there (xcb platform, accessibility always on). Nothing of the user's own
 # display, session bus, keyrings or settings is touched, and everything is stopped afterwards.
 set -eu
+session=$(cd "$(dirname "$0")/../../support" && pwd)/private-session.sh
+# shellcheck source=SCRIPTDIR/../../support/private-session.sh
+. "$session"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrova-atspi.XXXXXX")
 xvfb=
 wm=
+# shellcheck disable=SC2317 # run by the trap
 cleanup() {
   for pid in $wm $xvfb; do
     kill "$pid" 2>/dev/null || true
@@ -18,16 +22,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-mkdir -m 700 "$scratch/home" "$scratch/runtime"
-export HOME="$scratch/home"
-export XDG_RUNTIME_DIR="$scratch/runtime"
-export XDG_DATA_HOME="$scratch/home/.local/share"
-export XDG_CONFIG_HOME="$scratch/home/.config"
-export XDG_CACHE_HOME="$scratch/home/.cache"
-export XDG_STATE_HOME="$scratch/home/.local/state"
-export TMPDIR="$scratch"
-unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK \
-  DISPLAY WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
+make_private_home "$scratch"
+unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$launcher" ] || launcher=$(command -v at-spi-bus-launcher || true)
@@ -48,68 +44,42 @@ echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $cookie" |
 Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1024x768x24 \
   3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
-tries=0
-until grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 200 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "run-on-accessibility-bus: Xvfb did not start:" >&2
-    cat "$scratch/xvfb.log" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
+wait_until -p "$xvfb" -l "$scratch/xvfb.log" "run-on-accessibility-bus: Xvfb did not start:" \
+  grep -q '^[0-9][0-9]*$' "$scratch/display" || exit 1
 DISPLAY=":$(cat "$scratch/display")"
 export DISPLAY
-tries=0
-until xdpyinfo >/dev/null 2>&1; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 200 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "run-on-accessibility-bus: the display $DISPLAY does not answer:" >&2
-    cat "$scratch/xvfb.log" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
+wait_until -p "$xvfb" -l "$scratch/xvfb.log" \
+  "run-on-accessibility-bus: the display $DISPLAY does not answer:" xdpyinfo || exit 1
 
 # A window manager, as every desktop has: it activates the application's window, so the
 # window and its focused widget are reported as a screen reader expects. The tablet's own
 # layout: one window filling the screen, no title bar.
 matchbox-window-manager -use_titlebar no -use_cursor no >"$scratch/wm.log" 2>&1 &
 wm=$!
-tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 200 ] || ! kill -0 "$wm" 2>/dev/null; then
-    echo "run-on-accessibility-bus: the window manager did not start on $DISPLAY:" >&2
-    cat "$scratch/wm.log" "$scratch/xvfb.log" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
+# shellcheck disable=SC2317 # run by wait_until
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_until -p "$wm" -l "$scratch/wm.log" -l "$scratch/xvfb.log" \
+  "run-on-accessibility-bus: the window manager did not start on $DISPLAY:" \
+  window_manager_runs || exit 1
 
 status=0
+# shellcheck disable=SC2016 # the inner shell expands these
 dbus-run-session -- sh -c '
+  . "$1"
+  shift
   "$0" --launch-immediately >"$TMPDIR/at-spi-bus-launcher.log" 2>&1 &
   launcher=$!
   # Until the launcher owns its name, a program asking for the accessibility bus would start
   # a second one.
-  tries=0
-  until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null |
-      grep -q "boolean true"; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 200 ]; then
-      echo "run-on-accessibility-bus: at-spi-bus-launcher did not start:" >&2
-      cat "$TMPDIR/at-spi-bus-launcher.log" >&2
-      kill "$launcher" 2>/dev/null || true
-      exit 1
-    fi
-    sleep 0.05
-  done
+  if ! wait_for_bus_name org.a11y.Bus -l "$TMPDIR/at-spi-bus-launcher.log" \
+      "run-on-accessibility-bus: at-spi-bus-launcher did not start:"; then
+    kill "$launcher" 2>/dev/null || true
+    exit 1
+  fi
   export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   status=0
   "$@" || status=$?
   kill "$launcher" 2>/dev/null || true
   wait "$launcher" 2>/dev/null || true
-  exit "$status"' "$launcher" "$@" || status=$?
+  exit "$status"' "$launcher" "$session" "$@" || status=$?
 exit "$status"
