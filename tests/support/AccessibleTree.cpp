@@ -77,6 +77,33 @@ QList<QAccessibleInterface*> AccessibleTree::shownNamed(QAccessibleInterface* ro
     return found;
 }
 
+QAccessibleInterface* AccessibleTree::shownWithRoleNamed(QAccessibleInterface* root,
+                                                         QAccessible::Role role,
+                                                         const QString& name)
+{
+    for (QAccessibleInterface* found : shownWithRole(root, role)) {
+        if (found->text(QAccessible::Name) == name)
+            return found;
+    }
+    return nullptr;
+}
+
+QList<QAccessibleInterface*> AccessibleTree::focused(QAccessibleInterface* root)
+{
+    QList<QAccessibleInterface*> found;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* element) {
+        if (element->state().focused)
+            found.append(element);
+        for (int i = 0; i < element->childCount(); ++i) {
+            if (QAccessibleInterface* child = element->child(i))
+                walk(child);
+        }
+    };
+    if (root != nullptr)
+        walk(root);
+    return found;
+}
+
 QString AccessibleTree::name(QAccessibleInterface* element)
 {
     return element != nullptr ? element->text(QAccessible::Name) : QStringLiteral("(none)");

@@ -23,6 +23,13 @@ public:
                                                       QAccessible::Role role);
     // Every shown element under root, at any depth, that reads the name.
     static QList<QAccessibleInterface*> shownNamed(QAccessibleInterface* root, const QString& name);
+    // The first shown element under root, at any depth, that has the role and reads the name;
+    // nullptr when none does.
+    static QAccessibleInterface* shownWithRoleNamed(QAccessibleInterface* root,
+                                                    QAccessible::Role role, const QString& name);
+    // Every element that reports the focus, root included, shown or not: a screen reader is to be
+    // told of one at a time.
+    static QList<QAccessibleInterface*> focused(QAccessibleInterface* root);
     // Its name, or "(none)" for no interface.
     static QString name(QAccessibleInterface* element);
     static bool canPress(QAccessibleInterface* element);

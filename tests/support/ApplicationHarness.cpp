@@ -7,6 +7,8 @@
 #include "platform/ui/Window.h"
 #include "storyboard/MainStoryboard.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -66,5 +68,21 @@ bool ApplicationHarness::pressKey(int key)
         return false;
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus != nullptr ? focus : m_window.get(), Qt::Key(key));
+    return true;
+}
+
+bool ApplicationHarness::keyToRow(QAbstractItemView* list, QAccessibleInterface* row, int key)
+{
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window.get()))
+        return false;
+    list->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+    // Each Down goes one row on: as many as the list has reach any of them.
+    for (int step = 0; step < rows->childCount() && rows->focusChild() != row; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    if (rows->focusChild() != row)
+        return false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     return true;
 }

@@ -5,6 +5,8 @@
 #include <memory>
 
 class AppDelegate;
+class QAbstractItemView;
+class QAccessibleInterface;
 class TabBarController;
 class Window;
 
@@ -30,6 +32,9 @@ public:
     static QStringList alertTexts();
     // A key pressed as the user presses it: to the focused widget of the window, made active.
     bool pressKey(int key);
+    // A row reached by the keyboard alone: the window made active, the list focused, Down until
+    // the row has the focus, then the key. False when the row never took the focus.
+    bool keyToRow(QAbstractItemView* list, QAccessibleInterface* row, int key);
 
 private:
     std::unique_ptr<AppDelegate> m_app;

@@ -7,6 +7,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/MainQueue.h"
 #include "platform/net/NetworkSession.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/AlertPresenter.h"
@@ -23,6 +24,7 @@
 #include "support/DevServerProcess.h"
 #include "support/DevServerSettings.h"
 #include "support/HcpSession.h"
+#include "support/OpenWebCalls.h"
 #include "support/SyncSession.h"
 #include "support/TestSandbox.h"
 
@@ -413,8 +415,14 @@ void tst_HcpDetailController::overlayEndsWithItsScreen()
     QTRY_VERIFY(detail.isNull());
     QVERIFY(!StatusOverlay::isVisible());
 
-    // The late answer comes to nobody: no overlay again, no alert.
-    QTest::qWait(3500);
+    // The late answer comes to nobody: once it has reached the client (the call, open while the
+    // back end holds it, has closed) and its turn on the main thread has come, no overlay again,
+    // no alert.
+    QTRY_COMPARE(journalOf(kOrders).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(OpenWebCalls::to(u'/' + kOrders), 0, 30000);
+    bool turned = false;
+    MainQueue::async([&turned] { turned = true; });
+    QTRY_VERIFY(turned);
     QCOMPARE(journalOf(kOrders).size(), 1);
     QVERIFY(!StatusOverlay::isVisible());
     QCOMPARE(StatusOverlay::history(), QStringList{u"Loading Orders..."_s});

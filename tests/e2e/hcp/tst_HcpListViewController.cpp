@@ -1,18 +1,15 @@
 #include "hcp/HcpDetailController.h"
 #include "hcp/HcpListModel.h"
 #include "hcp/HcpListViewController.h"
-#include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "store/HealthCareProfessional.h"
 #include "support/AccessibleTree.h"
-#include "support/ApplicationHarness.h"
 #include "support/DevServerProcess.h"
-#include "support/DevServerSettings.h"
 #include "support/HcpSession.h"
+#include "support/SignedInApplication.h"
 #include "support/SyncSession.h"
-#include "support/TestSandbox.h"
 #include "sync/SyncViewController_iPad.h"
 
 #include <QAccessible>
@@ -40,8 +37,7 @@ private slots:
 
 private:
     std::unique_ptr<DevServerProcess> m_server;
-    std::unique_ptr<TestSandbox> m_sandbox;
-    ApplicationHarness m_harness;
+    std::unique_ptr<SignedInApplication> m_app;
     HcpListViewController* m_list = nullptr;
 };
 
@@ -49,29 +45,21 @@ void tst_HcpListViewController::initTestCase()
 {
     m_server = std::make_unique<DevServerProcess>();
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-    SyncSession::useShortProbeWaits();
-    m_sandbox = std::make_unique<TestSandbox>();
-    DevServerSettings::apply(*m_server);
-    InstallationSettings& settings = InstallationSettings::instance();
-    settings.setValue(u"bundle/PXRClient"_s, u"demo"_s);
-    settings.setValue(u"net/reachabilityStatus"_s, u"2"_s);
     Localization::setPreferredLanguages({u"en"_s});
-    m_harness.start();
-    QTest::qWait(50);
-    QVERIFY(SyncSession::signIn(m_harness, u"repa1"_s, u"Demo-repa1"_s));
-    SyncViewController_iPad* sync = SyncSession::showSyncTab(m_harness);
+    m_app = std::make_unique<SignedInApplication>(*m_server);
+    QVERIFY(m_app->start());
+    SyncViewController_iPad* sync = SyncSession::showSyncTab(m_app->harness());
     AlertPresenter::instance().reset(); // the first-load prompt
     QVERIFY(SyncSession::reload(sync));
     AlertPresenter::instance().reset();
-    m_list = HcpSession::showHcpTab(m_harness);
+    m_list = HcpSession::showHcpTab(m_app->harness());
     QVERIFY(m_list != nullptr);
 }
 
 void tst_HcpListViewController::cleanupTestCase()
 {
     m_list = nullptr;
-    m_harness.stop();
-    m_sandbox.reset();
+    m_app.reset();
     Localization::setPreferredLanguages({});
 }
 
@@ -114,7 +102,7 @@ void tst_HcpListViewController::rowsOfOneHcpReadApart()
     const QString address = m_list->model()->hcpAt(twice).shiptoaddressid();
     QVERIFY(AccessibleTree::press(list->child(twice)));
     QCoreApplication::processEvents();
-    auto* detail = qobject_cast<HcpDetailController*>(HcpSession::topOfHcpTab(m_harness));
+    auto* detail = qobject_cast<HcpDetailController*>(HcpSession::topOfHcpTab(m_app->harness()));
     QVERIFY(detail != nullptr);
     QCOMPARE(detail->moDATAHCP.shiptoaddressid(), address);
 }

@@ -3,6 +3,7 @@
 #include "login/RecoveryViewController.h"
 #include "net/ServiceRequest.h"
 #include "platform/foundation/InstallationSettings.h"
+#include "platform/foundation/MainQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkSession.h"
 #include "platform/net/ReachabilityMonitor.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "storyboard/MainStoryboard.h"
 #include "support/DevServerProcess.h"
+#include "support/OpenWebCalls.h"
 #include "support/TestSandbox.h"
 
 #include <QClipboard>
@@ -338,8 +340,14 @@ void tst_RecoveryViewController::overlayEndsWithItsScreen()
     QTRY_VERIFY(m_screen.isNull());
     QVERIFY(!StatusOverlay::isVisible());
 
-    // The late answer comes to nobody: no overlay again, no alert.
-    QTest::qWait(3500);
+    // The late answer comes to nobody: once it has reached the client (the call, open while the
+    // back end holds it, has closed) and its turn on the main thread has come, no overlay again,
+    // no alert.
+    QTRY_COMPARE(recoveryRequests(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(OpenWebCalls::to(u"/Account/ForgotPassword"_s), 0, 30000);
+    bool turned = false;
+    MainQueue::async([&turned] { turned = true; });
+    QTRY_VERIFY(turned);
     QCOMPARE(recoveryRequests(), 1);
     QVERIFY(!StatusOverlay::isVisible());
     QCOMPARE(AlertPresenter::instance().current(), nullptr);

@@ -305,13 +305,7 @@ void tst_HcpChoice::rowsCheckAsATapDoes()
     if (key == 0) {
         QVERIFY(AccessibleTree::press(row));
     } else {
-        m_harness->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
-        m_picker->tableView()->setFocus(Qt::TabFocusReason);
-        for (int step = 0; step < 15 && list->focusChild() != row; ++step)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QCOMPARE(list->focusChild(), row);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QVERIFY(m_harness->keyToRow(m_picker->tableView(), row, key));
     }
     QVERIFY(row->state().checked);
     QCOMPARE(m_picker->model()->checkedRow(), rowOf(u"1001"_s));

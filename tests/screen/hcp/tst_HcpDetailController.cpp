@@ -32,7 +32,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <functional>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -302,15 +301,8 @@ void tst_HcpDetailController::rowsReadAsTheyShow()
     QVERIFY(table != nullptr);
     table->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), table);
-    QList<QAccessibleInterface*> focused;
-    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* element) {
-        for (QAccessibleInterface* child : AccessibleTree::shownChildren(element)) {
-            if (child->state().focused)
-                focused.append(child);
-            walk(child);
-        }
-    };
-    walk(AccessibleTree::of(m_harness->window()));
+    const QList<QAccessibleInterface*> focused =
+        AccessibleTree::focused(AccessibleTree::of(m_harness->window()));
     QCOMPARE(focused.size(), 1);
     QCOMPARE(focused.first(), AccessibleTree::of(table));
 }

@@ -309,13 +309,7 @@ void tst_ProductChoice::rowsCheckAsATapDoes()
     if (key == 0) {
         QVERIFY(AccessibleTree::press(cardiolex));
     } else {
-        m_harness->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
-        m_picker->tableView()->setFocus(Qt::TabFocusReason);
-        for (int step = 0; step < 5 && list->focusChild() != cardiolex; ++step)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QCOMPARE(list->focusChild(), cardiolex);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QVERIFY(m_harness->keyToRow(m_picker->tableView(), cardiolex, key));
     }
     // Checked as a tap checks it: Done is enabled, and its own press adds the line.
     QVERIFY(cardiolex->state().checked);

@@ -273,13 +273,7 @@ void tst_OrderSelectViewController::headingsCheckAsATapDoes()
             return;
         }
         // The keyboard alone: into the list, down to the heading.
-        m_harness->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
-        m_picker->tableView->setFocus(Qt::TabFocusReason);
-        for (int step = 0; step < 10 && list->focusChild() != heading; ++step)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QCOMPARE(list->focusChild(), heading);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QVERIFY(m_harness->keyToRow(m_picker->tableView, heading, key));
     };
     // Checked as a tap checks it: recorded at once and counted; the other headings stay.
     check();

@@ -32,6 +32,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+// How a row is chosen: clicked, by its press action, or else by a key (Qt::Key) once the
+// keyboard alone has brought the focus to it.
+constexpr int byClick = -1;
+constexpr int byPress = 0;
+} // namespace
+
 // The report menu through its rows, on- and offline, and the select-report placeholder.
 class tst_MEMenuViewController : public QObject
 {
@@ -44,8 +51,6 @@ private slots:
     void fixedRows();
     void choosingARow_data();
     void choosingARow();
-    void rowsOpenTheirReportAsATapDoes_data();
-    void rowsOpenTheirReportAsATapDoes();
     void selectReportReturnsToTheMenu();
 
 private:
@@ -108,18 +113,27 @@ void tst_MEMenuViewController::fixedRows()
 
 void tst_MEMenuViewController::choosingARow_data()
 {
+    QTest::addColumn<int>("way");
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("online");
     QTest::addColumn<bool>("warns");
     QTest::addColumn<int>("posts");
     for (int row = 0; row < 4; ++row) {
-        QTest::addRow("row %d online", row) << row << true << false << 1;
-        QTest::addRow("row %d offline", row) << row << false << true << (row == 1 ? 1 : 0);
+        QTest::addRow("row %d online", row) << byClick << row << true << false << 1;
+        QTest::addRow("row %d offline", row)
+            << byClick << row << false << true << (row == 1 ? 1 : 0);
     }
+    // Online, a row's press or a key on it does what its tap does.
+    QTest::newRow("press on My Usage") << byPress << 0 << true << false << 1;
+    QTest::newRow("press on Orders by Facility") << byPress << 3 << true << false << 1;
+    QTest::newRow("Return on Territory Allocation")
+        << int(Qt::Key_Return) << 1 << true << false << 1;
+    QTest::newRow("Enter on My Team") << int(Qt::Key_Enter) << 2 << true << false << 1;
 }
 
 void tst_MEMenuViewController::choosingARow()
 {
+    QFETCH(int, way);
     QFETCH(int, row);
     QFETCH(bool, online);
     QFETCH(bool, warns);
@@ -127,6 +141,19 @@ void tst_MEMenuViewController::choosingARow()
     NavigationController* reports = m_session->showTab(TabBarController::ReportsTag);
     auto* menu = qobject_cast<MEMenuViewController*>(SignedInApplication::top(reports));
     QVERIFY(menu != nullptr);
+    // The rows are a list of the four reports, each reading what it shows.
+    QWidget* first = menu->rowCells().at(0);
+    QAccessibleInterface* list = AccessibleTree::of(first->parentWidget());
+    QCOMPARE(list->role(), QAccessible::List);
+    const QList<QAccessibleInterface*> rows = AccessibleTree::shownChildren(list);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(AccessibleTree::name(rows.at(0)),
+             u"My Usage, Your year-to-date usage by product, against the current allocation and "
+             "month by month"_s);
+    for (QAccessibleInterface* shown : rows) {
+        QCOMPARE(shown->role(), QAccessible::ListItem);
+        QVERIFY(AccessibleTree::canPress(shown));
+    }
     if (!online)
         m_session->app()->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
     QTest::qWait(20);
@@ -137,7 +164,27 @@ void tst_MEMenuViewController::choosingARow()
                                                     nullptr,
                                                     [&posted](const Notification&) { ++posted; });
 
-    QTest::mouseClick(menu->rowCells().at(row), Qt::LeftButton);
+    if (way == byClick) {
+        QTest::mouseClick(menu->rowCells().at(row), Qt::LeftButton);
+    } else if (way == byPress) {
+        QVERIFY(AccessibleTree::press(rows.at(row)));
+    } else {
+        // The keyboard alone: into the list, then down to the row.
+        Window* window = m_session->harness().window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        for (int step = 0; step < 30 && QApplication::focusWidget() != first; ++step)
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                                   : static_cast<QWidget*>(window),
+                            Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
+        for (int step = 0; step < row; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(rows.at(row)->state().focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(way));
+    }
+    // Each way does what a tap does: RefreshList (offline only for Territory Allocation), a
+    // warning offline.
     QCOMPARE(posted, posts);
     if (warns)
         QCOMPARE(ApplicationHarness::alertTexts(),
@@ -157,65 +204,6 @@ int tst_MEMenuViewController::openedRow(NavigationController* reports)
                             qobject_cast<myTeamViewController*>(opened) != nullptr,
                             qobject_cast<myFacilityViewController*>(opened) != nullptr};
     return kinds.count(true) == 1 ? int(kinds.indexOf(true)) : -1;
-}
-
-void tst_MEMenuViewController::rowsOpenTheirReportAsATapDoes_data()
-{
-    QTest::addColumn<int>("key"); // 0: the press action
-    QTest::addColumn<int>("row");
-    QTest::newRow("press on My Usage") << 0 << 0;
-    QTest::newRow("press on Orders by Facility") << 0 << 3;
-    QTest::newRow("Return on Territory Allocation") << int(Qt::Key_Return) << 1;
-    QTest::newRow("Enter on My Team") << int(Qt::Key_Enter) << 2;
-}
-
-void tst_MEMenuViewController::rowsOpenTheirReportAsATapDoes()
-{
-    QFETCH(int, key);
-    QFETCH(int, row);
-    NavigationController* reports = m_session->showTab(TabBarController::ReportsTag);
-    auto* menu = qobject_cast<MEMenuViewController*>(SignedInApplication::top(reports));
-    QVERIFY(menu != nullptr);
-    // The rows are a list of the four reports, each reading what it shows.
-    QWidget* first = menu->rowCells().at(0);
-    QAccessibleInterface* list = AccessibleTree::of(first->parentWidget());
-    QCOMPARE(list->role(), QAccessible::List);
-    const QList<QAccessibleInterface*> rows = AccessibleTree::shownChildren(list);
-    QCOMPARE(rows.size(), 4);
-    QCOMPARE(AccessibleTree::name(rows.at(0)),
-             u"My Usage, Your year-to-date usage by product, against the current allocation and "
-             "month by month"_s);
-    for (QAccessibleInterface* shown : rows) {
-        QCOMPARE(shown->role(), QAccessible::ListItem);
-        QVERIFY(AccessibleTree::canPress(shown));
-    }
-    AlertPresenter::instance().reset();
-    int posted = 0;
-    QObject observer;
-    NotificationCenter::defaultCenter().addObserver(&observer, ReportMenu::refreshListNotification,
-                                                    nullptr,
-                                                    [&posted](const Notification&) { ++posted; });
-    if (key == 0) {
-        QVERIFY(AccessibleTree::press(rows.at(row)));
-    } else {
-        // The keyboard alone: into the list, then down to the row.
-        Window* window = m_session->harness().window();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        for (int step = 0; step < 30 && QApplication::focusWidget() != first; ++step)
-            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
-                                                                   : static_cast<QWidget*>(window),
-                            Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), first);
-        for (int step = 0; step < row; ++step)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QVERIFY(rows.at(row)->state().focused);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    }
-    // What a tap does online: RefreshList, no warning, the row's report.
-    QCOMPARE(posted, 1);
-    QVERIFY(ApplicationHarness::alertTexts().isEmpty());
-    QCOMPARE(openedRow(reports), row);
 }
 
 void tst_MEMenuViewController::selectReportReturnsToTheMenu()

@@ -250,12 +250,8 @@ void TestRemoteSignatureRequest::switchedOffUnlocks()
 QAccessibleInterface* TestRemoteSignatureRequest::checkBox(OrderDetailViewController_iPad* form,
                                                            const QString& row, const QString& name)
 {
-    QAccessibleInterface* cell = AccessibleTree::of(form->cellWithIdentifier(row));
-    for (QAccessibleInterface* box : AccessibleTree::shownWithRole(cell, QAccessible::CheckBox)) {
-        if (AccessibleTree::name(box) == name)
-            return box;
-    }
-    return nullptr;
+    return AccessibleTree::shownWithRoleNamed(AccessibleTree::of(form->cellWithIdentifier(row)),
+                                              QAccessible::CheckBox, name);
 }
 
 void TestRemoteSignatureRequest::switchAndChannelsReadTheirStates()

@@ -100,9 +100,6 @@ private:
     // The row's interface, for the first row of that identifier (made when needed).
     QAccessibleInterface* rowElement(OrderDetailViewController_iPad* form,
                                      const QString& identifier);
-    // The first shown element under root with the role and the name; nullptr when none.
-    static QAccessibleInterface* element(QAccessibleInterface* root, QAccessible::Role role,
-                                         const QString& name);
 
     std::unique_ptr<TestSandbox> m_sandbox;
     std::unique_ptr<ApplicationHarness> m_harness;
@@ -222,16 +219,6 @@ QAccessibleInterface* TestRequestFormActions::rowElement(OrderDetailViewControll
                                                          const QString& identifier)
 {
     return AccessibleTree::of(form->cellWithIdentifier(identifier));
-}
-
-QAccessibleInterface* TestRequestFormActions::element(QAccessibleInterface* root,
-                                                      QAccessible::Role role, const QString& name)
-{
-    for (QAccessibleInterface* found : AccessibleTree::shownWithRole(root, role)) {
-        if (AccessibleTree::name(found) == name)
-            return found;
-    }
-    return nullptr;
 }
 
 QString TestRequestFormActions::alertTitle() const
@@ -381,9 +368,9 @@ void TestRequestFormActions::notificationSwitchReadsAndActsAsATapDoes()
     QVERIFY(form != nullptr);
     app->globalHcpDictionary.insert(u"email"_s, u"a@b.ca"_s);
     const int section = form->table().section(RequestFormTable::Role::Carrier);
-    QAccessibleInterface* toggle =
-        element(rowElement(form, RequestFormTable::shippingNotificationCell), QAccessible::CheckBox,
-                u"Shipping notification"_s);
+    QAccessibleInterface* toggle = AccessibleTree::shownWithRoleNamed(
+        rowElement(form, RequestFormTable::shippingNotificationCell), QAccessible::CheckBox,
+        u"Shipping notification"_s);
     QVERIFY(toggle != nullptr);
     // This client starts with the notification on.
     QVERIFY(toggle->state().checkable);
@@ -437,7 +424,8 @@ void TestRequestFormActions::carrierIsOneOfTwo()
     QCOMPARE(chosen(), QStringList{u"ATS Ground"_s});
 
     // Air as a tap chooses it: the request goes by air, the row says so, the warning shows.
-    QVERIFY(AccessibleTree::press(element(row, QAccessible::RadioButton, u"ATS Air"_s)));
+    QVERIFY(AccessibleTree::press(
+        AccessibleTree::shownWithRoleNamed(row, QAccessible::RadioButton, u"ATS Air"_s)));
     QCOMPARE(chosen(), QStringList{u"ATS Air"_s});
     QCOMPARE(app->globalShipType.value_or(QString()), u"air"_s);
     QCOMPARE(alertTitle(), u"Warning"_s);
@@ -449,7 +437,8 @@ void TestRequestFormActions::carrierIsOneOfTwo()
     QCOMPARE(chosen(), QStringList{u"ATS Air"_s});
 
     // And back: ground, without a warning.
-    QVERIFY(AccessibleTree::press(element(row, QAccessible::RadioButton, u"ATS Ground"_s)));
+    QVERIFY(AccessibleTree::press(
+        AccessibleTree::shownWithRoleNamed(row, QAccessible::RadioButton, u"ATS Ground"_s)));
     QCOMPARE(chosen(), QStringList{u"ATS Ground"_s});
     QCOMPARE(app->globalShipType.value_or(QString()), u"ground"_s);
     QVERIFY(AlertPresenter::instance().current() == nullptr);
@@ -508,7 +497,7 @@ void TestRequestFormActions::fieldIconsAreNoControls()
     }
     for (const QString& name : {u"Email"_s, u"SMS"_s, u"Fax"_s})
         QVERIFY2(fields.count(name) >= (name == u"Email"_s ? 2 : 1), qPrintable(name));
-    QVERIFY(element(whole, QAccessible::Button, u"Email"_s) == nullptr);
+    QVERIFY(AccessibleTree::shownWithRoleNamed(whole, QAccessible::Button, u"Email"_s) == nullptr);
 }
 
 void TestRequestFormActions::padPressStartsSignatureEntry_data()
@@ -524,7 +513,8 @@ void TestRequestFormActions::padPressStartsSignatureEntry()
     OrderDetailViewController_iPad* form = openNewRequest();
     QVERIFY(form != nullptr);
     QAccessibleInterface* row = rowElement(form, RequestFormTable::signatureCell);
-    QAccessibleInterface* pad = element(row, QAccessible::Canvas, u"Signature"_s);
+    QAccessibleInterface* pad =
+        AccessibleTree::shownWithRoleNamed(row, QAccessible::Canvas, u"Signature"_s);
     QVERIFY(pad != nullptr);
     QVERIFY(AccessibleTree::shownChild(row, u"Accept"_s) == nullptr);
     auto* padWidget = qobject_cast<QWidget*>(pad->object());

@@ -391,8 +391,7 @@ void tst_SyncScreen::unreadablePendingList()
     // Sync over orders it could not read: told again, and nothing starts.
     QVERIFY(AlertPresenter::instance().tap(u"OK"_s));
     QTest::mouseClick(m_screen->view()->btnSync, Qt::LeftButton);
-    QTest::qWait(30);
-    QCOMPARE(shown.count(failure), 2);
+    QTRY_COMPARE(shown.count(failure), 2);
     QVERIFY(!m_screen->isBusy());
     QCOMPARE(m_screen->view()->synctopview->findChildren<ProgressOverlay*>().size(), 0);
     QVERIFY(!UserDefaultKeys::lastSyncDate.exists());
@@ -551,9 +550,10 @@ void tst_SyncScreen::profileOverlayHoldsTheInput()
     QCOMPARE(dialog->text(QAccessible::Name), u"Settings and Profile"_s);
     QVERIFY(report->state().disabled);
     QVERIFY(!AccessibleTree::canPress(report));
+    // A press that went through puts the button down at once (its click follows later).
     report->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!m_screen->view()->btnReport->isDown());
     QTest::mouseClick(m_screen->view()->btnReport, Qt::LeftButton);
-    QTest::qWait(300); // a screen reader's press clicks a moment later
     QVERIFY(ApplicationHarness::alertTexts().isEmpty());
     QVERIFY(AccessibleTree::of(m_harness.window()->rootViewController())->state().disabled);
 

@@ -15,28 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <functional>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-// Every element under root (itself included) that reports the focus.
-QStringList focusedUnder(QAccessibleInterface* root)
-{
-    QStringList focused;
-    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* element) {
-        if (element->state().focused)
-            focused.append(element->role() == QAccessible::Window ? u"(window)"_s
-                                                                  : AccessibleTree::name(element));
-        for (int i = 0; i < element->childCount(); ++i) {
-            if (QAccessibleInterface* child = element->child(i))
-                walk(child);
-        }
-    };
-    walk(root);
-    return focused;
-}
-} // namespace
 
 // What a screen reader is told of the platform's widgets, read once: texts without the blanks
 // a layout puts around them, captions with their values, one focused element at a time, and
@@ -138,8 +117,12 @@ void tst_Accessibility::onlyTheFocusedElementReportsTheFocus()
     scroll->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), scroll);
     // The scroll area, not its viewport as well, which passes its focus on to it.
-    QCOMPARE(focusedUnder(QAccessible::queryAccessibleInterface(&window)),
-             QStringList{u"HCP Details"_s});
+    QStringList focused;
+    for (QAccessibleInterface* element :
+         AccessibleTree::focused(QAccessible::queryAccessibleInterface(&window)))
+        focused.append(element->role() == QAccessible::Window ? u"(window)"_s
+                                                              : AccessibleTree::name(element));
+    QCOMPARE(focused, QStringList{u"HCP Details"_s});
 }
 
 void tst_Accessibility::barButtonsAreNotDescribedByTheirName()

@@ -238,7 +238,9 @@ void tst_Window::hiddenModalOverlayGivesTheInputBack()
     window.addModalOverlay(overlay);
     QAccessibleInterface* button = QAccessible::queryAccessibleInterface(behind);
     QVERIFY(button->state().disabled);
+    // A press that went through puts the button down at once (its click follows later).
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!behind->isDown());
     QCOMPARE(presses, 0);
     overlay->hide();
     QVERIFY(!button->state().disabled);
@@ -246,6 +248,7 @@ void tst_Window::hiddenModalOverlayGivesTheInputBack()
     QTRY_VERIFY(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() == 1);
     QVERIFY(!button->state().disabled);
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(behind->isDown());
     QTRY_COMPARE(presses, 1);
 }
 
