@@ -59,7 +59,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != AccessibleRows::TextsRole && role != Qt::AccessibleDescriptionRole &&
+        if (role != AccessibleRows::TextsRole && role != AccessibleRows::ColumnsRole &&
             role != AccessibleRows::HeadingRole)
             return QStandardItemModel::data(index, role);
         if (!index.isValid())
@@ -75,13 +75,16 @@ public:
         cell.configure(index.data(ProductCellDelegate::rowRole).toMap(), index.row(), segment,
                        ProductCellDelegate::lowLevelAllocPercent());
         const bool heading = cell.rowtype() != QLatin1String("Content");
-        if (role == Qt::AccessibleDescriptionRole) {
+        if (role == AccessibleRows::ColumnsRole) {
             if (heading)
-                return QString();
+                return {};
+            // One title a text, in the order of shownTexts: the name, then the figures.
             QStringList titles;
+            if (!cell.name().isEmpty())
+                titles.append(localized(u"Product"_s));
             for (ProductCell::Column column : cell.shownColumns())
                 titles.append(columnTitle(column));
-            return titles.join(u", "_s);
+            return titles;
         }
         QStringList texts = cell.shownTexts();
         if (heading && texts.isEmpty()) {

@@ -15,6 +15,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/net/NetworkSession.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationController.h"
@@ -199,6 +200,8 @@ void HcpDetailController::rebuildTable()
     for (int section = 0; section < numberOfSections(); ++section) {
         auto* header = new QLabel(HcpDetailRows::sectionTitle(section).toUpper(), m_content);
         header->setTextFormat(Qt::PlainText);
+        // A section's caption heads its rows.
+        Accessibility::setRole(header, QAccessible::Heading);
         header->setStyleSheet(u"color: #a0a0a0; font-size: 13px; padding: 18px 18px 6px 18px;"_s);
         m_rows->addWidget(header);
         m_headers.append(header);
@@ -239,23 +242,33 @@ void HcpDetailController::rebuildTable()
                     const auto slot = [&values](int i) {
                         return i < values.size() ? values.at(i) : QString();
                     };
+                    // The columns name each value, so an empty one leaves no doubt.
                     if (slot(0) == "TYPE1"_L1) {
                         auto* cell = new HcpDetailCell(QLatin1String(names.header), m_content);
                         cell->setStyleSheet(u"QLabel { font-size: 14px; color: #1c1c1e; }"_s);
-                        cell->addLabel(slot(4), names.dateTag, 2);
-                        cell->addLabel(slot(1) + slot(2), names.numberTag, 2)
-                            ->setStyleSheet(u"font-weight: 600;"_s);
-                        cell->addLabel(slot(3), names.statusTag, 3);
-                        cell->addLabel(slot(5), names.daysTag, 1,
-                                       Qt::AlignRight | Qt::AlignVCenter);
-                        cell->addLabel(localized(u"Days Ago"_s), names.daysAgoTag, 1);
+                        const QString daysAgo = localized(u"Days Ago"_s);
+                        TableViewCell::setColumn(cell->addLabel(slot(4), names.dateTag, 2),
+                                                 localized(u"Date"_s));
+                        QLabel* number = cell->addLabel(slot(1) + slot(2), names.numberTag, 2);
+                        number->setStyleSheet(u"font-weight: 600;"_s);
+                        TableViewCell::setColumn(number, localized(u"Order"_s));
+                        TableViewCell::setColumn(cell->addLabel(slot(3), names.statusTag, 3),
+                                                 localized(u"Status"_s));
+                        TableViewCell::setColumn(cell->addLabel(slot(5), names.daysTag, 1,
+                                                                Qt::AlignRight | Qt::AlignVCenter),
+                                                 daysAgo);
+                        TableViewCell::setColumn(cell->addLabel(daysAgo, names.daysAgoTag, 1),
+                                                 daysAgo);
                         cells.append(cell);
                     } else {
                         auto* cell = new HcpDetailCell(QLatin1String(names.line), m_content);
                         cell->setStyleSheet(u"QLabel { font-size: 14px; color: #6e6e73; }"_s);
-                        cell->addLabel(u"    "_s + slot(1), names.nameTag, 6);
-                        cell->addLabel(slot(3), names.quantityTag, 1,
-                                       Qt::AlignRight | Qt::AlignVCenter);
+                        TableViewCell::setColumn(
+                            cell->addLabel(u"    "_s + slot(1), names.nameTag, 6),
+                            localized(u"Product"_s));
+                        TableViewCell::setColumn(cell->addLabel(slot(3), names.quantityTag, 1,
+                                                                Qt::AlignRight | Qt::AlignVCenter),
+                                                 localized(u"Quantity"_s));
                         cells.append(cell);
                     }
                 }

@@ -172,6 +172,11 @@ QVariant OrderListModel::data(const QModelIndex& index, int role) const
         return reuseIdentifier(kindOfRow(index.row()));
     case AccessibleRows::TextsRole:
         return rowTexts(index.row());
+    case AccessibleRows::ColumnsRole:
+        // A line's product and its quantity, named so an empty one leaves no doubt.
+        if (kindOfRow(index.row()) == RowKind::Line)
+            return QStringList{localized(u"Product"_s), localized(u"Quantity"_s)};
+        return {};
     case AccessibleRows::ButtonsRole:
         if (kindOfRow(index.row()) == RowKind::Summary)
             return QStringList{localized(u"View Details"_s)};

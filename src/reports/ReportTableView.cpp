@@ -72,9 +72,9 @@ QList<PlacedLabel> placedLabels(const QString& prototype, const QRect& r)
     return placed;
 }
 
-// The texts of a row in the order they show, left to right (top to bottom first), whatever
-// order their tags have: what a screen reader reads of it.
-QStringList shownTexts(const QString& prototype, const QMap<int, QString>& labels)
+// The labels of a row of this prototype in the order they show, left to right (top to bottom
+// first), whatever order their tags have: the order a screen reader reads them in.
+QList<PlacedLabel> readingOrder(const QString& prototype)
 {
     // A row as wide as the screen the reports are made for.
     QList<PlacedLabel> placed =
@@ -82,12 +82,48 @@ QStringList shownTexts(const QString& prototype, const QMap<int, QString>& label
     std::stable_sort(placed.begin(), placed.end(), [](const PlacedLabel& a, const PlacedLabel& b) {
         return std::pair(a.box.top(), a.box.left()) < std::pair(b.box.top(), b.box.left());
     });
+    return placed;
+}
+
+// What a screen reader reads of a row: its texts in reading order, and the title of each
+// one's column (empty when the row has no columns).
+struct RowReading
+{
     QStringList texts;
-    for (const PlacedLabel& label : std::as_const(placed)) {
-        if (labels.contains(label.tag))
-            texts.append(labels.value(label.tag));
+    QStringList columns;
+};
+
+RowReading readingOf(const ReportTableView::Cell& cell, const QMap<int, QString>& columns)
+{
+    RowReading reading;
+    bool titled = false;
+    for (const PlacedLabel& label : readingOrder(cell.prototype)) {
+        if (!cell.labels.contains(label.tag))
+            continue;
+        reading.texts.append(cell.labels.value(label.tag));
+        reading.columns.append(columns.value(label.tag));
+        titled = titled || !reading.columns.constLast().isEmpty();
     }
-    return texts;
+    if (!titled)
+        reading.columns.clear();
+    return reading;
+}
+
+// The column titles of an allocation section: its heading row's labels, each over the product
+// rows' label in the same place.
+QMap<int, QString> allocationColumns(const ReportTableView::Section& section)
+{
+    QMap<int, QString> columns;
+    for (const ReportTableView::Cell& cell : section.rows) {
+        if (cell.prototype != ReportTableView::allocationHeader)
+            continue;
+        const QList<PlacedLabel> headings = readingOrder(ReportTableView::allocationHeader);
+        const QList<PlacedLabel> products = readingOrder(ReportTableView::allocationRow);
+        for (qsizetype i = 0; i < headings.size() && i < products.size(); ++i)
+            columns.insert(products.at(i).tag, cell.labels.value(headings.at(i).tag).trimmed());
+        break;
+    }
+    return columns;
 }
 
 class ReportCellDelegate : public QStyledItemDelegate
@@ -173,6 +209,8 @@ void ReportTableView::setSections(const QList<Section>& sections)
     m_sections = sections;
     m_model->clear();
     for (const Section& section : sections) {
+        const QMap<int, QString> columns =
+            section.columns.isEmpty() ? allocationColumns(section) : section.columns;
         auto* header = new QStandardItem(section.name.toUpper());
         header->setData(0, kindRole);
         header->setData(QStringList{section.name.toUpper()}, AccessibleRows::TextsRole);
@@ -188,9 +226,13 @@ void ReportTableView::setSections(const QList<Section>& sections)
             for (auto it = cell.labels.cbegin(); it != cell.labels.cend(); ++it)
                 labels.insert(QString::number(it.key()), it.value());
             item->setData(labels, labelsRole);
-            item->setData(shownTexts(cell.prototype, cell.labels), AccessibleRows::TextsRole);
+            const bool heading = cell.prototype == allocationHeader;
+            const RowReading reading = readingOf(cell, heading ? QMap<int, QString>() : columns);
+            item->setData(reading.texts, AccessibleRows::TextsRole);
+            if (!reading.columns.isEmpty())
+                item->setData(reading.columns, AccessibleRows::ColumnsRole);
             // The column titles of an allocation section head its product rows.
-            item->setData(cell.prototype == allocationHeader, AccessibleRows::HeadingRole);
+            item->setData(heading, AccessibleRows::HeadingRole);
             item->setFlags(Qt::ItemIsEnabled);
             m_model->appendRow(item);
         }

@@ -13,9 +13,11 @@ class QStandardItemModel;
 // - "_AllocationHeader" and "_Allocation": the name and five figures (tags 201-207, 101-107);
 // - "_Level1": a title (tag 1) on the left and a detail (tag 2) on the right.
 // Texts are plain text. The rows are the list rows of AccessibleRows: a row reads as its labels
-// in the order they are drawn, left to right, from the same placing as the painting; section
-// headers and the allocation sections' column titles read as headings; no row has an action, a
-// tap on one does nothing. A background image shows behind the rows (the offline cloud).
+// in the order they are drawn, left to right, from the same placing as the painting, described
+// by the titles of their columns (an allocation section's column titles, else the section's
+// own); section headers and the allocation sections' column titles read as headings; no row
+// has an action, a tap on one does nothing. A background image shows behind the rows (the offline
+// cloud).
 class ReportTableView : public QListView
 {
     Q_OBJECT
@@ -38,6 +40,9 @@ public:
     {
         QString name;
         QList<Cell> rows;
+        // The title of the column of each label tag of the rows; an allocation section's rows
+        // take the titles of its heading row where it gives none.
+        QMap<int, QString> columns = {};
     };
 
     explicit ReportTableView(QWidget* parent = nullptr);

@@ -42,7 +42,10 @@ void myTeamViewController::reloadTable()
 {
     QList<ReportTableView::Section> sections;
     for (int s = 0; s < rows.numberOfSections(); ++s) {
-        ReportTableView::Section section{rows.sectionNames.at(s), {}};
+        ReportTableView::Section section{rows.sectionNames.at(s),
+                                         {},
+                                         {{ReportTableView::titleTag, localized(u"Name"_s)},
+                                          {ReportTableView::detailTag, localized(u"Phone"_s)}}};
         for (const ReportRows::Record& record : rows.rowsOfSection(s, TeamReport::before))
             section.rows.append(
                 {ReportTableView::level1,

@@ -58,7 +58,11 @@ void myUsageViewController::reloadTable()
 {
     QList<ReportTableView::Section> sections;
     for (int s = 0; s < rows.numberOfSections(); ++s) {
-        ReportTableView::Section section{rows.sectionNames.at(s), {}};
+        // Each row: a period (the year to date, the current allocation, a month), its usage.
+        ReportTableView::Section section{rows.sectionNames.at(s),
+                                         {},
+                                         {{ReportTableView::titleTag, localized(u"Period"_s)},
+                                          {ReportTableView::detailTag, localized(u"Usage"_s)}}};
         for (const ReportRows::Record& record : rows.rowsOfSection(s, UsageReport::before))
             section.rows.append({ReportTableView::level1,
                                  {{ReportTableView::titleTag, record.value(u"YTD"_s)},

@@ -84,6 +84,17 @@ FieldInputRules::Decision FieldInputRules::notificationChange(bool locked)
     return {!locked, std::nullopt, 0};
 }
 
+bool FieldInputRules::takesInput(int tag, bool locked)
+{
+    switch (kindOf(tag)) {
+    case Kind::Instructions:
+    case Kind::NotificationEmail:
+        return !locked;
+    default:
+        return true;
+    }
+}
+
 void FieldInputRules::didChange(int tag, const QString& text, bool locked, Values& values)
 {
     switch (kindOf(tag)) {

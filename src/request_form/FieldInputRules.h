@@ -55,6 +55,9 @@ public:
     // The notification addresses: as typed, nothing while the form is locked (the list was
     // checked when the signature was accepted and goes out as it was checked).
     static Decision notificationChange(bool locked);
+    // Whether the field takes any input: the instructions and the notification addresses take
+    // none while the form is locked, the others always take some.
+    static bool takesInput(int tag, bool locked);
 
     // The values the fields set, as the form keeps them.
     struct Values

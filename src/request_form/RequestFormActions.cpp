@@ -87,6 +87,11 @@ void RequestFormActions::attachFields(QWidget* row)
             [this](TextField& f, TextField::Range range, const QString& text) {
                 return fieldShouldChange(f, ViewTags::tag(&f), range, text);
             });
+        // A field the lock refuses every change takes no input: so a screen reader is told.
+        field->setAcceptsInput([](const TextField& f) {
+            return FieldInputRules::takesInput(ViewTags::tag(&f),
+                                               OrderDetailClassValues::preventEdit() == kYes);
+        });
         field->setShouldReturn([](TextField& f) {
             f.clearFocus();
             return false;

@@ -1,7 +1,11 @@
 #include "request_form/RequestFormLineCell.h"
 
+#include "platform/foundation/Localization.h"
+
 #include <QPainter>
 #include <QTextLayout>
+
+using namespace Qt::Literals::StringLiterals;
 
 RequestFormLineCell::RequestFormLineCell(const QString& reuseIdentifier, QWidget* parent)
     : RequestFormCell(reuseIdentifier, parent)
@@ -18,6 +22,7 @@ void RequestFormLineCell::setTexts(const QString& product, const QString& quanti
     m_product = product;
     m_quantity = quantity;
     update();
+    textsChanged();
 }
 
 void RequestFormLineCell::setTextColour(const QColor& colour)
@@ -47,6 +52,11 @@ QStringList RequestFormLineCell::shownTexts() const
     product.replace(QLatin1Char('\n'), QLatin1Char(' '))
         .replace(QLatin1Char('\r'), QLatin1Char(' '));
     return {product, m_quantity};
+}
+
+QStringList RequestFormLineCell::shownColumns() const
+{
+    return {localized(u"Product"_s), localized(u"Quantity"_s)};
 }
 
 QRect RequestFormLineCell::quantityFrame() const

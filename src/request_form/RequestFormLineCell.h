@@ -6,7 +6,8 @@
 
 // A product-line row: the product text (at most two lines, cut at the tail) and the quantity,
 // both painted by the row itself, so a request of many lines stays light. It reads as both
-// texts; a tap selects it for quantity entry where the form allows (tappable).
+// texts, described by their columns; a tap selects it for quantity entry where the form allows
+// (tappable).
 class RequestFormLineCell : public RequestFormCell
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
 
     // The product text (its line breaks as blanks, as painted) and the quantity.
     QStringList shownTexts() const override;
+    // "Product" and "Quantity".
+    QStringList shownColumns() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

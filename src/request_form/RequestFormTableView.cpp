@@ -1,5 +1,7 @@
 #include "request_form/RequestFormTableView.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include "platform/ui/SwipeToDelete.h"
 #include "request_form/RequestFormCell.h"
 
@@ -123,8 +125,8 @@ RequestFormCell* RequestFormTableView::materialise(int section, int row, bool fi
     s.cells[row] = cell;
     orderForKeyboard(section, row);
     placeCell(cell, section, row);
-    if (fill && m_source.configure)
-        m_source.configure(cell, {section, row});
+    if (fill)
+        fillCell(cell, {section, row});
     return cell;
 }
 
@@ -273,7 +275,9 @@ void RequestFormTableView::buildSection(int index, Section& section,
         return label;
     };
     // A label only for a text to show: most sections have no title or no footer.
-    const auto holdText = [this, &takeLabel](QPointer<QLabel>& label, const QString& text) {
+    // A header heads its section's rows; labels are shared by headers and footers.
+    const auto holdText = [this, &takeLabel](QPointer<QLabel>& label, const QString& text,
+                                             QAccessible::Role role) {
         if (text.isEmpty()) {
             if (label) {
                 label->hide();
@@ -285,9 +289,10 @@ void RequestFormTableView::buildSection(int index, Section& section,
         if (!label)
             label = takeLabel();
         label->setText(text);
+        Accessibility::setRole(label, role);
     };
-    holdText(section.header, section.title.value_or(QString()).toUpper());
-    holdText(section.footer, section.footerText);
+    holdText(section.header, section.title.value_or(QString()).toUpper(), QAccessible::Heading);
+    holdText(section.footer, section.footerText, QAccessible::StaticText);
     section.cells.clear();
     section.identifiers.clear();
     section.heights.clear();
@@ -348,10 +353,8 @@ void RequestFormTableView::reloadData()
     // Every row is filled once below, the new cells with the others.
     materialiseVisible(false);
     for (int s = 0; s < count; ++s) {
-        for (int r = 0; r < m_sections.at(s).cells.size(); ++r) {
-            if (m_source.configure)
-                m_source.configure(m_sections.at(s).cells.at(r), {s, r});
-        }
+        for (int r = 0; r < m_sections.at(s).cells.size(); ++r)
+            fillCell(m_sections.at(s).cells.at(r), {s, r});
     }
 }
 
@@ -372,18 +375,26 @@ void RequestFormTableView::reloadSection(int section)
     }
     layoutContent();
     materialiseVisible();
-    for (int r = 0; r < m_sections.at(section).cells.size(); ++r) {
-        if (m_source.configure)
-            m_source.configure(m_sections.at(section).cells.at(r), {section, r});
-    }
+    for (int r = 0; r < m_sections.at(section).cells.size(); ++r)
+        fillCell(m_sections.at(section).cells.at(r), {section, r});
 }
 
 void RequestFormTableView::reloadRow(const IndexPath& path)
 {
     if (path.section < 0 || path.section >= m_sections.size() || path.row < 0 ||
-        path.row >= m_sections.at(path.section).cells.size() || !m_source.configure)
+        path.row >= m_sections.at(path.section).cells.size())
         return;
-    m_source.configure(existingCell(path), path);
+    fillCell(existingCell(path), path);
+}
+
+void RequestFormTableView::fillCell(RequestFormCell* cell, const IndexPath& path)
+{
+    if (!m_source.configure)
+        return;
+    m_source.configure(cell, path);
+    // A row filled again may read otherwise: a screen reader that read it hears so.
+    if (cell != nullptr)
+        cell->textsChanged();
 }
 
 int RequestFormTableView::headerHeightOf(const Section& section) const

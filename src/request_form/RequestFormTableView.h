@@ -126,6 +126,8 @@ private:
     // Makes the cells of the rows in view; fill: and fills them (a reload fills every row after).
     void materialiseVisible(bool fill = true);
     RequestFormCell* materialise(int section, int row, bool fill);
+    // The data source's filling of a row (nothing for a row without a cell).
+    void fillCell(RequestFormCell* cell, const IndexPath& path);
     void placeCell(RequestFormCell* cell, int section, int row);
     // Puts a new cell's focusable widgets in the keyboard's order after the row above it.
     void orderForKeyboard(int section, int row);

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 QAccessibleInterface* AccessibleTree::of(QObject* object)
 {
     return object != nullptr ? QAccessible::queryAccessibleInterface(object) : nullptr;
@@ -107,6 +109,21 @@ QList<QAccessibleInterface*> AccessibleTree::focused(QAccessibleInterface* root)
 QString AccessibleTree::name(QAccessibleInterface* element)
 {
     return element != nullptr ? element->text(QAccessible::Name) : QStringLiteral("(none)");
+}
+
+QStringList AccessibleTree::columnsRead(QAccessibleInterface* row)
+{
+    if (row == nullptr)
+        return {u"(none)"_s};
+    const QStringList values = row->text(QAccessible::Name).split(u", "_s);
+    const QStringList columns = row->text(QAccessible::Description).split(u", "_s);
+    if (values.size() != columns.size())
+        return {u"values \"%1\" do not pair with columns \"%2\""_s.arg(
+            row->text(QAccessible::Name), row->text(QAccessible::Description))};
+    QStringList paired;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        paired.append(columns.at(i) + u": "_s + values.at(i));
+    return paired;
 }
 
 bool AccessibleTree::canPress(QAccessibleInterface* element)

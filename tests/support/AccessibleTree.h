@@ -32,6 +32,10 @@ public:
     static QList<QAccessibleInterface*> focused(QAccessibleInterface* root);
     // Its name, or "(none)" for no interface.
     static QString name(QAccessibleInterface* element);
+    // A row laid out in columns as a listener pairs it: each value its name reads with the
+    // column its description names in the same place, as "column: value" (values and titles
+    // without a comma of their own); one entry saying so when the two do not pair.
+    static QStringList columnsRead(QAccessibleInterface* row);
     static bool canPress(QAccessibleInterface* element);
     // Runs the press action; false when the element offers none.
     static bool press(QAccessibleInterface* element);

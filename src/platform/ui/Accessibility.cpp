@@ -178,15 +178,16 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return nullptr;
     if (widget->property(decorativeProperty).toBool())
         return new DecorativeAccessible(widget);
+    // A label's text as it reads, without surrounding blanks, in the role it was given (a
+    // section's caption is a heading).
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return new LabelAccessible(label);
     const QVariant role = widget->property(roleProperty);
     if (role.isValid())
         return new RoleAccessible(widget, static_cast<QAccessible::Role>(role.toInt()));
     // The window as a frame of its layers.
     if (auto* window = qobject_cast<Window*>(widget))
         return new WindowAccessible(window);
-    // A label's text as it reads, without surrounding blanks.
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return new LabelAccessible(label);
     if (className == QLatin1String("QWidget") && widget->focusProxy() != nullptr)
         return new FocusProxiedAccessible(widget);
     // Edits through the interface pass the field's rule.
@@ -250,6 +251,14 @@ bool Accessibility::readsBefore(const QWidget* a, const QWidget* b, const QWidge
     const QPoint pa = a->mapTo(root, QPoint(0, 0));
     const QPoint pb = b->mapTo(root, QPoint(0, 0));
     return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+}
+
+std::optional<QAccessible::Role> Accessibility::roleOf(const QWidget* widget)
+{
+    const QVariant role = widget->property(roleProperty);
+    if (!role.isValid())
+        return std::nullopt;
+    return static_cast<QAccessible::Role>(role.toInt());
 }
 
 void Accessibility::setRole(QWidget* widget, QAccessible::Role role, bool modal)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -24,6 +25,8 @@ public:
     static void install();
 
     static void setRole(QWidget* widget, QAccessible::Role role, bool modal = false);
+    // The role setRole gave the widget, if any.
+    static std::optional<QAccessible::Role> roleOf(const QWidget* widget);
     // A drawn surface a touch acts on (the signature pad): it reads with the role and has a
     // press action that runs press, the touch's own code, offered while a touch would reach it
     // (enabled, shown, and neither it nor a parent letting touches through) and, when given,

@@ -14,9 +14,51 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr const char* rowsProperty = "kestrovaAccessibleRows";
+
+// Whether a line says anything: separators alone (a missing first name's ", ") do not.
+bool reads(QStringView line)
+{
+    return std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+bool readsAnything(const QString& text)
+{
+    const auto lines = QStringView(text).split(u'\n');
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [](QStringView line) { return reads(line.trimmed()); });
+}
+
+// What a screen reader was last told of a row, to tell it what changed.
+struct Told
+{
+    QString name;
+    QString description;
+    std::optional<bool> checked;
+};
+
+// Sends the events for what differs between what was told and what the row is now.
+void announce(QAccessibleInterface* row, Told& told, const Told& now)
+{
+    if (now.checked != told.checked) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(row, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (now.name != told.name) {
+        QAccessibleEvent event(row, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (now.description != told.description) {
+        QAccessibleEvent event(row, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    told = now;
+}
 
 QRect globalRect(const QWidget* widget, const QRect& local)
 {
@@ -45,6 +87,15 @@ QString rowName(const QModelIndex& index)
     const QVariant accessible = index.data(Qt::AccessibleTextRole);
     return AccessibleRows::readingText(
         {accessible.isValid() ? accessible.toString() : index.data(Qt::DisplayRole).toString()});
+}
+
+QString rowDescription(const QModelIndex& index)
+{
+    const QVariant columns = index.data(AccessibleRows::ColumnsRole);
+    if (columns.isValid())
+        return AccessibleRows::readingColumns(index.data(AccessibleRows::TextsRole).toStringList(),
+                                              columns.toStringList());
+    return index.data(Qt::AccessibleDescriptionRole).toString();
 }
 
 // A button a list's row shows, pressed as a tap on it.
@@ -147,6 +198,9 @@ private:
     int m_position;
 };
 
+// Makes sure the rows of the model the view shows now hear of its changes.
+void watchModelOf(QAbstractItemView* view);
+
 // A row of a list: its texts, its check mark, its buttons, and its tap as the press action.
 class RowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
@@ -154,6 +208,7 @@ public:
     RowAccessible(QAbstractItemView* view, const QModelIndex& index)
         : m_view(view)
         , m_index(index)
+        , m_told(now())
     {}
     ~RowAccessible() override
     {
@@ -218,7 +273,7 @@ public:
         if (t == QAccessible::Name)
             return rowName(m_index);
         if (t == QAccessible::Description)
-            return m_index.data(Qt::AccessibleDescriptionRole).toString();
+            return rowDescription(m_index);
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -292,14 +347,32 @@ public:
         return {};
     }
 
+    // The row's data changed: what a screen reader was told and differs now is announced.
+    void announceChanges()
+    {
+        if (isValid())
+            announce(this, m_told, now());
+    }
+
 private:
     bool acts() const
     {
         return isValid() && m_view->isEnabled() && AccessibleRows::reactsToTap(m_index);
     }
 
+    Told now() const
+    {
+        if (!m_index.isValid())
+            return {};
+        const QVariant check = m_index.data(Qt::CheckStateRole);
+        return {rowName(m_index), rowDescription(m_index),
+                check.isValid() ? std::optional<bool>(check.value<Qt::CheckState>() == Qt::Checked)
+                                : std::nullopt};
+    }
+
     QPointer<QAbstractItemView> m_view;
     QPersistentModelIndex m_index;
+    Told m_told;
     QAccessible::Id m_id = 0;
     mutable QList<QAccessible::Id> m_buttons;
 };
@@ -344,6 +417,8 @@ public:
     {
         if (row < 0 || row >= childCount())
             return nullptr;
+        // A row made is a row that announces its changes: its model is heard.
+        watchModelOf(view());
         const auto* list = qobject_cast<const QListView*>(view());
         const QModelIndex index = view()->model()->index(
             row, list != nullptr ? list->modelColumn() : 0, view()->rootIndex());
@@ -385,6 +460,19 @@ public:
         return child(current.row());
     }
 
+    // The rows from first to last changed their data: those a screen reader knows announce
+    // what changed (one it never met has nothing to update).
+    void announceChanges(int first, int last) const
+    {
+        for (auto known = m_rows.cbegin(); known != m_rows.cend(); ++known) {
+            if (known.key() < first || known.key() > last)
+                continue;
+            auto* row = static_cast<RowAccessible*>(QAccessible::accessibleInterface(*known));
+            if (row != nullptr && row->index().row() == known.key())
+                row->announceChanges();
+        }
+    }
+
 private:
     mutable QHash<int, QAccessible::Id> m_rows;
 };
@@ -395,12 +483,21 @@ class CellAccessible : public QAccessibleWidget
 public:
     explicit CellAccessible(TableViewCell* cell)
         : QAccessibleWidget(cell, QAccessible::ListItem)
+        , m_told(now())
     {}
 
     TableViewCell* cell() const { return static_cast<TableViewCell*>(widget()); }
 
+    // What a screen reader was told and differs now is announced.
+    void announceChanges() { announce(this, m_told, now()); }
+
     QString text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Description) {
+            const QStringList columns = cell()->shownColumns();
+            if (!columns.isEmpty())
+                return AccessibleRows::readingColumns(cell()->shownTexts(), columns);
+        }
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         const QString shown = AccessibleRows::readingText(cell()->shownTexts());
@@ -471,23 +568,53 @@ public:
             return {QKeySequence(Qt::Key_Return).toString()};
         return QAccessibleWidget::keyBindingsForAction(actionName);
     }
+
+private:
+    Told now() const { return {text(QAccessible::Name), text(QAccessible::Description), {}}; }
+
+    Told m_told;
 };
 
-// Return and Enter on the current row, and Space on a checkable one, tap it.
-class RowKeys : public QObject
+// What an installed view's rows need of it: Return and Enter on the current row, and Space
+// on a checkable one, tap it; the row that takes the focus with the view is announced; the
+// model's changes reach the rows a screen reader knows.
+class RowHandler : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit RowHandler(QAbstractItemView* view)
+        : QObject(view)
+        , m_view(view)
+    {
+        view->installEventFilter(this);
+        watch(view->model());
+    }
+
+    // The model whose rows the view shows now (a view may be given another).
+    void watch(QAbstractItemModel* model)
+    {
+        if (model == m_model)
+            return;
+        if (m_model != nullptr)
+            disconnect(m_model, nullptr, this, nullptr);
+        m_model = model;
+        if (model != nullptr)
+            connect(model, &QAbstractItemModel::dataChanged, this, &RowHandler::dataChanged);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched != m_view)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            focusIn();
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
-        auto* view = qobject_cast<QAbstractItemView*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (view == nullptr || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        const QModelIndex current = view->currentIndex();
+        const QModelIndex current = m_view->currentIndex();
         if (!current.isValid())
             return false;
         switch (key->key()) {
@@ -502,10 +629,53 @@ public:
             return false;
         }
         if (AccessibleRows::reactsToTap(current))
-            AccessibleRows::tap(view, current);
+            AccessibleRows::tap(m_view, current);
         return true;
     }
+
+private:
+    ListAccessible* list() const
+    {
+        return dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(m_view));
+    }
+
+    // The view announces its current row as it changes while it has the focus, and itself as
+    // it takes the focus: a current row it already had takes the focus with it.
+    void focusIn()
+    {
+        const QModelIndex current = m_view->currentIndex();
+        if (!QAccessible::isActive() || !current.isValid() || current.model() != m_view->model())
+            return;
+        QAccessibleEvent event(m_view, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles)
+    {
+        if (!QAccessible::isActive() || topLeft.parent() != m_view->rootIndex())
+            return;
+        static const QList<int> read{
+            Qt::DisplayRole,    Qt::AccessibleTextRole,    Qt::AccessibleDescriptionRole,
+            Qt::CheckStateRole, AccessibleRows::TextsRole, AccessibleRows::ColumnsRole};
+        if (!roles.isEmpty() && std::none_of(roles.cbegin(), roles.cend(),
+                                             [](int role) { return read.contains(role); }))
+            return;
+        if (ListAccessible* rows = list())
+            rows->announceChanges(topLeft.row(), bottomRight.row());
+    }
+
+    QAbstractItemView* m_view;
+    QPointer<QAbstractItemModel> m_model;
 };
+
+void watchModelOf(QAbstractItemView* view)
+{
+    // Only install() sets the property, to the view's handler.
+    if (auto* handler = static_cast<RowHandler*>(view->property(rowsProperty).value<QObject*>()))
+        handler->watch(view->model());
+}
 } // namespace
 
 void AccessibleRows::install(QAbstractItemView* view)
@@ -513,8 +683,7 @@ void AccessibleRows::install(QAbstractItemView* view)
     if (isInstalled(view))
         return;
     Accessibility::install();
-    view->setProperty(rowsProperty, true);
-    view->installEventFilter(new RowKeys(view));
+    view->setProperty(rowsProperty, QVariant::fromValue<QObject*>(new RowHandler(view)));
     // An interface made before (a name set while a screen reader listens) is Qt's own: it
     // goes, and the next question makes the list's.
     QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(view);
@@ -524,7 +693,7 @@ void AccessibleRows::install(QAbstractItemView* view)
 
 bool AccessibleRows::isInstalled(const QAbstractItemView* view)
 {
-    return view != nullptr && view->property(rowsProperty).toBool();
+    return view != nullptr && view->property(rowsProperty).value<QObject*>() != nullptr;
 }
 
 bool AccessibleRows::reactsToTap(const QModelIndex& index)
@@ -565,10 +734,9 @@ QString AccessibleRows::readingText(const QStringList& texts)
     QString reading;
     for (const QString& text : texts) {
         for (const QStringView line : QStringView(text).split(u'\n')) {
-            const QString part = line.toString().simplified();
-            // Separators alone (a missing first name's ", ") say nothing.
-            if (std::none_of(part.cbegin(), part.cend(),
-                             [](QChar c) { return c.isLetterOrNumber(); }))
+            // The blanks inside a line stay as they show: a braille display shows them too.
+            const QStringView part = line.trimmed();
+            if (!reads(part))
                 continue;
             if (!reading.isEmpty())
                 reading += reading.endsWith(u':') || reading.endsWith(u',')
@@ -578,6 +746,25 @@ QString AccessibleRows::readingText(const QStringList& texts)
         }
     }
     return reading;
+}
+
+QString AccessibleRows::readingColumns(const QStringList& texts, const QStringList& columns)
+{
+    QStringList read;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (readsAnything(texts.at(i)))
+            read.append(columns.value(i).trimmed());
+    }
+    return read.join(QLatin1StringView(", "));
+}
+
+void AccessibleRows::announceChanges(TableViewCell* row)
+{
+    if (row == nullptr || !QAccessible::isActive())
+        return;
+    // An interface made now reads the row as it is: nothing to announce to anyone yet.
+    if (auto* cell = dynamic_cast<CellAccessible*>(QAccessible::queryAccessibleInterface(row)))
+        cell->announceChanges();
 }
 
 QAccessibleInterface* AccessibleRows::interfaceFor(QObject* object)

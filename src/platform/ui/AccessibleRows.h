@@ -7,6 +7,7 @@ class QAbstractItemView;
 class QAccessibleInterface;
 class QModelIndex;
 class QObject;
+class TableViewCell;
 
 // The rows of the application's lists as a screen reader, a test robot and the keyboard reach
 // them, whether painted by a delegate or covered by a cell widget.
@@ -17,12 +18,19 @@ class QObject;
 // the model calls selectable is one a tap reacts to: it has a press action, and Return or Enter
 // on it as the view's current row (Space too when it is checkable) does the same; other rows
 // (section headers, rows that only show) have no action, nor an action interface; a row the
-// model calls a heading (HeadingRole) reads as one. While the view takes no input (under a
-// modal layer) its rows are disabled and take no press. The press is the tap itself: the tap
-// of the row's cell widget when it has one (TableViewCell), else the view's clicked signal. A
-// row's button is pressed by clicking the button of the row's cell widget.
+// model calls a heading (HeadingRole) reads as one. A row laid out in columns (ColumnsRole)
+// is described by the titles of the columns of the values it reads, in the same order, so a
+// listener pairs each value with its column when cells are empty. While the view takes no
+// input (under a modal layer) its rows are disabled and take no press. The press is the tap
+// itself: the tap of the row's cell widget when it has one (TableViewCell), else the view's
+// clicked signal. A row's button is pressed by clicking the button of the row's cell widget.
 //
-// Rows made of widgets (TableViewCell) read and act in the same way by themselves.
+// A row a screen reader knows announces its changes: a change of its check state, its reading
+// or its description (a model's dataChanged) sends the matching event, once, and nothing when
+// nothing changed; the row that takes the keyboard focus with its view is announced as
+// focused (the view itself announces its current row and its selection as they change).
+//
+// Rows made of widgets (TableViewCell) read, act and announce in the same way by themselves.
 class AccessibleRows
 {
 public:
@@ -33,6 +41,9 @@ public:
         ButtonsRole,
         // bool: the row heads the rows below it (a section's name, a table's column titles).
         HeadingRole,
+        // QStringList: the title of the column of each of the row's texts (TextsRole), in the
+        // same order.
+        ColumnsRole,
     };
 
     // The view's rows as above; once per view is enough.
@@ -48,9 +59,18 @@ public:
     // the row shows no such enabled button.
     static bool pressButton(QAbstractItemView* view, const QModelIndex& index, int button);
 
-    // The texts as one reading: each line without its surrounding blanks, lines without a
-    // letter or digit left out, joined by ", " (by a blank after a colon or a comma).
+    // The texts as one reading: each line without its surrounding blanks (the blanks inside
+    // it kept as shown), lines without a letter or digit left out, joined by ", " (by a blank
+    // after a colon or a comma).
     static QString readingText(const QStringList& texts);
+    // The titles of the columns of the texts the reading keeps (a text that reads nothing has
+    // no place in it), in order, joined by ", ": what describes a row laid out in columns.
+    // columns holds one title per text.
+    static QString readingColumns(const QStringList& texts, const QStringList& columns);
+
+    // A widget row's texts may have changed (TableViewCell::textsChanged): announced when its
+    // reading or description differs from what a screen reader was given.
+    static void announceChanges(TableViewCell* row);
 
     // The interface of an installed view or of a widget row; nullptr for any other object.
     static QAccessibleInterface* interfaceFor(QObject* object);

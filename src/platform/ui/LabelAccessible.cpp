@@ -16,6 +16,8 @@ QLabel* LabelAccessible::label() const
 
 QAccessible::Role LabelAccessible::role() const
 {
+    if (const std::optional<QAccessible::Role> given = Accessibility::roleOf(label()))
+        return *given;
     if (!label()->pixmap().isNull() || !label()->picture().isNull())
         return QAccessible::Graphic;
     return QAccessible::StaticText;

@@ -6,7 +6,8 @@ class QLabel;
 
 // A label as a screen reader reads it: the text it shows, without the blanks around it (a
 // value laid out as " 5 day(s)" or a blank placeholder says nothing of its own blanks), a
-// picture as a graphic. A caption whose buddy is another widget (QLabel::setBuddy) labels it:
+// picture as a graphic, or in the role it was given (Accessibility::setRole: a section's
+// caption is a heading). A caption whose buddy is another widget (QLabel::setBuddy) labels it:
 // the caption's relations name the widget it labels, the widget's name its caption.
 class LabelAccessible : public QAccessibleWidget
 {

@@ -1,6 +1,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/AccessibleRows.h"
 #include "platform/ui/LabelAccessible.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,8 @@
 #include <algorithm>
 
 namespace {
+constexpr const char* columnProperty = "kestrovaColumn";
+
 // Widgets of a row in reading order.
 template<typename T> void sortForReading(QList<T*>& widgets, const QWidget* row)
 {
@@ -67,7 +70,7 @@ void TableViewCell::setTappable(bool tappable)
     setFocusPolicy(tappable ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-QStringList TableViewCell::shownTexts() const
+QList<const QLabel*> TableViewCell::readingLabels() const
 {
     QList<QLabel*> labels = findChildren<QLabel*>();
     labels.removeIf([this](const QLabel* label) { return !label->isVisibleTo(this); });
@@ -78,15 +81,64 @@ QStringList TableViewCell::shownTexts() const
         return std::any_of(labels.cbegin(), labels.cend(),
                            [value](const QLabel* label) { return label->buddy() == value; });
     };
-    QStringList texts;
+    QList<const QLabel*> reading;
     for (const QLabel* label : std::as_const(labels)) {
         if (captioned(label))
             continue;
-        texts.append(LabelAccessible::shownText(label));
-        if (auto* value = qobject_cast<const QLabel*>(label->buddy()); labels.contains(value))
-            texts.append(LabelAccessible::shownText(value));
+        reading.append(label);
+        if (auto* value = qobject_cast<const QLabel*>(label->buddy());
+            value != nullptr && labels.contains(value))
+            reading.append(value);
+    }
+    return reading;
+}
+
+QList<TableViewCell::ShownText> TableViewCell::readingTexts() const
+{
+    QList<ShownText> texts;
+    for (const QLabel* label : readingLabels()) {
+        const QString text = LabelAccessible::shownText(label);
+        const QString column = label->property(columnProperty).toString();
+        // Labels side by side in one column (a figure and its unit) are one value.
+        if (!column.isEmpty() && !texts.isEmpty() && texts.constLast().column == column) {
+            QString& joined = texts.last().text;
+            if (!joined.isEmpty() && !text.isEmpty())
+                joined += u' ';
+            joined += text;
+            continue;
+        }
+        texts.append({text, column});
     }
     return texts;
+}
+
+QStringList TableViewCell::shownTexts() const
+{
+    QStringList texts;
+    for (const ShownText& text : readingTexts())
+        texts.append(text.text);
+    return texts;
+}
+
+QStringList TableViewCell::shownColumns() const
+{
+    QStringList columns;
+    bool any = false;
+    for (const ShownText& text : readingTexts()) {
+        any = any || !text.column.isEmpty();
+        columns.append(text.column);
+    }
+    return any ? columns : QStringList();
+}
+
+void TableViewCell::setColumn(QLabel* label, const QString& title)
+{
+    label->setProperty(columnProperty, title);
+}
+
+void TableViewCell::textsChanged()
+{
+    AccessibleRows::announceChanges(this);
 }
 
 QList<QWidget*> TableViewCell::shownControls() const

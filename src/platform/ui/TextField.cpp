@@ -123,9 +123,14 @@ void TextField::replaceRange(Range range, const QString& text)
     setCursorPosition(int(location + text.size()));
 }
 
+bool TextField::acceptsInput() const
+{
+    return !isReadOnly() && isEnabled() && (!m_acceptsInput || m_acceptsInput(*this));
+}
+
 bool TextField::userReplace(Range range, const QString& text)
 {
-    if (isReadOnly() || !isEnabled())
+    if (!acceptsInput())
         return false;
     if (m_shouldChange && !m_shouldChange(*this, range, text))
         return false;
@@ -267,7 +272,7 @@ void TextField::contextMenuEvent(QContextMenuEvent* event)
 {
     // The field's own menu, so that cut, paste and delete pass the hook.
     QMenu menu(this);
-    const bool editable = !isReadOnly() && isEnabled();
+    const bool editable = acceptsInput();
     QAction* cut = menu.addAction(tr("Cut"), this, [this] { cutSelection(); });
     cut->setEnabled(editable && hasSelectedText());
     QAction* copyAction = menu.addAction(tr("Copy"), this, [this] { copy(); });

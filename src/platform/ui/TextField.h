@@ -13,7 +13,8 @@ class QMimeData;
 // (a screen reader's or a test robot's) all arrive at the pre-change hook as the range of the
 // current text they replace and the replacement text. The hook answers whether the field
 // may apply the change itself; it may also change the text itself (setText, replaceRange) and
-// refuse. Return never changes the text: it asks the return hook. Undo and redo are not offered,
+// refuse; while the owner lets the field take no input at all (acceptsInput), nothing reaches
+// the hook. Return never changes the text: it asks the return hook. Undo and redo are not offered,
 // since they would bring back text the hook refused.
 class TextField : public QLineEdit
 {
@@ -27,11 +28,18 @@ public:
     };
     using ShouldChange = std::function<bool(TextField& field, Range range, const QString& text)>;
     using ShouldReturn = std::function<bool(TextField& field)>;
+    using AcceptsInput = std::function<bool(const TextField& field)>;
 
     explicit TextField(QWidget* parent = nullptr);
 
     void setShouldChangeCharacters(ShouldChange hook) { m_shouldChange = std::move(hook); }
     void setShouldReturn(ShouldReturn hook) { m_shouldReturn = std::move(hook); }
+    // Whether the owner lets the field take input at all now (a form locked by a signature
+    // does not), asked at every change before the pre-change hook.
+    void setAcceptsInput(AcceptsInput rule) { m_acceptsInput = std::move(rule); }
+    // Whether the field takes input now: enabled, not read-only and let by its owner. A field
+    // that takes none refuses every change and is read-only to a screen reader.
+    bool acceptsInput() const;
 
     // The text with range replaced, the cursor after the replacement; emits no editingChanged
     // (a change made by code, as the hook's own).
@@ -79,4 +87,5 @@ private:
 
     ShouldChange m_shouldChange;
     ShouldReturn m_shouldReturn;
+    AcceptsInput m_acceptsInput;
 };

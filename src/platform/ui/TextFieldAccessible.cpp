@@ -25,16 +25,18 @@ void* TextFieldAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface*>(this);
+    // A field that takes no input offers no edits: the bus would answer each with success.
     if (type == QAccessible::EditableTextInterface)
-        return static_cast<QAccessibleEditableTextInterface*>(this);
+        return field()->acceptsInput() ? static_cast<QAccessibleEditableTextInterface*>(this)
+                                       : nullptr;
     return QAccessibleWidget::interface_cast(type);
 }
 
 QAccessible::State TextFieldAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
-    state.readOnly = field()->isReadOnly();
-    state.editable = !field()->isReadOnly();
+    state.readOnly = !field()->acceptsInput();
+    state.editable = field()->acceptsInput();
     state.passwordEdit = field()->echoMode() != QLineEdit::Normal;
     state.selectableText = true;
     return state;

@@ -9,7 +9,9 @@ class TextField;
 // A text field as a screen reader or a test robot meets it: editable text whose edits through
 // the accessibility interface (AT-SPI's SetTextContents, InsertText, DeleteText, or the value
 // set) go through the field's pre-change hook and write-back as a paste does, so the field's
-// rule sees them or refuses them; Qt's own would set the text past the rule. The icons that only
+// rule sees them or refuses them; Qt's own would set the text past the rule. A field that takes
+// no input (TextField::acceptsInput: disabled, read-only or locked by its owner) is read-only
+// and offers no editable text while it takes none. The icons that only
 // decorate the field (TextField::addDecoration) are not its children.
 class TextFieldAccessible : public QAccessibleWidget,
                             public QAccessibleTextInterface,

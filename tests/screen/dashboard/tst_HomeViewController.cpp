@@ -446,18 +446,19 @@ void tst_HomeViewController::productRowsReadAsTheyShow_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("descriptions");
     // A territory's heading (a heading to a screen reader), then its products: the name, the
-    // maximum to order, the allocation and the inventory, as painted beside it; the column
-    // titles describe them.
+    // maximum to order, the allocation and the inventory, as painted beside it; the titles of
+    // their columns describe them, one a value read.
     QTest::newRow("allocations")
         << 0
         << QStringList{u"NORD"_s, u"Arvelia 10 mg, 5, 120, YES"_s, u"Bexitrol 2 mg, 12, 0, NO"_s}
-        << QStringList{QString(), u"Maximum to order, Available allocation, Available inventory"_s,
-                       u"Maximum to order, Available allocation, Available inventory"_s};
+        << QStringList{QString(),
+                       u"Product, Maximum to order, Available allocation, Available inventory"_s,
+                       u"Product, Maximum to order, Available allocation, Available inventory"_s};
     // The lots' heading shows no text: it reads as the column header above it, a heading too.
     QTest::newRow("inventory") << 1
                                << QStringList{u"Product, Lot Code, Virtual inventory"_s,
                                               u"Lotrix, LOT-9, 40"_s}
-                               << QStringList{QString(), u"Lot Code, Virtual inventory"_s};
+                               << QStringList{QString(), u"Product, Lot Code, Virtual inventory"_s};
 }
 
 void tst_HomeViewController::productRowsReadAsTheyShow()

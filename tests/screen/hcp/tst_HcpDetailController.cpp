@@ -267,7 +267,9 @@ void tst_HcpDetailController::rowsReadAsTheyShow()
     OrderHistory::Result result;
     result.outcome = OrderHistory::Outcome::Rows;
     result.rows = {{u"TYPE1"_s, u"DIR"_s, u"12345"_s, u"Shipped"_s, u"03-04-2025"_s, u"10"_s},
-                   {u"TYPE2"_s, u"Arvelia"_s, u"10 mg"_s, u"4"_s}};
+                   {u"TYPE2"_s, u"Arvelia"_s, u"10 mg"_s, u"4"_s},
+                   {u"TYPE1"_s, u"DIR"_s, u"12346"_s, QString(), u"05-04-2025"_s, QString()},
+                   {u"TYPE2"_s, u"Bexitrol"_s, u"2 mg"_s, QString()}};
     detail->historyLoaded(OrderHistory::Kind::Orders, result);
     const auto row = [detail](int section, int index) {
         return AccessibleTree::of(detail->cellAt(section, index));
@@ -277,8 +279,16 @@ void tst_HcpDetailController::rowsReadAsTheyShow()
     QCOMPARE(AccessibleTree::name(row(1, 0)), u"Email: h.belanger@example.org"_s);
     QCOMPARE(AccessibleTree::name(row(2, 0)),
              u"Clinique du Plateau 4200 rue Saint-Denis Montréal QC H2X 3K8"_s);
-    QCOMPARE(AccessibleTree::name(row(3, 0)), u"03-04-2025, DIR12345, Shipped, 10, Days Ago"_s);
+    QCOMPARE(AccessibleTree::name(row(3, 0)), u"03-04-2025, DIR12345, Shipped, 10 Days Ago"_s);
     QCOMPARE(AccessibleTree::name(row(3, 1)), u"Arvelia, 4"_s);
+    // History rows are laid out in columns: each value read pairs with its column, also where
+    // a cell is empty (a figure and its unit are one value).
+    QCOMPARE(AccessibleTree::columnsRead(row(3, 0)),
+             (QStringList{u"Date: 03-04-2025"_s, u"Order: DIR12345"_s, u"Status: Shipped"_s,
+                          u"Days Ago: 10 Days Ago"_s}));
+    QCOMPARE(AccessibleTree::columnsRead(row(3, 2)),
+             (QStringList{u"Date: 05-04-2025"_s, u"Order: DIR12346"_s, u"Days Ago: Days Ago"_s}));
+    QCOMPARE(AccessibleTree::columnsRead(row(3, 3)), QStringList{u"Product: Bexitrol"_s});
     QCOMPARE(AccessibleTree::name(row(4, 0)), u"Show Previous POL Orders"_s);
     // Only the placeholder, which loads on a tap, can be pressed; the labels are read in the
     // row's name, not again as children.

@@ -296,9 +296,10 @@ void tst_ProductChoice::rowsCheckAsATapDoes()
     QCOMPARE(list->role(), QAccessible::List);
     const QList<QAccessibleInterface*> rows = AccessibleTree::shownChildren(list);
     QCOMPARE(rows.size(), 3);
-    // Each row reads its title and the quantity beside it, and can be checked.
-    QCOMPARE(AccessibleTree::name(rows.at(0)), u"Arvelia 10 mg comprimés, 5"_s);
-    QCOMPARE(AccessibleTree::name(rows.at(1)), u"Bexitrol 250 mg capsules, 0"_s);
+    // Each row reads its title as painted (the two blanks after the name kept) and the
+    // quantity beside it, and can be checked.
+    QCOMPARE(AccessibleTree::name(rows.at(0)), u"Arvelia  10 mg comprimés, 5"_s);
+    QCOMPARE(AccessibleTree::name(rows.at(1)), u"Bexitrol  250 mg capsules, 0"_s);
     for (QAccessibleInterface* row : rows) {
         QCOMPARE(row->role(), QAccessible::ListItem);
         QVERIFY(row->state().checkable);

@@ -202,6 +202,12 @@ void TestRemoteSignatureRequest::acceptedRequestLocksTheForm()
         QVERIFY2(widget != nullptr, where.constData());
         QVERIFY2(!widget->isEnabled(), where.constData());
         QVERIFY2(widget->isHidden() != expected.shown, where.constData());
+        // A locked field is read-only to a screen reader too, and offers no edits.
+        if (qobject_cast<QLineEdit*>(widget) != nullptr) {
+            QAccessibleInterface* field = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(field->state().readOnly && !field->state().editable, where.constData());
+            QVERIFY2(field->editableTextInterface() == nullptr, where.constData());
+        }
     }
     // The accepted number stays as typed; nothing more can be typed into it.
     QCOMPARE(sms->text(), u"5145550106"_s);

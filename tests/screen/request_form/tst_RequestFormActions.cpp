@@ -883,12 +883,17 @@ void TestRequestFormActions::addressFromTheAccessibilityInterface()
     QCOMPARE(form->state().isSignatureAcepted, u"YES"_s);
     QCOMPARE(form->state().shippingNotificationEmail, address);
 
-    // Locked now: the rule refuses the interface's changes as it refuses keys.
-    iface->editableTextInterface()->replaceText(0, iface->textInterface()->characterCount(),
-                                                u"c@d.ca"_s);
-    iface->editableTextInterface()->insertText(0, u"x"_s);
-    iface->editableTextInterface()->deleteText(0, 1);
+    // Locked now: the field says it takes no input and offers no edits (the bus would answer
+    // every edit with success); a value set and keys change nothing.
+    iface = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(iface->state().readOnly);
+    QVERIFY(!iface->state().editable);
+    QCOMPARE(iface->editableTextInterface(), nullptr);
+    QVERIFY(iface->textInterface() != nullptr);
+    iface->setText(QAccessible::Value, u"c@d.ca"_s);
+    typeInto(field, u"x"_s);
     QCOMPARE(field->text(), address);
+    QCOMPARE(iface->text(QAccessible::Value), address);
     QCOMPARE(form->state().targetNotificationList, QStringList{address});
 }
 
@@ -954,6 +959,10 @@ void TestRequestFormActions::lockedAddressesTakeNoInput()
                 continue;
             auto* field = row->findChild<QLineEdit*>();
             QVERIFY(field != nullptr);
+            // To a screen reader as well: read-only, no edits offered.
+            QAccessibleInterface* element = QAccessible::queryAccessibleInterface(field);
+            QVERIFY(element->state().readOnly && !element->state().editable);
+            QCOMPARE(element->editableTextInterface(), nullptr);
             const QString shown = field->text();
             typeInto(field, u"x7"_s);
             QFocusEvent out(QEvent::FocusOut);
