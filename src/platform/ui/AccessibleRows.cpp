@@ -79,22 +79,26 @@ QList<QAbstractButton*> shownButtons(const QWidget* cell)
     return buttons;
 }
 
-QString rowName(const QModelIndex& index)
+// The texts a row shows, in reading order.
+QStringList rowTexts(const QModelIndex& index)
 {
     const QVariant texts = index.data(AccessibleRows::TextsRole);
     if (texts.isValid())
-        return AccessibleRows::readingText(texts.toStringList());
+        return texts.toStringList();
     const QVariant accessible = index.data(Qt::AccessibleTextRole);
-    return AccessibleRows::readingText(
-        {accessible.isValid() ? accessible.toString() : index.data(Qt::DisplayRole).toString()});
+    return {accessible.isValid() ? accessible.toString() : index.data(Qt::DisplayRole).toString()};
+}
+
+QString rowName(const QModelIndex& index)
+{
+    return AccessibleRows::readingText(rowTexts(index));
 }
 
 QString rowDescription(const QModelIndex& index)
 {
     const QVariant columns = index.data(AccessibleRows::ColumnsRole);
     if (columns.isValid())
-        return AccessibleRows::readingColumns(index.data(AccessibleRows::TextsRole).toStringList(),
-                                              columns.toStringList());
+        return AccessibleRows::readingColumns(rowTexts(index), columns.toStringList());
     return index.data(Qt::AccessibleDescriptionRole).toString();
 }
 
@@ -639,16 +643,24 @@ private:
         return dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(m_view));
     }
 
-    // The view announces its current row as it changes while it has the focus, and itself as
-    // it takes the focus: a current row it already had takes the focus with it.
+    // The view announces its current row as it changes, and itself once it has taken the
+    // focus: the row that holds the focus with it is told after that, so a screen reader ends
+    // on the row (the first one, when the view has just made it current).
     void focusIn()
     {
-        const QModelIndex current = m_view->currentIndex();
-        if (!QAccessible::isActive() || !current.isValid() || current.model() != m_view->model())
+        if (!QAccessible::isActive())
             return;
-        QAccessibleEvent event(m_view, QAccessible::Focus);
-        event.setChild(current.row());
-        QAccessible::updateAccessibility(&event);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QModelIndex current = m_view->currentIndex();
+                if (!m_view->hasFocus() || !current.isValid() || current.model() != m_view->model())
+                    return;
+                QAccessibleEvent event(m_view, QAccessible::Focus);
+                event.setChild(current.row());
+                QAccessible::updateAccessibility(&event);
+            },
+            Qt::QueuedConnection);
     }
 
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

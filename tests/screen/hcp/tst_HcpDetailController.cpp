@@ -290,6 +290,13 @@ void tst_HcpDetailController::rowsReadAsTheyShow()
              (QStringList{u"Date: 05-04-2025"_s, u"Order: DIR12346"_s, u"Days Ago: Days Ago"_s}));
     QCOMPARE(AccessibleTree::columnsRead(row(3, 3)), QStringList{u"Product: Bexitrol"_s});
     QCOMPARE(AccessibleTree::name(row(4, 0)), u"Show Previous POL Orders"_s);
+    // The sections' captions head their rows, as they show.
+    QStringList headings;
+    for (QAccessibleInterface* heading :
+         AccessibleTree::shownWithRole(AccessibleTree::of(detail), QAccessible::Heading))
+        headings.append(AccessibleTree::name(heading));
+    QCOMPARE(headings, (QStringList{u"NAME"_s, u"COMMUNICATION"_s, u"ADDRESS"_s, u"ORDER HISTORY"_s,
+                                    u"POL ORDER HISTORY"_s}));
     // Only the placeholder, which loads on a tap, can be pressed; the labels are read in the
     // row's name, not again as children.
     for (int section = 0; section < detail->numberOfSections(); ++section) {

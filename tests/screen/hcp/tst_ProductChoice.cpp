@@ -11,6 +11,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/Window.h"
 #include "store/ActiveOrder.h"
+#include "support/AccessibleEvents.h"
 #include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/HcpSession.h"
@@ -42,6 +43,7 @@ class tst_ProductChoice : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -68,6 +70,11 @@ private:
     QPointer<ViewController> m_form;
     QPointer<ProductChoice> m_picker;
 };
+
+void tst_ProductChoice::initTestCase()
+{
+    QVERIFY2(AccessibleEvents::active(), "accessibility is not active: run on the bus");
+}
 
 void tst_ProductChoice::init()
 {
@@ -307,14 +314,27 @@ void tst_ProductChoice::rowsCheckAsATapDoes()
         QVERIFY(AccessibleTree::canPress(row));
     }
     QAccessibleInterface* cardiolex = rows.at(2);
+    // What a screen reader is told besides the focus moving over the rows.
+    AccessibleEvents events;
+    const auto heard = [&events] {
+        QStringList lines = events.take({QAccessible::ListItem});
+        lines.removeIf([](const QString& line) { return line.startsWith(u"focus "_s); });
+        return lines;
+    };
     if (key == 0) {
         QVERIFY(AccessibleTree::press(cardiolex));
     } else {
         QVERIFY(m_harness->keyToRow(m_picker->tableView(), cardiolex, key));
     }
-    // Checked as a tap checks it: Done is enabled, and its own press adds the line.
+    // Checked as a tap checks it, and so announced, once: Done is enabled, and its own press
+    // adds the line.
     QVERIFY(cardiolex->state().checked);
     QVERIFY(!rows.at(0)->state().checked);
+    QCOMPARE(heard(), QStringList{u"checked "_s + AccessibleTree::name(cardiolex)});
+    // Pressed again, it stays checked: nothing is announced.
+    QVERIFY(AccessibleTree::press(cardiolex));
+    QVERIFY(cardiolex->state().checked);
+    QCOMPARE(heard(), QStringList());
     QCOMPARE(m_picker->checkedCell(), 2);
     QVERIFY(m_picker->DoneButton()->isEnabled());
     // (A button's press is an animated click.)

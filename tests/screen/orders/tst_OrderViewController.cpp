@@ -261,6 +261,8 @@ void tst_OrderViewController::cardsReadAsTheyShow()
     // The first card, row by row as it shows: heading, lines, summary with its button.
     QCOMPARE(AccessibleTree::name(rows.at(0)), u"11/03/2025 [SR1000000006], Priya, Patel"_s);
     QCOMPARE(AccessibleTree::name(rows.at(1)), u"Bexitrol 2 mg, 1"_s);
+    QCOMPARE(AccessibleTree::columnsRead(rows.at(1)),
+             (QStringList{u"Product: Bexitrol 2 mg"_s, u"Quantity: 1"_s}));
     QCOMPARE(AccessibleTree::name(rows.at(5)), u"Lumidex 10 mg, 8"_s);
     QCOMPARE(AccessibleTree::name(rows.at(6)), u"SentToWarehouse"_s);
     QCOMPARE(AccessibleTree::name(rows.at(7)), u"14/03/2025, Zoé, Lévesque"_s);

@@ -218,6 +218,13 @@ void tst_myAllocationViewController::rowsReadInTheOrderTheyShow()
     row.setValue(u"avail_allocation"_s, qint64(25));
     row.setPercentage_used(37.5);
     row.setAvail_inventory(qint64(0));
+    // One whose total and remaining the service did not give.
+    Allocation partial(context->insertNewObject(Allocation::entityName()));
+    partial.setTerritoryname(u"Nord"_s);
+    partial.setProductname(u"Banana"_s);
+    partial.setQuantity_used(qint64(3));
+    partial.setPercentage_used(12.5);
+    partial.setAvail_inventory(qint64(0));
     QVERIFY(context->save());
     m_session->app()->mainReachability->simulateStatus(ReachabilityMonitor::NotReachable);
     QTest::qWait(20);
@@ -236,9 +243,15 @@ void tst_myAllocationViewController::rowsReadInTheOrderTheyShow()
     for (QAccessibleInterface* shown : rows)
         read.append(AccessibleTree::name(shown));
     QCOMPARE(read, (QStringList{u"NORD"_s, u"Product, Total, Used, Remaining, % Used, Stock"_s,
-                                u"Gamma, 40, 15, 25, 37.5, NO"_s}));
+                                u"Banana, 3, 12.5, NO"_s, u"Gamma, 40, 15, 25, 37.5, NO"_s}));
     const QList<QAccessible::Role> roles{QAccessible::Heading, QAccessible::Heading,
-                                         QAccessible::ListItem};
+                                         QAccessible::ListItem, QAccessible::ListItem};
+    // Each value pairs with the column it shows under, empty cells or not.
+    QCOMPARE(AccessibleTree::columnsRead(rows.at(2)),
+             (QStringList{u"Product: Banana"_s, u"Used: 3"_s, u"% Used: 12.5"_s, u"Stock: NO"_s}));
+    QCOMPARE(AccessibleTree::columnsRead(rows.at(3)),
+             (QStringList{u"Product: Gamma"_s, u"Total: 40"_s, u"Used: 15"_s, u"Remaining: 25"_s,
+                          u"% Used: 37.5"_s, u"Stock: NO"_s}));
     for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows.at(i)->role(), roles.at(i));
         QVERIFY(!AccessibleTree::canPress(rows.at(i)));
@@ -254,6 +267,7 @@ void tst_myAllocationViewController::rowsReadInTheOrderTheyShow()
                         Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), screen->tableView);
     QCOMPARE(AccessibleTree::name(list->focusChild()), u"NORD"_s);
+    QTest::keyClick(screen->tableView, Qt::Key_Down);
     QTest::keyClick(screen->tableView, Qt::Key_Down);
     QTest::keyClick(screen->tableView, Qt::Key_Down);
     QCOMPARE(AccessibleTree::name(list->focusChild()), u"Gamma, 40, 15, 25, 37.5, NO"_s);

@@ -99,6 +99,11 @@ void tst_myUsageViewController::usageRows()
         withoutMonths = withoutMonths || table->numberOfRowsInSection(s) == 2;
     }
     QVERIFY(withoutMonths);
+    // The first section's first row, under its header: each value pairs with its column.
+    QAccessibleInterface* ytd = AccessibleTree::of(table)->child(1);
+    QCOMPARE(AccessibleTree::columnsRead(ytd),
+             (QStringList{u"Period: YTD"_s,
+                          u"Usage: "_s + table->labelText(0, 0, ReportTableView::detailTag)}));
     QCOMPARE(
         StatusOverlay::history().mid(StatusOverlay::history().size() - 3),
         (QStringList{u"Loading Usage..."_s, u"Completing Process..."_s, u"Loading Complete!"_s}));
@@ -141,6 +146,10 @@ void tst_myUsageViewController::teamRowsReadAsTheyShow()
     const int at = list->indexOfChild(territory);
     QCOMPARE(AccessibleTree::name(list->child(at + 1)), u"CLAIRE DUBÉ"_s);
     QCOMPARE(AccessibleTree::name(list->child(at + 2)), u"ÉTIENNE LAVOIE, 418-555-0156"_s);
+    // Each value pairs with its column, the phone left out where it is empty.
+    QCOMPARE(AccessibleTree::columnsRead(list->child(at + 1)), QStringList{u"Name: CLAIRE DUBÉ"_s});
+    QCOMPARE(AccessibleTree::columnsRead(list->child(at + 2)),
+             (QStringList{u"Name: ÉTIENNE LAVOIE"_s, u"Phone: 418-555-0156"_s}));
     // The territory reads as a heading, its members as list items; a tap on no row does
     // anything, so none has an action.
     QCOMPARE(territory->role(), QAccessible::Heading);

@@ -23,6 +23,7 @@
 #include "store/Allocation.h"
 #include "store/Order.h"
 #include "store/OrderLineItem.h"
+#include "support/AccessibleEvents.h"
 #include "support/AccessibleTree.h"
 #include "support/ApplicationHarness.h"
 #include "support/FakeImagePicker.h"
@@ -52,6 +53,7 @@ class TestRequestFormActions : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void typingOnALine();
@@ -104,6 +106,11 @@ private:
     std::unique_ptr<TestSandbox> m_sandbox;
     std::unique_ptr<ApplicationHarness> m_harness;
 };
+
+void TestRequestFormActions::initTestCase()
+{
+    QVERIFY2(AccessibleEvents::active(), "accessibility is not active: run on the bus");
+}
 
 void TestRequestFormActions::init()
 {
@@ -332,11 +339,24 @@ void TestRequestFormActions::lineTakesTheQuantityAsATapDoes()
     QVERIFY(keypad != nullptr);
     QCOMPARE(keypad->role(), QAccessible::EditableText);
     QCOMPARE(AccessibleTree::name(keypad), u"Quantity, Aprexa"_s);
-    // Selected as a tap selects it: the digits typed next are its quantity.
+    // Selected as a tap selects it: the digits typed next are its quantity, and the line's
+    // new reading is announced once; a key it refuses announces nothing.
+    AccessibleEvents events;
+    const auto heard = [&events] {
+        QStringList lines = events.take({QAccessible::ListItem});
+        lines.removeIf([](const QString& line) { return line.startsWith(u"focus "_s); });
+        return lines;
+    };
     QTest::keyClicks(QApplication::focusWidget(), u"7"_s);
     QCOMPARE(AccessibleTree::name(aprexa), u"Aprexa, 7"_s);
+    QCOMPARE(heard(), QStringList{u"name Aprexa, 7"_s});
+    QTest::keyClicks(QApplication::focusWidget(), u"x"_s);
+    QCOMPARE(heard(), QStringList());
     QCOMPARE(ActiveOrder(form->workingLines().at(0)).user_input().toInt(), 7);
     QCOMPARE(AccessibleTree::name(bexitrol), u"Bexitrol, 0"_s);
+    // Laid out in two columns: the product and the quantity.
+    QCOMPARE(AccessibleTree::columnsRead(aprexa),
+             (QStringList{u"Product: Aprexa"_s, u"Quantity: 7"_s}));
     // Return ends the entry and gives the keyboard back to the line; the next line takes the
     // next quantity the same way.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <memory>
@@ -85,6 +86,11 @@ void tst_MessageBar::barReadsAsItAppears_data()
         << u"Success"_s << QString() << int(MessageBar::Type::Success) << u"Success"_s;
     QTest::newRow("warning") << u"Warning"_s << u"Saved offline"_s << int(MessageBar::Type::Warning)
                              << u"Warning, Saved offline"_s;
+    // The blanks inside the text are read as they show.
+    QTest::newRow("two blanks between sentences")
+        << u"Error"_s << u"Server could not be contacted.  Order has been saved…"_s
+        << int(MessageBar::Type::Error)
+        << u"Error, Server could not be contacted.  Order has been saved…"_s;
 }
 
 void tst_MessageBar::barReadsAsItAppears()
@@ -102,6 +108,12 @@ void tst_MessageBar::barReadsAsItAppears()
     QCOMPARE(notifications().size(), 1);
     QCOMPARE(AccessibleTree::name(notifications().first()), read);
     QCOMPARE(AccessibleTree::shownNamed(windowInterface(), title).size(), read == title ? 1 : 0);
+    // What it reads is what its labels show.
+    QStringList shown;
+    for (const QLabel* label :
+         m_window->findChild<QWidget*>(u"messageBar"_s)->findChildren<QLabel*>())
+        shown.append(label->text());
+    QCOMPARE(shown.join(u", "_s), read);
 
     // The next message takes its place at once: still one, reading the new text.
     MessageBar::show(u"Success"_s, u"Order 12 has been successfully submitted"_s,
