@@ -14,6 +14,7 @@ import signal
 import subprocess
 import sys
 import time
+import urllib.parse
 import urllib.request
 
 try:
@@ -65,6 +66,48 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
             detail = f" (last error: {last_error})" if last_error else ""
             raise StepFailed(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
         time.sleep(interval)
+
+
+# --- what a screen reader hears ------------------------------------------------------------
+
+class Events:
+    """The events the application sends, as a screen reader registered for them hears them:
+    each kept as (type, role of its element, name of its element, detail1), read when it comes.
+    The application sends events only once it knows of a listener: the listener is registered
+    first thing, and take() lets the library take in what has arrived."""
+
+    KINDS = ("object:state-changed:checked", "object:property-change:accessible-name")
+
+    def __init__(self):
+        self.heard = []
+        self._listener = self._hear
+        pyatspi.Registry.registerEventListener(self._listener, *self.KINDS)
+
+    def _hear(self, event):
+        self.heard.append((event.type, role_name(event.source), name_of(event.source),
+                           event.detail1))
+
+    def take(self):
+        pump()
+        heard, self.heard = self.heard, []
+        return heard
+
+    def wait(self, what, matches, timeout=10.0):
+        """The events that match, once at least one has come; the others stay unread."""
+        def probe():
+            pump()
+            return [event for event in self.heard if matches(event)]
+
+        found = wait_for(what, probe, timeout)
+        # What may still be on its way for the same change.
+        time.sleep(0.5)
+        pump()
+        found = [event for event in self.heard if matches(event)]
+        self.heard = [event for event in self.heard if not matches(event)]
+        return found
+
+    def stop(self):
+        pyatspi.Registry.deregisterEventListener(self._listener, *self.KINDS)
 
 
 # --- reading nodes -------------------------------------------------------------------------
@@ -391,6 +434,15 @@ class DevServer:
         with urllib.request.urlopen(f"http://127.0.0.1:{self.control_port}/requests",
                                     timeout=10) as reply:
             return json.load(reply)
+
+    def set_fault(self, service, spec):
+        """Scripts the answer of one service (kestrova-devserver --help lists the specs)."""
+        query = urllib.parse.urlencode({"service": service, "spec": spec})
+        request = urllib.request.Request(
+            f"http://127.0.0.1:{self.control_port}/faults?{query}", data=b"", method="POST")
+        with urllib.request.urlopen(request, timeout=10) as reply:
+            if reply.status != 200:
+                raise StepFailed(f"the back end refused the fault {spec} for {service}")
 
     def stop(self):
         if self.process and self.process.poll() is None:

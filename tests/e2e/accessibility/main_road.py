@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The main road through the accessibility bus, as a screen reader user or a test robot walks
-it: sign in, load, search an HCP, open it, start a request, give a line a quantity, sign, Done
-against the development back end, then find the order on the Orders tab by its read text and
-open it. Only the signature is drawn with pointer events; every other step goes through
+it: sign in, load, search an HCP, open it, start a request, check a product in the picker and
+hear its check mark, give a line a quantity and hear the line's new reading, sign, Done against
+the development back end, find the order on the Orders tab by its read text and open it, then
+read a territory allocation row with an empty cell and pair each value with its column. Only the signature is drawn with pointer events; every other step goes through
 accessible actions, editable text, the scroll bar's value or keys sent through the registry.
 
     main_road.py --app KESTROVA --devserver KESTROVA-DEVSERVER [--work DIR] [--go-on]
@@ -37,6 +38,9 @@ class MainRoad:
         self.failures = []
         self.step_number = 0
         self.step_title = ""
+        # Listening from the start, as a screen reader does: the application sends events only
+        # once it knows of a listener.
+        self.events = robot.Events()
 
     # --- the frame of a step -------------------------------------------------------------------
 
@@ -211,6 +215,32 @@ class MainRoad:
         line = self.line()
         return f"{robot.name_of(line)} {robot.description_of(line)}".strip()
 
+    def check_a_product(self):
+        self.step("check a product in the picker: its row announces its check mark, then cancel")
+        robot.press(self.control(role="push button", name="Select Products"))
+
+        def unchecked_row():
+            picker = robot.find(self.window(), role="list", name="Select Products")
+            for row in robot.children(picker) if picker is not None else []:
+                if (robot.role_name(row) == "list item" and robot.is_enabled(row) and
+                        not robot.has_state(row, pyatspi.STATE_CHECKED)):
+                    return row
+            return None
+
+        row = robot.wait_for("an unchecked row in the picker", unchecked_row, 20)
+        name = robot.name_of(row)
+        self.events.take()
+        robot.do_action(row)
+        heard = self.events.wait(
+            f"the row \"{name}\" to announce its check mark",
+            lambda event: event[0] == "object:state-changed:checked" and event[2] == name)
+        if [event[3] for event in heard] != [1]:
+            raise StepFailed(f"the row \"{name}\" announced {heard}, not its check mark once")
+        log(f"  heard \"{name}\" checked")
+        robot.press(self.control(role="push button", name="Cancel"))
+        robot.wait_for("the picker to close", lambda: not robot.find(
+            self.window(), role="list", name="Select Products"), 10)
+
     def quantity_entry(self):
         # The keypad reads the line it types into: "Quantity, <product>".
         field = robot.find(self.window(), role="text", name_re=r"^Quantity\b")
@@ -220,10 +250,20 @@ class MainRoad:
         self.step(f"give the first line the quantity {quantity}")
         log(f"  the line reads \"{self.line_text()}\"")
         self.activate_row(self.line, self.quantity_entry, "the quantity entry")
+        self.events.take()
         robot.type_text(quantity)
         robot.wait_for(f"the line to read the quantity {quantity}",
                        lambda: re.search(rf"\b{quantity}\b", self.line_text()), 10)
+        reading = robot.name_of(self.line())
         log(f"  the line reads \"{self.line_text()}\"")
+        # A screen reader is told the line's new reading, once.
+        heard = self.events.wait(
+            "the line to announce its new reading",
+            lambda event: event[0] == "object:property-change:accessible-name" and event[2] ==
+            reading)
+        if len(heard) != 1:
+            raise StepFailed(f"the line announced its new reading {len(heard)} times")
+        log(f"  heard the line's new reading \"{reading}\"")
 
     def scroll_into_view(self, find_node, bar_name):
         """Moves the scroll bar (its value, as a screen reader may) until the node lies wholly
@@ -359,6 +399,46 @@ class MainRoad:
             robot.wait_for(f"the order's form to show {what}", probe, 10)
         log(f"  the order {number} is open: \"{self.line_text()}\"")
 
+    def read_allocation_row(self):
+        self.step("read a territory allocation row with empty cells, each value with its column")
+        # The service leaves the total out: every row's Total cell is empty.
+        self.server.set_fault("Services/GetAllocationByRepId", "missing:TotalMax")
+        # The order's form, where the last step ended, covers the tab bar.
+        if not robot.find(self.window(), role="page tab", name="Reports"):
+            robot.press(self.control(role="push button", name="Cancel"))
+        robot.press(self.control(role="page tab", name="Reports", timeout=20))
+        self.activate_row(
+            lambda: self.node(role="list item", name_re=r"^Territory Allocation\b"),
+            lambda: robot.find(self.window(), role="heading", name_re=r"^Product, Total\b"),
+            "the territory allocation report")
+        heading = robot.wait_for("the report's column titles", lambda: robot.find(
+            self.window(), role="heading", name_re=r"^Product, Total\b"), 60)
+        titles = robot.name_of(heading).split(", ")
+
+        def product_row():
+            report = robot.find(self.window(), role="list",
+                                predicate=lambda node: robot.find(node, role="heading"))
+            for node in robot.children(report) if report is not None else []:
+                if robot.role_name(node) == "list item" and robot.description_of(node):
+                    return node
+            return None
+
+        row = robot.wait_for("a product row", product_row, 30)
+        values = robot.name_of(row).split(", ")
+        columns = robot.description_of(row).split(", ")
+        log(f"  under \"{', '.join(titles)}\" the row reads \"{robot.name_of(row)}\", "
+            f"described \"{robot.description_of(row)}\"")
+        if len(values) != len(columns):
+            raise StepFailed(f"{len(values)} values do not pair with {len(columns)} columns")
+        paired = dict(zip(columns, values))
+        # The columns in the order the titles show them, the empty Total left out, and each
+        # figure under the column it shows under.
+        if ("Total" in paired or [title for title in titles if title in paired] != columns or
+                not all(re.fullmatch(r"-?\d+(\.\d+)?", paired.get(title, "0"))
+                        for title in ("Used", "Remaining", "% Used"))):
+            raise StepFailed(f"the values pair with the columns as {paired}")
+        log(f"  paired: {paired}")
+
     def click_last_view_details(self, opened):
         # The one card the search left: its "View Details" sits at the right of its last row.
         # A first tap may only end the search's editing, which moves the list up.
@@ -378,10 +458,12 @@ class MainRoad:
         self.search_hcp(query, hcp)
         self.open_hcp(hcp)
         self.start_request()
+        self.check_a_product()
         self.give_quantity(quantity)
         self.sign()
         reference = self.done(first, last, quantity)
         self.open_order(reference, f"{first}, {last}", quantity)
+        self.read_allocation_row()
 
 
 def main():
