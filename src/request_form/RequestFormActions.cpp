@@ -105,6 +105,10 @@ void RequestFormActions::attachFields(QWidget* row)
 
 void RequestFormActions::attachKeypad(TextField* keypad)
 {
+    // The keypad types into the line selected for it, never into a locked form.
+    keypad->setAcceptsInput([this](const TextField&) {
+        return OrderDetailClassValues::preventEdit() != kYes && m_selected.has_value();
+    });
     keypad->setShouldChangeCharacters([this](TextField&, TextField::Range, const QString& text) {
         return keypadShouldChange(text);
     });

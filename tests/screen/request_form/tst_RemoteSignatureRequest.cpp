@@ -217,6 +217,10 @@ void TestRemoteSignatureRequest::acceptedRequestLocksTheForm()
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, u"4"_s);
     QApplication::sendEvent(form->hiddenTextField, &press);
     QVERIFY(ActiveOrder(form->workingLines().at(1)).user_input().toInt() == 0);
+    // and says so: it takes no input.
+    QAccessibleInterface* keypad = QAccessible::queryAccessibleInterface(form->hiddenTextField);
+    QVERIFY(keypad->state().readOnly && !keypad->state().editable);
+    QCOMPARE(keypad->editableTextInterface(), nullptr);
 }
 
 void TestRemoteSignatureRequest::switchedOffUnlocks()
