@@ -1,6 +1,7 @@
 #include "platform/ui/AccessibleRows.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/FocusedRowOutline.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <QAbstractButton>
@@ -515,6 +516,7 @@ void AccessibleRows::install(QAbstractItemView* view)
     Accessibility::install();
     view->setProperty(rowsProperty, true);
     view->installEventFilter(new RowKeys(view));
+    FocusedRowOutline::attach(view);
     // An interface made before (a name set while a screen reader listens) is Qt's own: it
     // goes, and the next question makes the list's.
     QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(view);
