@@ -37,9 +37,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void setDown(bool down);
+    // The focus indicator, over what the row (and a subclass) painted, while it has the focus.
+    void showFocus(const QEvent* event);
 
     bool m_tappable = false;
 };
