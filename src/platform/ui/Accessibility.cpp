@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 constexpr const char* roleProperty = "kestrovaAccessibleRole";
 constexpr const char* modalProperty = "kestrovaAccessibleModal";
@@ -262,4 +264,24 @@ void Accessibility::setRole(QWidget* widget, QAccessible::Role role, bool modal)
     QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(widget);
     if (existing != nullptr && existing->role() != role)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+}
+
+namespace {
+Accessibility::EventListener& eventListener()
+{
+    static Accessibility::EventListener listener;
+    return listener;
+}
+} // namespace
+
+void Accessibility::notify(QAccessibleEvent& event)
+{
+    if (const EventListener& listener = eventListener())
+        listener(event);
+    QAccessible::updateAccessibility(&event);
+}
+
+Accessibility::EventListener Accessibility::setEventListener(EventListener listener)
+{
+    return std::exchange(eventListener(), std::move(listener));
 }

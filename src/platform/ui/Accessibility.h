@@ -40,4 +40,12 @@ public:
     // Reading order among the widgets of root: top to bottom, then left to right (a stable sort
     // keeps widgets not laid out yet in the order they were made in).
     static bool readsBefore(const QWidget* a, const QWidget* b, const QWidget* root);
+
+    // Tells a listening screen reader of a change the platform does not see by itself (the
+    // grid's current cell taking the focus). A test hears it through its own listener: without
+    // a screen reader (an offscreen run) the platform passes events to nobody.
+    static void notify(QAccessibleEvent& event);
+    using EventListener = std::function<void(QAccessibleEvent& event)>;
+    // Hears every event notify sends; returns the listener it replaces.
+    static EventListener setEventListener(EventListener listener);
 };
