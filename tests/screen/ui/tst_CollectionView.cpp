@@ -1,22 +1,30 @@
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewDataSource.h"
+#include "platform/ui/FocusIndicator.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 // A plain grid of 100 × 30 cells; column 0 lies above the rest (zIndex 5). Counts its passes.
+// A table when given heading rows.
 class GridLayout : public CollectionViewLayout
 {
 public:
     int prepared = 0;
+    std::optional<int> headings;
+
+    std::optional<int> tableHeadingRows() const override { return headings; }
 
     void prepareLayout() override
     {
@@ -109,6 +117,17 @@ struct Fixture
         view->show();
         static_cast<void>(QTest::qWaitForWindowExposed(view.get()));
     }
+    // A table under one heading row, the keyboard on it.
+    void makeTable()
+    {
+        layout->headings = 1;
+        view->reloadData();
+        view->activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(view.get()));
+        view->clearFocus();
+        view->setFocus(Qt::TabFocusReason);
+        FocusIndicator::instance()->setKeyboardInUse(true);
+    }
     void scrollTo(int x, int y)
     {
         view->horizontalScrollBar()->setValue(x);
@@ -146,7 +165,12 @@ private slots:
     void stacksByZIndex();
     void contentInsetAndBackground();
     void reloadAsksAgain();
+    void arrowsMoveTheCurrentCell_data();
+    void arrowsMoveTheCurrentCell();
+    void currentCellIsFocusedForAScreenReader();
 };
+
+Q_DECLARE_METATYPE(QList<Qt::Key>)
 
 void tst_CollectionView::showsTheVisibleItems()
 {
@@ -232,6 +256,100 @@ void tst_CollectionView::reloadAsksAgain()
     f.source.sections = 0;
     f.view->reloadData();
     QVERIFY(f.view->visibleCells().isEmpty());
+}
+
+void tst_CollectionView::arrowsMoveTheCurrentCell_data()
+{
+    QTest::addColumn<QList<Qt::Key>>("keys");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("item");
+    QTest::newRow("the focus takes the first cell") << QList<Qt::Key>{} << 1 << 0;
+    QTest::newRow("right") << QList<Qt::Key>{Qt::Key_Right} << 1 << 1;
+    QTest::newRow("down, then left at the edge")
+        << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Left} << 2 << 0;
+    QTest::newRow("up stops under the heading row") << QList<Qt::Key>{Qt::Key_Up} << 1 << 0;
+    QTest::newRow("right to the last column, scrolled")
+        << QList<Qt::Key>(12, Qt::Key_Right) << 1 << 11;
+    QTest::newRow("down far, scrolled") << QList<Qt::Key>(20, Qt::Key_Down) << 21 << 0;
+    QTest::newRow("down far and back up")
+        << QList<Qt::Key>(20, Qt::Key_Down) + QList<Qt::Key>(18, Qt::Key_Up) << 3 << 0;
+}
+
+void tst_CollectionView::arrowsMoveTheCurrentCell()
+{
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(int, section);
+    QFETCH(int, item);
+    Fixture f;
+    f.makeTable();
+    for (Qt::Key key : keys)
+        QTest::keyClick(f.view.get(), key);
+    const IndexPath expected{section, item};
+    QCOMPARE(f.view->currentIndexPath(), std::optional<IndexPath>(expected));
+    // Whole in view, and the only cell that shows the indicator.
+    const QRectF frame = f.layout->layoutAttributesForItemAtIndexPath(expected)->frame;
+    QVERIFY(
+        QRectF(f.view->viewport()->rect()).contains(frame.translated(-f.view->contentOffset())));
+    for (CollectionViewCell* cell : f.view->visibleCells())
+        QCOMPARE(cell->showsFocusIndicator(), cell == f.view->cellForItemAtIndexPath(expected));
+    QVERIFY(f.consistent());
+
+    // Without the focus, no cell shows it; the current cell stays.
+    f.view->clearFocus();
+    for (CollectionViewCell* cell : f.view->visibleCells())
+        QVERIFY(!cell->showsFocusIndicator());
+    QCOMPARE(f.view->currentIndexPath(), std::optional<IndexPath>(expected));
+}
+
+void tst_CollectionView::currentCellIsFocusedForAScreenReader()
+{
+    Fixture f;
+    QList<QAccessibleInterface*> focusEvents;
+    const Accessibility::EventListener previous =
+        Accessibility::setEventListener([&focusEvents](QAccessibleEvent& event) {
+            if (event.type() == QAccessible::Focus)
+                focusEvents.append(event.accessibleInterface());
+        });
+    f.makeTable();
+    QCoreApplication::processEvents();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(f.view.get());
+    QAccessibleTableInterface* cells = table->tableInterface();
+    QVERIFY(cells != nullptr);
+    QAccessibleInterface* first = cells->cellAt(0, 0);
+    QAccessibleInterface* beside = cells->cellAt(0, 1);
+    QAccessibleInterface* heading = table->child(0);
+    // Told once the view has the focus, after the view itself.
+    QVERIFY(!focusEvents.isEmpty());
+    QCOMPARE(focusEvents.last(), first);
+    QVERIFY(first->state().focusable);
+    QVERIFY(first->state().focused);
+    QVERIFY(beside->state().focusable);
+    QVERIFY(!beside->state().focused);
+    QCOMPARE(heading->role(), QAccessible::ColumnHeader);
+    QVERIFY(!heading->state().focused);
+    QCOMPARE(table->focusChild(), first);
+
+    focusEvents.clear();
+    QTest::keyClick(f.view.get(), Qt::Key_Right);
+    QCOMPARE(focusEvents, QList<QAccessibleInterface*>{beside});
+    QVERIFY(beside->state().focused);
+    QVERIFY(!first->state().focused);
+    QCOMPARE(table->focusChild(), beside);
+
+    // At the edge the cell stays: nothing to tell.
+    focusEvents.clear();
+    QTest::keyClick(f.view.get(), Qt::Key_Up);
+    QVERIFY(focusEvents.isEmpty());
+
+    // Moved while the view has no focus, the cell is current but not focused, and not told.
+    f.view->clearFocus();
+    focusEvents.clear();
+    f.view->setCurrentIndexPath({3, 2});
+    QVERIFY(focusEvents.isEmpty());
+    QVERIFY(!cells->cellAt(2, 2)->state().focused);
+    QVERIFY(cells->cellAt(2, 2)->state().focusable);
+
+    Accessibility::setEventListener(previous);
 }
 
 QTEST_MAIN(tst_CollectionView)
