@@ -422,19 +422,27 @@ std::optional<IndexPath> CollectionView::firstShownCell() const
     if (!m_layout || !m_dataSource)
         return std::nullopt;
     const QRectF bounds(contentOffset(), QSizeF(viewport()->size()));
+    const QList<const CollectionViewLayoutAttributes*> shown =
+        m_layout->layoutAttributesForElementsInRect(bounds);
+    // Whole in view and not passing under a pinned item.
+    const auto whole = [&](const CollectionViewLayoutAttributes* cell) {
+        return bounds.contains(cell->frame) &&
+               std::none_of(shown.cbegin(), shown.cend(), [cell](const auto* other) {
+                   return other->zIndex > cell->zIndex && other->frame.intersects(cell->frame);
+               });
+    };
     std::optional<IndexPath> first;
-    for (const CollectionViewLayoutAttributes* attributes :
-         m_layout->layoutAttributesForElementsInRect(bounds)) {
+    for (const CollectionViewLayoutAttributes* attributes : shown) {
         const IndexPath& path = attributes->indexPath;
-        // Whole in view and not passing under a pinned item.
-        if (!isTableCell(path) || !bounds.contains(attributes->frame) ||
-            itemAt(attributes->frame.center().toPoint() - contentOffset().toPoint()) != path)
+        if ((first &&
+             std::pair(first->section, first->item) < std::pair(path.section, path.item)) ||
+            !isTableCell(path) || !whole(attributes))
             continue;
-        if (!first || std::pair(path.section, path.item) < std::pair(first->section, first->item))
-            first = path;
+        first = path;
     }
-    if (!first && isTableCell({qMax(0, m_layout->tableHeadingRows().value_or(0)), 0}))
-        first = IndexPath{qMax(0, *m_layout->tableHeadingRows()), 0};
+    const IndexPath top{qMax(0, m_layout->tableHeadingRows().value_or(0)), 0};
+    if (!first && isTableCell(top))
+        first = top;
     return first;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -54,6 +56,8 @@ private slots:
     void readsAsATable();
     void currentCellStaysClearOfThePinnedCells_data();
     void currentCellStaysClearOfThePinnedCells();
+    void focusTakesTheFirstWholeCell_data();
+    void focusTakesTheFirstWholeCell();
 };
 
 void tst_ReportGrid::scrolledGridStaysPinned_data()
@@ -273,6 +277,42 @@ void tst_ReportGrid::currentCellStaysClearOfThePinnedCells()
     for (const QPoint& corner :
          {shown.topLeft(), shown.topRight(), shown.bottomLeft(), shown.bottomRight()})
         QCOMPARE(qobject_cast<CollectionViewCell*>(view.viewport()->childAt(corner)), cell);
+}
+
+void tst_ReportGrid::focusTakesTheFirstWholeCell_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<int>("section");
+    QTest::newRow("at the top") << QPoint(0, 0) << 1;
+    QTest::newRow("the first row half under the heading row") << QPoint(0, 20) << 2;
+    QTest::newRow("scrolled down and sideways") << QPoint(300, 1000) << 26;
+}
+
+void tst_ReportGrid::focusTakesTheFirstWholeCell()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(int, section);
+    FacilityGrid grid(SampleFacilityRecords::records(300));
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    before->setAccessibleName(u"Search"_s);
+    auto* view = new CollectionView(&window);
+    view->setAccessibleName(u"Orders by Facility"_s);
+    grid.attachTo(*view);
+    view->setGeometry(0, 40, 900, 500);
+    window.resize(900, 540);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    view->setContentOffset(offset);
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    // The facility column is pinned: its cell is the row's first whole one.
+    QCOMPARE(view->currentIndexPath(), std::optional<IndexPath>(IndexPath{section, 0}));
+    QCOMPARE(view->contentOffset(), QPointF(offset));
+    QVERIFY(view->cellForItemAtIndexPath({section, 0})->showsFocusIndicator());
 }
 
 QTEST_MAIN(tst_ReportGrid)
