@@ -21,6 +21,7 @@
 #include "support/DevServerProcess.h"
 #include "support/DevServerSettings.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -152,6 +153,15 @@ void DashboardReportScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
                    useBackEnd});
     scenes.append({u"31-report-allocation"_s,
                    [](AppDelegate& app, Window& window) { openReport(app, window, 1); },
+                   useBackEnd});
+    scenes.append({u"31-report-allocation-focused-row"_s,
+                   [](AppDelegate& app, Window& window) {
+                       openReport(app, window, 1);
+                       // The tap left the keyboard on the report; the arrows go down its rows.
+                       QWidget* report = QApplication::focusWidget();
+                       for (int row = 0; report != nullptr && row < 3; ++row)
+                           QTest::keyClick(report, Qt::Key_Down);
+                   },
                    useBackEnd});
     scenes.append({u"31-report-team"_s,
                    [](AppDelegate& app, Window& window) { openReport(app, window, 2); },

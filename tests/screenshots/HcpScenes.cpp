@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -120,6 +121,17 @@ void HcpScreenshotScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
 {
     scenes.append(
         {u"30-hcp-list"_s, [](AppDelegate& app, Window& window) { hcpTab(app, window); }});
+    scenes.append({u"30-hcp-list-focused-row"_s, [](AppDelegate& app, Window& window) {
+                       HcpListViewController* list = hcpTab(app, window);
+                       if (list == nullptr)
+                           return;
+                       // Reached with the keyboard, one row down from Hélène Bélanger.
+                       QListView* rows = list->tableView();
+                       rows->setFocus(Qt::TabFocusReason);
+                       rows->setCurrentIndex(
+                           list->model()->index(firstRowOf(list, u"Bélanger"_s), 0));
+                       QTest::keyClick(rows, Qt::Key_Down);
+                   }});
     scenes.append({u"31-hcp-list-search"_s, [](AppDelegate& app, Window& window) {
                        HcpListViewController* list = hcpTab(app, window);
                        if (list == nullptr)

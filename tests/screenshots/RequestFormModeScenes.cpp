@@ -297,6 +297,19 @@ void RequestFormModeScenes::appendTo(QList<ScreenshotScenes::Scene>& scenes)
     scenes.append({u"81-request-disclaimers-en"_s, withDisclaimers});
     scenes.append({u"81-request-disclaimers-fr"_s, withDisclaimers,
                    [] { Localization::setPreferredLanguages({u"fr-CA"_s}); }});
+    scenes.append({u"83-request-focused-line"_s, [](AppDelegate& app, Window& window) {
+                       OrderDetailViewController_iPad* form =
+                           requestInProgress(app, window, QString());
+                       if (form == nullptr)
+                           return;
+                       // The first product line, then the arrow down to the second.
+                       const int section = form->table().section(RequestFormTable::Role::Lines);
+                       QWidget* line = form->myTableView->cellForRow({section, 0});
+                       if (line == nullptr)
+                           return;
+                       line->setFocus(Qt::TabFocusReason);
+                       QTest::keyClick(line, Qt::Key_Down);
+                   }});
     scenes.append({u"82-request-line-delete"_s, [](AppDelegate& app, Window& window) {
                        OrderDetailViewController_iPad* form =
                            requestInProgress(app, window, QString());

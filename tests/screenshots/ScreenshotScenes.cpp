@@ -15,6 +15,7 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/webview/WebView.h"
 #include "screenshots/ControlScenes.h"
 #include "screenshots/DashboardReportScenes.h"
 #include "screenshots/HcpScenes.h"
@@ -158,6 +159,16 @@ QList<ScreenshotScenes::Scene> ScreenshotScenes::all()
     scenes.append({QStringLiteral("11-help-en"), helpForBrenmoor});
     scenes.append({QStringLiteral("11-help-fr"), helpForBrenmoor,
                    [] { Localization::setPreferredLanguages({QStringLiteral("fr-CA")}); }});
+    scenes.append({QStringLiteral("11-help-focused-link"), [](AppDelegate& app, Window& window) {
+                       helpForBrenmoor(app, window);
+                       QTest::qWait(20);
+                       // Into the page, past the manual, to the first address.
+                       if (auto* page = window.findChild<WebView*>()) {
+                           page->setFocus(Qt::TabFocusReason);
+                           QTest::keyClick(page, Qt::Key_Tab);
+                           QTest::keyClick(page, Qt::Key_Tab);
+                       }
+                   }});
     scenes.append({QStringLiteral("12-pickers"), [](AppDelegate&, Window& window) {
                        ViewController* board = controlsBoard(
                            window, QStringLiteral("Time and duration pickers: 3:15 PM, 2.5"));

@@ -4,6 +4,7 @@
 #include "app/TabBarController.h"
 #include "platform/foundation/InstallationSettings.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/FocusIndicator.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -39,6 +40,8 @@ int main(int argc, char* argv[])
         InstallationSettings::instance().setValue(QStringLiteral("keychain/backend"),
                                                   QStringLiteral("file"));
         AlertPresenter::instance().reset();
+        // As a freshly started application: no key has moved the focus yet.
+        FocusIndicator::instance()->setKeyboardInUse(false);
         if (scene.before)
             scene.before();
         AppDelegate delegate;

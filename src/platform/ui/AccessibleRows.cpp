@@ -1,6 +1,7 @@
 #include "platform/ui/AccessibleRows.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/FocusedRowOutline.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <QAbstractButton>
@@ -696,6 +697,7 @@ void AccessibleRows::install(QAbstractItemView* view)
         return;
     Accessibility::install();
     view->setProperty(rowsProperty, QVariant::fromValue<QObject*>(new RowHandler(view)));
+    FocusedRowOutline::attach(view);
     // An interface made before (a name set while a screen reader listens) is Qt's own: it
     // goes, and the next question makes the list's.
     QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(view);

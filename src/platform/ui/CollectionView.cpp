@@ -1,13 +1,18 @@
 #include "platform/ui/CollectionView.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/CollectionViewAccessible.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewDataSource.h"
+#include "platform/ui/FocusIndicator.h"
 
 #include <QAccessible>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -20,6 +25,8 @@ CollectionView::CollectionView(QWidget* parent)
     verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll up and down"));
     // The factory that reads a grid as a table.
     Accessibility::install();
+    connect(FocusIndicator::instance(), &FocusIndicator::keyboardInUseChanged, this,
+            &CollectionView::showFocusedCell);
 }
 
 CollectionView::~CollectionView()
@@ -79,8 +86,16 @@ void CollectionView::reloadData()
     m_visible.clear();
     m_stacking.clear();
     m_prepared = false;
+    // The current cell stays where it was while the table still has it.
+    if (m_current && !isTableCell(*m_current))
+        m_current.reset();
     if (isVisible())
         layoutCells();
+    if (!m_current && hasFocus()) {
+        m_current = firstShownCell();
+        showFocusedCell();
+        announceCurrent();
+    }
     // A screen reader reads the items afresh.
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
@@ -91,6 +106,7 @@ void CollectionView::reloadData()
 void CollectionView::recycle(CollectionViewCell* cell)
 {
     cell->hide();
+    cell->setShowsFocusIndicator(false);
     m_reusePool[cell->reuseIdentifier()].append(cell);
 }
 
@@ -206,6 +222,7 @@ void CollectionView::layoutCells()
             continue;
 
         const QPoint offset = contentOffset().toPoint();
+        const std::optional<IndexPath> focused = focusedPath();
         const QList<const CollectionViewLayoutAttributes*> attributes =
             m_dataSource ? m_layout->layoutAttributesForElementsInRect(bounds)
                          : QList<const CollectionViewLayoutAttributes*>();
@@ -242,6 +259,9 @@ void CollectionView::layoutCells()
                     m_dataSource->collectionViewCellForItemAtIndexPath(*this, attribute->indexPath);
                 if (!cell)
                     continue;
+                // Cells come back from reuse without the indicator.
+                if (focused == attribute->indexPath)
+                    cell->setShowsFocusIndicator(true);
             }
             const QRect frame = attribute->frame.toRect().translated(-offset);
             if (cell->geometry() != frame)
@@ -303,4 +323,197 @@ bool CollectionView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Resize)
         layoutCells();
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool CollectionView::isTableCell(const IndexPath& path) const
+{
+    const std::optional<int> headings =
+        m_layout && m_dataSource ? m_layout->tableHeadingRows() : std::nullopt;
+    return headings.has_value() && path.section >= qMax(0, *headings) && path.item >= 0 &&
+           path.section < numberOfSections() && path.item < numberOfItemsInSection(path.section);
+}
+
+void CollectionView::setCurrentIndexPath(const IndexPath& path)
+{
+    if (!isTableCell(path))
+        return;
+    const bool moved = m_current != path;
+    m_current = path;
+    scrollToItemAtIndexPath(path);
+    showFocusedCell();
+    if (moved && hasFocus())
+        announceCurrent();
+}
+
+void CollectionView::scrollToItemAtIndexPath(const IndexPath& path)
+{
+    if (!m_layout)
+        return;
+    if (!m_prepared)
+        layoutCells();
+    const CollectionViewLayoutAttributes* target =
+        m_layout->layoutAttributesForItemAtIndexPath(path);
+    if (target == nullptr)
+        return;
+    const QRectF bounds(contentOffset(), QSizeF(viewport()->size()));
+    // Items lying above this one before it in its row, or in the heading rows of its column,
+    // that show now (the pinned first column and heading row) hide that part of the view.
+    QRectF clear = bounds;
+    const auto covers = [&](const IndexPath& other) {
+        const CollectionViewLayoutAttributes* above =
+            m_layout->layoutAttributesForItemAtIndexPath(other);
+        return above != nullptr && above->zIndex > target->zIndex && above->frame.intersects(bounds)
+                   ? above
+                   : nullptr;
+    };
+    for (int item = 0; item < path.item; ++item) {
+        if (const CollectionViewLayoutAttributes* above = covers({path.section, item}))
+            clear.setLeft(qMax(clear.left(), above->frame.right()));
+    }
+    const std::optional<int> headings = m_layout->tableHeadingRows();
+    for (int section = 0; headings && section < qMin(*headings, path.section); ++section) {
+        if (const CollectionViewLayoutAttributes* above = covers({section, path.item}))
+            clear.setTop(qMax(clear.top(), above->frame.bottom()));
+    }
+    const QRectF frame = target->frame;
+    // As little as needed; a cell wider or higher than the clear part shows its start.
+    const auto shift = [](double start, double end, double clearStart, double clearEnd) {
+        double by = 0;
+        if (end > clearEnd)
+            by = end - clearEnd;
+        if (start - by < clearStart)
+            by = start - clearStart;
+        return by;
+    };
+    const double dx = shift(frame.left(), frame.right(), clear.left(), clear.right());
+    const double dy = shift(frame.top(), frame.bottom(), clear.top(), clear.bottom());
+    if (dx != 0 || dy != 0)
+        setContentOffset(bounds.topLeft() + QPointF(dx, dy));
+}
+
+std::optional<IndexPath> CollectionView::focusedPath() const
+{
+    return FocusIndicator::showsOn(this) ? m_current : std::nullopt;
+}
+
+void CollectionView::showFocusedCell()
+{
+    const std::optional<IndexPath> focused = focusedPath();
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it)
+        it.value()->setShowsFocusIndicator(focused == it.key());
+}
+
+std::optional<IndexPath> CollectionView::itemAt(const QPoint& point) const
+{
+    if (!m_layout || !m_dataSource)
+        return std::nullopt;
+    const QPointF at = QPointF(point) + contentOffset();
+    const CollectionViewLayoutAttributes* top = nullptr;
+    for (const CollectionViewLayoutAttributes* attributes :
+         m_layout->layoutAttributesForElementsInRect(QRectF(at, QSizeF(1, 1)))) {
+        if (attributes->frame.contains(at) && (top == nullptr || attributes->zIndex > top->zIndex))
+            top = attributes;
+    }
+    return top != nullptr ? std::optional<IndexPath>(top->indexPath) : std::nullopt;
+}
+
+std::optional<IndexPath> CollectionView::firstShownCell() const
+{
+    if (!m_layout || !m_dataSource)
+        return std::nullopt;
+    const QRectF bounds(contentOffset(), QSizeF(viewport()->size()));
+    const QList<const CollectionViewLayoutAttributes*> shown =
+        m_layout->layoutAttributesForElementsInRect(bounds);
+    // Whole in view and not passing under a pinned item.
+    const auto whole = [&](const CollectionViewLayoutAttributes* cell) {
+        return bounds.contains(cell->frame) &&
+               std::none_of(shown.cbegin(), shown.cend(), [cell](const auto* other) {
+                   return other->zIndex > cell->zIndex && other->frame.intersects(cell->frame);
+               });
+    };
+    std::optional<IndexPath> first;
+    for (const CollectionViewLayoutAttributes* attributes : shown) {
+        const IndexPath& path = attributes->indexPath;
+        if ((first &&
+             std::pair(first->section, first->item) < std::pair(path.section, path.item)) ||
+            !isTableCell(path) || !whole(attributes))
+            continue;
+        first = path;
+    }
+    const IndexPath top{qMax(0, m_layout->tableHeadingRows().value_or(0)), 0};
+    if (!first && isTableCell(top))
+        first = top;
+    return first;
+}
+
+void CollectionView::announceCurrent()
+{
+    if (!m_current || !QAccessible::isActive())
+        return;
+    auto* table =
+        dynamic_cast<CollectionViewAccessible*>(QAccessible::queryAccessibleInterface(this));
+    QAccessibleInterface* cell = table != nullptr ? table->cell(*m_current) : nullptr;
+    if (cell == nullptr)
+        return;
+    QAccessibleEvent focus(cell, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void CollectionView::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    const bool arrow =
+        key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (!plain || !arrow || !m_current || !isTableCell(*m_current)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    IndexPath next = *m_current;
+    next.section += key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+    next.item += key == Qt::Key_Right ? 1 : key == Qt::Key_Left ? -1 : 0;
+    // A shorter row takes its last cell.
+    if (next.section != m_current->section && next.section >= 0 &&
+        next.section < numberOfSections())
+        next.item = qMin(next.item, numberOfItemsInSection(next.section) - 1);
+    // At the table's edge the cell stays, and so does the view.
+    if (isTableCell(next))
+        setCurrentIndexPath(next);
+    event->accept();
+}
+
+void CollectionView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (!m_current || !isTableCell(*m_current))
+        m_current = firstShownCell();
+    if (!m_current)
+        return;
+    // Back from another window or a click, the view stays where it was scrolled to.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason)
+        scrollToItemAtIndexPath(*m_current);
+    showFocusedCell();
+    // After the platform has told of the view's own focus.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            announceCurrent();
+    });
+}
+
+void CollectionView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    showFocusedCell();
+}
+
+void CollectionView::mousePressEvent(QMouseEvent* event)
+{
+    QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const std::optional<IndexPath> pressed = itemAt(event->position().toPoint());
+        pressed && isTableCell(*pressed))
+        setCurrentIndexPath(*pressed);
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CollectionViewCell;
@@ -21,7 +22,9 @@ class CollectionViewDataSource;
 // area), shows a cell for each visible item, made by the data source from cells registered by
 // reuse identifier and reused once they leave the visible area, and stacks the cells by their
 // zIndex. A screen reader reads it as a table when its layout lays one out
-// (CollectionViewAccessible).
+// (CollectionViewAccessible). A table has a current cell while the view has the keyboard focus:
+// the arrows move it among the cells below the heading rows, the view scrolls to keep it in view,
+// and it shows the focus indicator.
 class CollectionView : public QAbstractScrollArea, public CollectionViewLayoutSource
 {
     Q_OBJECT
@@ -63,16 +66,40 @@ public:
     // How many cells were ever made (shown or waiting for reuse).
     int cellCount() const;
 
+    // The cell of the table the keyboard is on: none until the view first takes the focus, or
+    // when the layout lays out no table.
+    std::optional<IndexPath> currentIndexPath() const { return m_current; }
+    // Makes a cell of the table (not a heading) the current one and scrolls it into view.
+    void setCurrentIndexPath(const IndexPath& path);
+    // Whether the path is a cell of the table that can be current.
+    bool isTableCell(const IndexPath& path) const;
+    // Scrolls as little as shows the item whole, clear of the items that stay in place above it
+    // (a pinned heading row or first column).
+    void scrollToItemAtIndexPath(const IndexPath& path);
+
 protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void layoutCells();
     void updateScrollRanges();
     void recycle(CollectionViewCell* cell);
+    // The current cell while the view shows the focus indicator, else none.
+    std::optional<IndexPath> focusedPath() const;
+    // The first cell that shows whole now, for a view that takes the focus without one.
+    std::optional<IndexPath> firstShownCell() const;
+    // The topmost item at a point of the viewport.
+    std::optional<IndexPath> itemAt(const QPoint& point) const;
+    void showFocusedCell();
+    // Tells a listening screen reader that the current cell has the focus.
+    void announceCurrent();
 
     std::unique_ptr<CollectionViewLayout> m_layout;
     CollectionViewDataSource* m_dataSource = nullptr;
@@ -84,6 +111,7 @@ private:
     QPointer<QWidget> m_backgroundView;
     QMarginsF m_contentInset;
     int m_cellCount = 0;
+    std::optional<IndexPath> m_current;
     bool m_prepared = false;
     bool m_inLayout = false;
     bool m_layoutAgain = false;

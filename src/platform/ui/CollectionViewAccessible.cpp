@@ -72,6 +72,11 @@ public:
         state.readOnly = true;
         // Under a modal layer, as the rest of the view.
         state.disabled = !m_view->isEnabled();
+        // The keyboard reaches the cells, not the column headers.
+        if (!isHeader()) {
+            state.focusable = m_view->focusPolicy() != Qt::NoFocus;
+            state.focused = m_view->hasFocus() && m_view->currentIndexPath() == m_path;
+        }
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -229,6 +234,14 @@ QAccessibleInterface* CollectionViewAccessible::childAt(int x, int y) const
             top = attributes;
     }
     return top != nullptr ? cell(top->indexPath) : nullptr;
+}
+
+QAccessibleInterface* CollectionViewAccessible::focusChild() const
+{
+    const std::optional<IndexPath> current = view()->currentIndexPath();
+    if (isTable() && view()->hasFocus() && current)
+        return cell(*current);
+    return QAccessibleWidget::focusChild();
 }
 
 void* CollectionViewAccessible::interface_cast(QAccessible::InterfaceType type)

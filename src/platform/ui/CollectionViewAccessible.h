@@ -12,8 +12,9 @@ class CollectionView;
 // its items the row's cells left to right, the heading sections' items the column headers, and
 // each cell reads the text its data source gives for the item. Cells are made only when asked
 // for and read their text when asked, so the scrolling, which makes and reuses the cell widgets,
-// does nothing for them; they are disabled while the view is (under a modal layer). Without a
-// table it reads as a plain widget.
+// does nothing for them; they are disabled while the view is (under a modal layer). The cells
+// (not the headers) are focusable, and the view's current cell is focused while the view has the
+// focus. Without a table it reads as a plain widget.
 class CollectionViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -32,6 +33,8 @@ public:
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
+    // The current cell while the view has the focus.
+    QAccessibleInterface* focusChild() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
     QAccessibleInterface* caption() const override { return nullptr; }

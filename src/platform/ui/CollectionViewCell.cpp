@@ -1,5 +1,7 @@
 #include "platform/ui/CollectionViewCell.h"
 
+#include "platform/ui/FocusIndicator.h"
+
 #include <QPainter>
 
 CollectionViewCell::CollectionViewCell(const QString& reuseIdentifier, QWidget* parent)
@@ -54,6 +56,14 @@ QColor CollectionViewCell::edgeLineColour(Qt::Edge edge) const
     return m_lines[static_cast<size_t>(slot(edge))].colour;
 }
 
+void CollectionViewCell::setShowsFocusIndicator(bool shows)
+{
+    if (m_focusIndicator == shows)
+        return;
+    m_focusIndicator = shows;
+    update();
+}
+
 int CollectionViewCell::edgeLineCount() const
 {
     int count = 0;
@@ -82,4 +92,6 @@ void CollectionViewCell::paintEvent(QPaintEvent*)
                          bottom.colour);
     if (right.width > 0)
         painter.fillRect(QRect(r.width() - right.width, 0, right.width, r.height()), right.colour);
+    if (m_focusIndicator)
+        FocusIndicator::paint(painter, r);
 }

@@ -9,7 +9,8 @@
 // One cell of a collection view, made for a reuse identifier and handed out again for other
 // items once it leaves the visible area. A cell paints its background, its content
 // (paintContent) and one line per edge at most: setting an edge line again replaces it, so a
-// cell configured on every reuse never collects lines.
+// cell configured on every reuse never collects lines. Its view marks the one that shows the
+// focus indicator.
 class CollectionViewCell : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,10 @@ public:
     QColor edgeLineColour(Qt::Edge edge) const;
     int edgeLineCount() const;
 
+    // The focus indicator over everything else: the view's current cell while it has the focus.
+    bool showsFocusIndicator() const { return m_focusIndicator; }
+    void setShowsFocusIndicator(bool shows);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     virtual void paintContent(QPainter& painter) { Q_UNUSED(painter) }
@@ -44,4 +49,5 @@ private:
     QString m_reuseIdentifier;
     QColor m_background{Qt::transparent};
     std::array<Line, 4> m_lines{};
+    bool m_focusIndicator = false;
 };

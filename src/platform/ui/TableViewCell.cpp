@@ -2,12 +2,14 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/AccessibleRows.h"
+#include "platform/ui/FocusIndicator.h"
 #include "platform/ui/LabelAccessible.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
 
@@ -220,4 +222,34 @@ void TableViewCell::keyPressEvent(QKeyEvent* event)
         break;
     }
     QFrame::keyPressEvent(event);
+}
+
+bool TableViewCell::event(QEvent* event)
+{
+    const bool handled = QFrame::event(event);
+    showFocus(event);
+    return handled;
+}
+
+void TableViewCell::showFocus(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+        // Watching the keyboard before the first key reaches a row.
+        FocusIndicator::instance();
+        break;
+    case QEvent::Paint:
+        // Subclasses paint their own background and texts: the outline comes after them.
+        if (FocusIndicator::showsOn(this)) {
+            QPainter painter(this);
+            FocusIndicator::paint(painter, rect());
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update();
+        break;
+    default:
+        break;
+    }
 }

@@ -53,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct ShownText
@@ -65,6 +66,8 @@ private:
     // Their texts with their columns, labels side by side in one column joined.
     QList<ShownText> readingTexts() const;
     void setDown(bool down);
+    // The focus indicator, over what the row (and a subclass) painted, while it has the focus.
+    void showFocus(const QEvent* event);
 
     bool m_tappable = false;
 };

@@ -1,9 +1,38 @@
 #include "platform/webview/WebView.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/FocusIndicator.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <algorithm>
+
+namespace {
+// Room between a link's text and its outline.
+constexpr int linkOutlineRoom = 2;
+
+// The link whose whole text the cursor selects (as Tab leaves it), by its target.
+QString selectedLink(const QTextCursor& cursor)
+{
+    if (!cursor.hasSelection())
+        return {};
+    QTextCursor first(cursor.document());
+    first.setPosition(cursor.selectionStart() + 1);
+    QTextCursor last(cursor.document());
+    last.setPosition(cursor.selectionEnd());
+    const QTextCharFormat format = first.charFormat();
+    if (!format.isAnchor() || format.anchorHref().isEmpty() ||
+        last.charFormat().anchorHref() != format.anchorHref())
+        return {};
+    return format.anchorHref();
+}
+} // namespace
 
 WebView::WebView(QWidget* parent)
     : QTextBrowser(parent)
@@ -20,6 +49,10 @@ WebView::WebView(QWidget* parent)
     reading.setPixelSize(16);
     document()->setDefaultFont(reading);
     connect(this, &QTextBrowser::anchorClicked, this, &WebView::activateLink);
+    // The outline lies outside the selection's own repaint.
+    connect(this, &QTextEdit::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(FocusIndicator::instance(), &FocusIndicator::keyboardInUseChanged, viewport(),
+            qOverload<>(&QWidget::update));
 }
 
 QString WebView::displayForm(const QString& html)
@@ -61,4 +94,65 @@ void WebView::activateLink(const QUrl& url)
 {
     if (m_linkPolicy)
         m_linkPolicy(url);
+}
+
+QList<QRect> WebView::focusedLinkLines() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!FocusIndicator::showsOn(this) || selectedLink(cursor).isEmpty())
+        return {};
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    QList<QRect> lines;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft();
+        for (int i = 0; layout != nullptr && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int lineStart = block.position() + line.textStart();
+            const int from = std::max(start, lineStart);
+            const int to = std::min(end, lineStart + line.textLength());
+            if (from >= to)
+                continue;
+            const qreal left = line.cursorToX(from - block.position());
+            const qreal right = line.cursorToX(to - block.position());
+            const QRectF shown(QPointF(std::min(left, right), line.y()),
+                               QPointF(std::max(left, right), line.y() + line.height()));
+            lines.append(shown.translated(origin).toAlignedRect().translated(-scrolled));
+        }
+    }
+    return lines;
+}
+
+void WebView::paintEvent(QPaintEvent* event)
+{
+    QTextBrowser::paintEvent(event);
+    const QList<QRect> lines = focusedLinkLines();
+    if (lines.isEmpty())
+        return;
+    QPainter painter(viewport());
+    const int around = linkOutlineRoom + FocusIndicator::width;
+    for (const QRect& line : lines)
+        FocusIndicator::paint(painter, line.adjusted(-around, -around / 2, around, around / 2));
+}
+
+void WebView::focusInEvent(QFocusEvent* event)
+{
+    QTextBrowser::focusInEvent(event);
+    viewport()->update();
+}
+
+void WebView::focusOutEvent(QFocusEvent* event)
+{
+    QTextBrowser::focusOutEvent(event);
+    viewport()->update();
+}
+
+bool WebView::focusNextPrevChild(bool next)
+{
+    const bool moved = QTextBrowser::focusNextPrevChild(next);
+    viewport()->update();
+    return moved;
 }

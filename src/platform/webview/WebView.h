@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
@@ -9,7 +11,8 @@
 // A view of one HTML text that its screen writes. It has no base address: it runs no script,
 // fetches nothing (no image, style sheet or page, local or remote) and never follows a link by
 // itself; every activated link goes to the link policy its screen sets. Each load is reported
-// once as a finished navigation, on a later turn of the event loop, as a browser would.
+// once as a finished navigation, on a later turn of the event loop, as a browser would. The link
+// that holds the keyboard focus (reached by Tab) shows the focus indicator around its text.
 class WebView : public QTextBrowser
 {
     Q_OBJECT
@@ -41,8 +44,16 @@ signals:
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Where the text of the link that has the keyboard focus lies in the viewport, a rectangle
+    // per line; none while no link has it.
+    QList<QRect> focusedLinkLines() const;
+
     QString m_html;
     int m_loads = 0;
     LinkPolicy m_linkPolicy;

@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -52,6 +54,10 @@ private slots:
     void reusedCellsShowTheirOwnItem();
     void readsAsATable_data();
     void readsAsATable();
+    void currentCellStaysClearOfThePinnedCells_data();
+    void currentCellStaysClearOfThePinnedCells();
+    void focusTakesTheFirstWholeCell_data();
+    void focusTakesTheFirstWholeCell();
 };
 
 void tst_ReportGrid::scrolledGridStaysPinned_data()
@@ -216,6 +222,97 @@ void tst_ReportGrid::readsAsATable()
     QVERIFY(headers.first()->state().disabled);
     view.setEnabled(true);
     QVERIFY(!cell->state().disabled);
+}
+
+void tst_ReportGrid::currentCellStaysClearOfThePinnedCells_data()
+{
+    QTest::addColumn<int>("section"); // the current cell before the keys
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QPoint>("offset"); // scrolled there by hand before the keys
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("expectedSection");
+    QTest::addColumn<int>("expectedItem");
+    QTest::newRow("down past the bottom")
+        << 1 << 3 << QPoint(0, 0) << int(Qt::Key_Down) << 14 << 15 << 3;
+    QTest::newRow("up under the heading row")
+        << 12 << 3 << QPoint(0, 440) << int(Qt::Key_Up) << 1 << 11 << 3;
+    QTest::newRow("right past the edge")
+        << 5 << 4 << QPoint(0, 0) << int(Qt::Key_Right) << 3 << 5 << 7;
+    QTest::newRow("left under the facility column")
+        << 5 << 3 << QPoint(700, 0) << int(Qt::Key_Left) << 1 << 5 << 2;
+    QTest::newRow("into the facility column, scrolled sideways")
+        << 5 << 1 << QPoint(300, 0) << int(Qt::Key_Left) << 1 << 5 << 0;
+    QTest::newRow("from the facility column, scrolled sideways")
+        << 5 << 0 << QPoint(900, 0) << int(Qt::Key_Right) << 1 << 5 << 1;
+}
+
+void tst_ReportGrid::currentCellStaysClearOfThePinnedCells()
+{
+    QFETCH(int, section);
+    QFETCH(int, item);
+    QFETCH(QPoint, offset);
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    QFETCH(int, expectedSection);
+    QFETCH(int, expectedItem);
+    FacilityGrid grid(SampleFacilityRecords::records(300));
+    CollectionView view;
+    view.setAccessibleName(u"Orders by Facility"_s);
+    grid.attachTo(view);
+    view.resize(900, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setCurrentIndexPath({section, item});
+    view.setContentOffset(offset);
+
+    for (int press = 0; press < presses; ++press)
+        QTest::keyClick(&view, Qt::Key(key));
+    const IndexPath expected{expectedSection, expectedItem};
+    QCOMPARE(view.currentIndexPath(), std::optional<IndexPath>(expected));
+    // Every corner of the cell shows it: nothing pinned lies over it, none of it is out of view.
+    CollectionViewCell* cell = view.cellForItemAtIndexPath(expected);
+    QVERIFY(cell != nullptr);
+    const QRect shown = cell->geometry().adjusted(1, 1, -2, -2);
+    for (const QPoint& corner :
+         {shown.topLeft(), shown.topRight(), shown.bottomLeft(), shown.bottomRight()})
+        QCOMPARE(qobject_cast<CollectionViewCell*>(view.viewport()->childAt(corner)), cell);
+}
+
+void tst_ReportGrid::focusTakesTheFirstWholeCell_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<int>("section");
+    QTest::newRow("at the top") << QPoint(0, 0) << 1;
+    QTest::newRow("the first row half under the heading row") << QPoint(0, 20) << 2;
+    QTest::newRow("scrolled down and sideways") << QPoint(300, 1000) << 26;
+}
+
+void tst_ReportGrid::focusTakesTheFirstWholeCell()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(int, section);
+    FacilityGrid grid(SampleFacilityRecords::records(300));
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    before->setAccessibleName(u"Search"_s);
+    auto* view = new CollectionView(&window);
+    view->setAccessibleName(u"Orders by Facility"_s);
+    grid.attachTo(*view);
+    view->setGeometry(0, 40, 900, 500);
+    window.resize(900, 540);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    view->setContentOffset(offset);
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    // The facility column is pinned: its cell is the row's first whole one.
+    QCOMPARE(view->currentIndexPath(), std::optional<IndexPath>(IndexPath{section, 0}));
+    QCOMPARE(view->contentOffset(), QPointF(offset));
+    QVERIFY(view->cellForItemAtIndexPath({section, 0})->showsFocusIndicator());
 }
 
 QTEST_MAIN(tst_ReportGrid)

@@ -1,140 +1,20 @@
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewDataSource.h"
+#include "platform/ui/FocusIndicator.h"
+#include "screen/ui/GridFixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// A plain grid of 100 × 30 cells; column 0 lies above the rest (zIndex 5). Counts its passes.
-class GridLayout : public CollectionViewLayout
-{
-public:
-    int prepared = 0;
-
-    void prepareLayout() override
-    {
-        ++prepared;
-        const CollectionViewLayoutSource* view = collectionView();
-        m_rows.clear();
-        for (int s = 0; s < view->numberOfSections(); ++s) {
-            std::vector<CollectionViewLayoutAttributes> row;
-            for (int i = 0; i < view->numberOfItemsInSection(s); ++i)
-                row.push_back({{s, i}, QRectF(i * 100, s * 30, 100, 30), i == 0 ? 5 : 0});
-            m_rows.push_back(std::move(row));
-        }
-    }
-    QSizeF collectionViewContentSize() const override
-    {
-        return m_rows.empty() ? QSizeF()
-                              : QSizeF(m_rows.front().size() * 100.0, m_rows.size() * 30.0);
-    }
-    QList<const CollectionViewLayoutAttributes*>
-    layoutAttributesForElementsInRect(const QRectF& rect) const override
-    {
-        QList<const CollectionViewLayoutAttributes*> found;
-        for (const auto& row : m_rows) {
-            for (const auto& a : row) {
-                if (a.frame.intersects(rect))
-                    found.append(&a);
-            }
-        }
-        return found;
-    }
-    const CollectionViewLayoutAttributes*
-    layoutAttributesForItemAtIndexPath(const IndexPath& path) const override
-    {
-        return &m_rows.at(static_cast<size_t>(path.section)).at(static_cast<size_t>(path.item));
-    }
-    bool shouldInvalidateLayoutForBoundsChange(const QRectF&) const override { return true; }
-
-private:
-    std::vector<std::vector<CollectionViewLayoutAttributes>> m_rows;
-};
-
-class TextCell : public CollectionViewCell
-{
-public:
-    explicit TextCell(const QString& identifier)
-        : CollectionViewCell(identifier)
-    {}
-    QString text;
-    int reused = 0;
-    void prepareForReuse() override { ++reused; }
-};
-
-class Source : public CollectionViewDataSource
-{
-public:
-    int sections = 200;
-    int items = 12;
-    int numberOfSectionsInCollectionView(CollectionView&) override { return sections; }
-    int collectionViewNumberOfItemsInSection(CollectionView&, int) override { return items; }
-    CollectionViewCell* collectionViewCellForItemAtIndexPath(CollectionView& view,
-                                                             const IndexPath& path) override
-    {
-        auto* cell = static_cast<TextCell*>(view.dequeueReusableCellWithReuseIdentifier(
-            path.item == 0 ? u"first"_s : u"other"_s, path));
-        cell->text = u"%1,%2"_s.arg(path.section).arg(path.item);
-        // Configured completely on every use: the lines are set, not added.
-        cell->setEdgeLine(Qt::BottomEdge, 1, Qt::gray);
-        cell->setEdgeLine(Qt::RightEdge, path.item == 0 ? 3 : 0, Qt::darkBlue);
-        return cell;
-    }
-};
-
-struct Fixture
-{
-    Source source;
-    GridLayout* layout = nullptr;
-    std::unique_ptr<CollectionView> view = std::make_unique<CollectionView>();
-
-    Fixture()
-    {
-        view->setAccessibleName(u"Grid"_s);
-        for (const QString& id : {u"first"_s, u"other"_s})
-            view->registerCell(id,
-                               [](const QString& identifier) { return new TextCell(identifier); });
-        auto owned = std::make_unique<GridLayout>();
-        layout = owned.get();
-        view->setCollectionViewLayout(std::move(owned));
-        view->setDataSource(&source);
-        view->resize(420, 200);
-        view->show();
-        static_cast<void>(QTest::qWaitForWindowExposed(view.get()));
-    }
-    void scrollTo(int x, int y)
-    {
-        view->horizontalScrollBar()->setValue(x);
-        view->verticalScrollBar()->setValue(y);
-    }
-    // Every shown cell is at its item's place and says which item it shows.
-    bool consistent() const
-    {
-        const QPoint offset = view->contentOffset().toPoint();
-        for (CollectionViewCell* c : view->visibleCells()) {
-            const auto* cell = static_cast<TextCell*>(c);
-            const QStringList parts = cell->text.split(u',');
-            const IndexPath path{parts.at(0).toInt(), parts.at(1).toInt()};
-            if (view->cellForItemAtIndexPath(path) != c)
-                return false;
-            if (cell->geometry().topLeft() != QPoint(path.item * 100, path.section * 30) - offset)
-                return false;
-            if (cell->reuseIdentifier() != (path.item == 0 ? u"first"_s : u"other"_s))
-                return false;
-            if (cell->edgeLineCount() != (path.item == 0 ? 2 : 1))
-                return false;
-        }
-        return true;
-    }
-};
-} // namespace
 
 class tst_CollectionView : public QObject
 {
@@ -146,7 +26,11 @@ private slots:
     void stacksByZIndex();
     void contentInsetAndBackground();
     void reloadAsksAgain();
+    void arrowsMoveTheCurrentCell_data();
+    void arrowsMoveTheCurrentCell();
 };
+
+Q_DECLARE_METATYPE(QList<Qt::Key>)
 
 void tst_CollectionView::showsTheVisibleItems()
 {
@@ -232,6 +116,49 @@ void tst_CollectionView::reloadAsksAgain()
     f.source.sections = 0;
     f.view->reloadData();
     QVERIFY(f.view->visibleCells().isEmpty());
+}
+
+void tst_CollectionView::arrowsMoveTheCurrentCell_data()
+{
+    QTest::addColumn<QList<Qt::Key>>("keys");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("item");
+    QTest::newRow("the focus takes the first cell") << QList<Qt::Key>{} << 1 << 0;
+    QTest::newRow("right") << QList<Qt::Key>{Qt::Key_Right} << 1 << 1;
+    QTest::newRow("down, then left at the edge")
+        << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Left} << 2 << 0;
+    QTest::newRow("up stops under the heading row") << QList<Qt::Key>{Qt::Key_Up} << 1 << 0;
+    QTest::newRow("right to the last column, scrolled")
+        << QList<Qt::Key>(12, Qt::Key_Right) << 1 << 11;
+    QTest::newRow("down far, scrolled") << QList<Qt::Key>(20, Qt::Key_Down) << 21 << 0;
+    QTest::newRow("down far and back up")
+        << QList<Qt::Key>(20, Qt::Key_Down) + QList<Qt::Key>(18, Qt::Key_Up) << 3 << 0;
+}
+
+void tst_CollectionView::arrowsMoveTheCurrentCell()
+{
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(int, section);
+    QFETCH(int, item);
+    Fixture f;
+    f.makeTable();
+    for (Qt::Key key : keys)
+        QTest::keyClick(f.view.get(), key);
+    const IndexPath expected{section, item};
+    QCOMPARE(f.view->currentIndexPath(), std::optional<IndexPath>(expected));
+    // Whole in view, and the only cell that shows the indicator.
+    const QRectF frame = f.layout->layoutAttributesForItemAtIndexPath(expected)->frame;
+    QVERIFY(
+        QRectF(f.view->viewport()->rect()).contains(frame.translated(-f.view->contentOffset())));
+    for (CollectionViewCell* cell : f.view->visibleCells())
+        QCOMPARE(cell->showsFocusIndicator(), cell == f.view->cellForItemAtIndexPath(expected));
+    QVERIFY(f.consistent());
+
+    // Without the focus, no cell shows it; the current cell stays.
+    f.view->clearFocus();
+    for (CollectionViewCell* cell : f.view->visibleCells())
+        QVERIFY(!cell->showsFocusIndicator());
+    QCOMPARE(f.view->currentIndexPath(), std::optional<IndexPath>(expected));
 }
 
 QTEST_MAIN(tst_CollectionView)
