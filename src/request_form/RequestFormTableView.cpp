@@ -289,7 +289,8 @@ void RequestFormTableView::buildSection(int index, Section& section,
         if (!label)
             label = takeLabel();
         label->setText(text);
-        Accessibility::setRole(label, role);
+        if (Accessibility::roleOf(label) != role)
+            Accessibility::setRole(label, role);
     };
     holdText(section.header, section.title.value_or(QString()).toUpper(), QAccessible::Heading);
     holdText(section.footer, section.footerText, QAccessible::StaticText);

@@ -299,6 +299,13 @@ void TestRequestFormActions::rowsReadAsTheyShow()
         form->myTableView->firstCellWithIdentifier(RequestFormTable::shipToCell));
     QCOMPARE(AccessibleTree::name(hcp), u"Roy, Élise"_s);
     QCOMPARE(AccessibleTree::name(AccessibleTree::shownChildren(hcp).value(0)), u"Select HCP"_s);
+    // The sections' captions head their rows.
+    QStringList headings;
+    for (QAccessibleInterface* heading :
+         AccessibleTree::shownWithRole(AccessibleTree::of(form), QAccessible::Heading))
+        headings.append(AccessibleTree::name(heading));
+    QVERIFY2(headings.contains(u"REQUESTED PHYSICIAN"_s), qPrintable(headings.join(u'|')));
+    QVERIFY2(headings.contains(u"TO BE DELIVERED TO PHYSICIAN"_s), qPrintable(headings.join(u'|')));
 }
 
 void TestRequestFormActions::lineTakesTheQuantityAsATapDoes_data()
