@@ -469,11 +469,15 @@ public:
     // what changed (one it never met has nothing to update).
     void announceChanges(int first, int last) const
     {
+        // Taken first: a listener's questions may make or drop rows while they are told.
+        QList<std::pair<int, QAccessible::Id>> changed;
         for (auto known = m_rows.cbegin(); known != m_rows.cend(); ++known) {
-            if (known.key() < first || known.key() > last)
-                continue;
-            auto* row = static_cast<RowAccessible*>(QAccessible::accessibleInterface(*known));
-            if (row != nullptr && row->index().row() == known.key())
+            if (known.key() >= first && known.key() <= last)
+                changed.append({known.key(), known.value()});
+        }
+        for (const auto& [place, id] : std::as_const(changed)) {
+            auto* row = static_cast<RowAccessible*>(QAccessible::accessibleInterface(id));
+            if (row != nullptr && row->index().row() == place)
                 row->announceChanges();
         }
     }
