@@ -5,6 +5,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewAccessible.h"
 #include "platform/ui/LabelAccessible.h"
+#include "platform/ui/ScrollAreaAccessible.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldAccessible.h"
 #include "platform/ui/ViewController.h"
@@ -14,6 +15,7 @@
 #include "platform/webview/WebViewAccessible.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QLabel>
@@ -199,6 +201,11 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     // The page's links as links.
     if (auto* view = qobject_cast<WebView*>(widget))
         return new WebViewAccessible(view);
+    // A scroll area's children as Qt lists them, but a place a screen reader asks for that no
+    // longer holds one is none.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+        area != nullptr && ScrollAreaAccessible::covers(className))
+        return new ScrollAreaAccessible(area);
     // A press or toggle of a button with a checked state is a click.
     if (auto* button = qobject_cast<QAbstractButton*>(widget);
         button != nullptr && (button->isCheckable() || qobject_cast<QCheckBox*>(button) ||

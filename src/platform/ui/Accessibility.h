@@ -16,7 +16,9 @@ class QWidget;
 // views laid out as tables (CollectionViewAccessible), what only decorates (setDecorative);
 // and what its actions do where Qt's own would pass the screen's code by: buttons with a
 // checked state (ButtonAccessible), text fields (TextFieldAccessible), web views
-// (WebViewAccessible). A widget asks for a role with setRole; the rest follows from the widget.
+// (WebViewAccessible), and scroll areas, whose children a screen reader may ask for by a place
+// that no longer holds one (ScrollAreaAccessible). A widget asks for a role with setRole; the
+// rest follows from the widget.
 class Accessibility
 {
 public:

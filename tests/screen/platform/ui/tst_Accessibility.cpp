@@ -32,6 +32,8 @@ private slots:
     void widgetRowReadsCaptionsWithTheirValues();
     void onlyTheFocusedElementReportsTheFocus();
     void barButtonsAreNotDescribedByTheirName();
+    void scrollAreaChildrenByPlace_data();
+    void scrollAreaChildrenByPlace();
 };
 
 void tst_Accessibility::labelsReadWithoutSurroundingBlanks_data()
@@ -151,6 +153,35 @@ void tst_Accessibility::barButtonsAreNotDescribedByTheirName()
     done->setEnabled(false);
     done->setText(u"Finish"_s);
     QCOMPARE(element->text(QAccessible::Description), QString());
+}
+
+void tst_Accessibility::scrollAreaChildrenByPlace_data()
+{
+    // A screen reader asks for children by places it counted before the tree changed.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("children"); // the viewport, and the vertical bar's container
+    QTest::newRow("content taller than the area") << QSize(300, 200) << 2;
+    QTest::newRow("content that fits") << QSize(300, 900) << 1;
+}
+
+void tst_Accessibility::scrollAreaChildrenByPlace()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, children);
+    QScrollArea area;
+    auto* content = new QWidget();
+    content->setFixedSize(280, 600);
+    area.setWidget(content);
+    area.resize(size);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&area);
+    QCOMPARE(element->childCount(), children);
+    QCOMPARE(element->child(0), QAccessible::queryAccessibleInterface(area.viewport()));
+    QCOMPARE(element->indexOfChild(element->child(0)), 0);
+    // A place past the end, or before the start, holds nothing.
+    for (const int stale : {children, children + 1, 40, -1})
+        QCOMPARE(element->child(stale), nullptr);
 }
 
 QTEST_MAIN(tst_Accessibility)
