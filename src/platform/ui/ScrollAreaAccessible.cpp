@@ -52,7 +52,8 @@ int ScrollAreaAccessible::indexOfChild(const QAccessibleInterface* child) const
 QAccessibleInterface* ScrollAreaAccessible::childAt(int x, int y) const
 {
     for (QWidget* shown : children()) {
-        if (shown->isVisible() && QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()).contains(x, y))
+        if (shown->isVisible() &&
+            QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()).contains(x, y))
             return QAccessible::queryAccessibleInterface(shown);
     }
     return nullptr;
