@@ -260,6 +260,28 @@ bool Accessibility::readsBefore(const QWidget* a, const QWidget* b, const QWidge
     return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
 }
 
+QAccessibleInterface* Accessibility::childOf(const QList<QWidget*>& children, int index)
+{
+    QWidget* child = children.value(index);
+    return child != nullptr ? QAccessible::queryAccessibleInterface(child) : nullptr;
+}
+
+int Accessibility::indexIn(const QList<QWidget*>& children, const QAccessibleInterface* child)
+{
+    auto* widget = child != nullptr ? qobject_cast<QWidget*>(child->object()) : nullptr;
+    return widget != nullptr ? int(children.indexOf(widget)) : -1;
+}
+
+QAccessibleInterface* Accessibility::childAt(const QList<QWidget*>& children, int x, int y)
+{
+    for (QWidget* child : children) {
+        if (child->isVisible() &&
+            QRect(child->mapToGlobal(QPoint(0, 0)), child->size()).contains(x, y))
+            return QAccessible::queryAccessibleInterface(child);
+    }
+    return nullptr;
+}
+
 std::optional<QAccessible::Role> Accessibility::roleOf(const QWidget* widget)
 {
     const QVariant role = widget->property(roleProperty);

@@ -45,4 +45,12 @@ public:
     // Reading order among the widgets of root: top to bottom, then left to right (a stable sort
     // keeps widgets not laid out yet in the order they were made in).
     static bool readsBefore(const QWidget* a, const QWidget* b, const QWidget* root);
+
+    // For an element whose children are a list of widgets (a widget row's controls, a field's
+    // buttons, a scroll area's parts): the child at a place (none past either end: a screen
+    // reader asks by places it counted before), a child's place (-1 for one not listed), and
+    // the shown child at a point of the screen.
+    static QAccessibleInterface* childOf(const QList<QWidget*>& children, int index);
+    static int indexIn(const QList<QWidget*>& children, const QAccessibleInterface* child);
+    static QAccessibleInterface* childAt(const QList<QWidget*>& children, int x, int y);
 };

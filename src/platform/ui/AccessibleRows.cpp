@@ -531,21 +531,15 @@ public:
     int childCount() const override { return int(cell()->shownControls().size()); }
     QAccessibleInterface* child(int index) const override
     {
-        QWidget* control = cell()->shownControls().value(index);
-        return control != nullptr ? QAccessible::queryAccessibleInterface(control) : nullptr;
+        return Accessibility::childOf(cell()->shownControls(), index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        auto* control = child != nullptr ? qobject_cast<QWidget*>(child->object()) : nullptr;
-        return control != nullptr ? int(cell()->shownControls().indexOf(control)) : -1;
+        return Accessibility::indexIn(cell()->shownControls(), child);
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        for (QWidget* control : cell()->shownControls()) {
-            if (globalRect(control, control->rect()).contains(x, y))
-                return QAccessible::queryAccessibleInterface(control);
-        }
-        return nullptr;
+        return Accessibility::childAt(cell()->shownControls(), x, y);
     }
 
     QStringList actionNames() const override

@@ -1,5 +1,7 @@
 #include "platform/ui/ScrollAreaAccessible.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 
@@ -39,22 +41,15 @@ int ScrollAreaAccessible::childCount() const
 
 QAccessibleInterface* ScrollAreaAccessible::child(int index) const
 {
-    QWidget* shown = children().value(index);
-    return shown != nullptr ? QAccessible::queryAccessibleInterface(shown) : nullptr;
+    return Accessibility::childOf(children(), index);
 }
 
 int ScrollAreaAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    auto* shown = child != nullptr ? qobject_cast<QWidget*>(child->object()) : nullptr;
-    return shown != nullptr ? int(children().indexOf(shown)) : -1;
+    return Accessibility::indexIn(children(), child);
 }
 
 QAccessibleInterface* ScrollAreaAccessible::childAt(int x, int y) const
 {
-    for (QWidget* shown : children()) {
-        if (shown->isVisible() &&
-            QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()).contains(x, y))
-            return QAccessible::queryAccessibleInterface(shown);
-    }
-    return nullptr;
+    return Accessibility::childAt(children(), x, y);
 }

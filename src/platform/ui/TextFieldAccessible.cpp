@@ -1,5 +1,6 @@
 #include "platform/ui/TextFieldAccessible.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/TextField.h"
 
 #include <QFontMetrics>
@@ -85,24 +86,17 @@ int TextFieldAccessible::childCount() const
 
 QAccessibleInterface* TextFieldAccessible::child(int index) const
 {
-    QWidget* control = controls().value(index);
-    return control != nullptr ? QAccessible::queryAccessibleInterface(control) : nullptr;
+    return Accessibility::childOf(controls(), index);
 }
 
 int TextFieldAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    auto* control = child != nullptr ? qobject_cast<QWidget*>(child->object()) : nullptr;
-    return control != nullptr ? int(controls().indexOf(control)) : -1;
+    return Accessibility::indexIn(controls(), child);
 }
 
 QAccessibleInterface* TextFieldAccessible::childAt(int x, int y) const
 {
-    for (QWidget* control : controls()) {
-        if (control->isVisible() &&
-            QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(x, y))
-            return QAccessible::queryAccessibleInterface(control);
-    }
-    return nullptr;
+    return Accessibility::childAt(controls(), x, y);
 }
 
 void TextFieldAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const

@@ -36,6 +36,22 @@ const QStringList kHeadings = {u"Facility Name"_s,
                                u"Shippping Province"_s,
                                u"Shipping Postal Code"_s};
 
+// The report's grid of that many records on a view of the report's size, shown.
+struct ShownGrid
+{
+    FacilityGrid grid;
+    CollectionView view;
+
+    explicit ShownGrid(int records)
+        : grid(SampleFacilityRecords::records(records))
+    {
+        view.setAccessibleName(u"Orders by Facility"_s);
+        grid.attachTo(view);
+        view.resize(900, 500);
+        view.show();
+    }
+};
+
 QString shownText(CollectionViewCell* cell, int item)
 {
     return item == 0 ? static_cast<DateCollectionViewCell*>(cell)->dateLabel()->text()
@@ -72,12 +88,8 @@ void tst_ReportGrid::scrolledGridStaysPinned_data()
 void tst_ReportGrid::scrolledGridStaysPinned()
 {
     QFETCH(QPoint, offset);
-    FacilityGrid grid(SampleFacilityRecords::records(300));
-    CollectionView view;
-    view.setAccessibleName(u"Orders by Facility"_s);
-    grid.attachTo(view);
-    view.resize(900, 500);
-    view.show();
+    ShownGrid report(300);
+    CollectionView& view = report.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.horizontalScrollBar()->setValue(offset.x());
     view.verticalScrollBar()->setValue(offset.y());
@@ -116,12 +128,9 @@ void tst_ReportGrid::scrolledGridStaysPinned()
 
 void tst_ReportGrid::reusedCellsShowTheirOwnItem()
 {
-    FacilityGrid grid(SampleFacilityRecords::records(500));
-    CollectionView view;
-    view.setAccessibleName(u"Orders by Facility"_s);
-    grid.attachTo(view);
-    view.resize(900, 500);
-    view.show();
+    ShownGrid report(500);
+    FacilityGrid& grid = report.grid;
+    CollectionView& view = report.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     for (int step = 0; step < 60; ++step) {
         view.verticalScrollBar()->setValue(step * 173);
@@ -162,12 +171,9 @@ void tst_ReportGrid::readsAsATable()
 {
     QFETCH(int, row);
     QFETCH(int, column);
-    FacilityGrid grid(SampleFacilityRecords::records(300));
-    CollectionView view;
-    view.setAccessibleName(u"Orders by Facility"_s);
-    grid.attachTo(view);
-    view.resize(900, 500);
-    view.show();
+    ShownGrid report(300);
+    FacilityGrid& grid = report.grid;
+    CollectionView& view = report.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
     // A table of the records under the pinned heading row, as a screen reader reads it.
@@ -256,12 +262,8 @@ void tst_ReportGrid::currentCellStaysClearOfThePinnedCells()
     QFETCH(int, presses);
     QFETCH(int, expectedSection);
     QFETCH(int, expectedItem);
-    FacilityGrid grid(SampleFacilityRecords::records(300));
-    CollectionView view;
-    view.setAccessibleName(u"Orders by Facility"_s);
-    grid.attachTo(view);
-    view.resize(900, 500);
-    view.show();
+    ShownGrid report(300);
+    CollectionView& view = report.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setCurrentIndexPath({section, item});
     view.setContentOffset(offset);

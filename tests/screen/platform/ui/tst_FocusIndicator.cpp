@@ -5,6 +5,7 @@
 #include "platform/ui/FocusIndicator.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/webview/WebView.h"
+#include "screen/ui/GridFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -186,49 +187,8 @@ private:
     QList<QWidget*> m_rows;
 };
 
-// A table of 40 rows of 6 cells under one heading row, each cell 90 × 30.
-class TableLayout : public CollectionViewLayout
-{
-public:
-    void prepareLayout() override
-    {
-        const CollectionViewLayoutSource* view = collectionView();
-        m_rows.clear();
-        for (int s = 0; s < view->numberOfSections(); ++s) {
-            std::vector<CollectionViewLayoutAttributes> row;
-            for (int i = 0; i < view->numberOfItemsInSection(s); ++i)
-                row.push_back({{s, i}, QRectF(i * 90, s * 30, 90, 30), 0});
-            m_rows.push_back(std::move(row));
-        }
-    }
-    QSizeF collectionViewContentSize() const override
-    {
-        return m_rows.empty() ? QSizeF()
-                              : QSizeF(m_rows.front().size() * 90.0, m_rows.size() * 30.0);
-    }
-    QList<const CollectionViewLayoutAttributes*>
-    layoutAttributesForElementsInRect(const QRectF& rect) const override
-    {
-        QList<const CollectionViewLayoutAttributes*> found;
-        for (const auto& row : m_rows) {
-            for (const auto& attributes : row) {
-                if (attributes.frame.intersects(rect))
-                    found.append(&attributes);
-            }
-        }
-        return found;
-    }
-    const CollectionViewLayoutAttributes*
-    layoutAttributesForItemAtIndexPath(const IndexPath& path) const override
-    {
-        return &m_rows.at(size_t(path.section)).at(size_t(path.item));
-    }
-    std::optional<int> tableHeadingRows() const override { return 1; }
-
-private:
-    std::vector<std::vector<CollectionViewLayoutAttributes>> m_rows;
-};
-
+// 40 rows of 6 cells, banded and lined as the facility grid is, laid out as a table under one
+// heading row.
 class TableSource : public CollectionViewDataSource
 {
 public:
@@ -253,7 +213,9 @@ public:
         m_view->setAccessibleName(u"Grid"_s);
         m_view->registerCell(u"cell"_s,
                              [](const QString& id) { return new CollectionViewCell(id); });
-        m_view->setCollectionViewLayout(std::make_unique<TableLayout>());
+        auto layout = std::make_unique<GridLayout>();
+        layout->headings = 1;
+        m_view->setCollectionViewLayout(std::move(layout));
         m_view->setDataSource(&m_source);
     }
     QWidget* widget() const override { return m_view; }
